@@ -1,0 +1,55 @@
+# The two commands of the README: `make run` and `make test`.
+# Each installs the Debian packages it needs first (scripts/deps.sh).
+
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+ARGS     ?=
+
+.PHONY: run test deps build unit asan fuzz bench install clean
+
+run:
+	@scripts/deps.sh --run-only
+	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALLIVEX_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)/release --target tallivex
+	@$(BUILD)/release/tallivex $(ARGS)
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD)/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=g++ -DTALLIVEX_WERROR=ON
+	cmake --build $(BUILD)/debug
+
+# Unit tests with g++; then the same tests with clang under ASan and UBSan; then the fuzz smoke run.
+test: unit asan fuzz
+
+unit: build
+	cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)
+
+asan: deps
+	cmake -S . -B $(BUILD)/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTALLIVEX_WERROR=ON -DTALLIVEX_SANITIZE=ON
+	cmake --build $(BUILD)/asan
+	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTALLIVEX_WERROR=ON -DTALLIVEX_FUZZ=ON -DTALLIVEX_TESTS=OFF
+	cmake --build $(BUILD)/fuzz
+	scripts/fuzz-smoke.sh $(BUILD)/fuzz
+
+bench: deps
+	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_COMPILER=g++ -DTALLIVEX_BENCH=ON -DTALLIVEX_TESTS=OFF
+	cmake --build $(BUILD)/bench
+	scripts/bench.sh $(BUILD)/bench
+
+install: deps
+	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALLIVEX_TESTS=OFF
+	cmake --build $(BUILD)/release
+	cmake --install $(BUILD)/release
+
+clean:
+	rm -rf $(BUILD)

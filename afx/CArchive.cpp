@@ -1,0 +1,211 @@
+#include "afx/CArchive.h"
+
+#include <algorithm>
+
+CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
+    : m_pFile(pFile), m_nMode(nMode), m_nBufSize(static_cast<size_t>(std::max(nBufSize, 16))) {
+    if (lpBuf) {
+        m_pBuf = static_cast<BYTE*>(lpBuf);
+    } else {
+        m_owned = std::make_unique<BYTE[]>(m_nBufSize);
+        m_pBuf = m_owned.get();
+    }
+    m_pCur = m_pBuf;
+    m_pEnd = IsLoading() ? m_pBuf : m_pBuf + m_nBufSize;
+    if (m_pFile) m_nBufStart = m_pFile->GetPosition();
+}
+
+ULONGLONG CArchive::GetPosition() const { return m_nBufStart + static_cast<ULONGLONG>(m_pCur - m_pBuf); }
+
+ULONGLONG CArchive::Remaining() const {
+    const ULONGLONG length = m_pFile->GetLength();
+    const ULONGLONG pos = GetPosition();
+    return length > pos ? length - pos : 0;
+}
+
+void CArchive::ThrowFormat(int cause, ULONGLONG offset) const {
+    throw CArchiveException(static_cast<CArchiveException::Cause>(cause), m_pFile->GetFilePath(), offset, m_nRecord);
+}
+
+void CArchive::Fill(size_t n) {
+    const auto avail = static_cast<size_t>(m_pEnd - m_pCur);
+    m_nBufStart += static_cast<ULONGLONG>(m_pCur - m_pBuf);
+    std::memmove(m_pBuf, m_pCur, avail);
+    m_pCur = m_pBuf;
+    m_pEnd = m_pBuf + avail;
+    while (static_cast<size_t>(m_pEnd - m_pCur) < n) {
+        const UINT got = m_pFile->Read(m_pEnd, static_cast<UINT>(m_nBufSize - static_cast<size_t>(m_pEnd - m_pBuf)));
+        if (got == 0) ThrowFormat(CArchiveException::endOfFile, GetPosition());
+        m_pEnd += got;
+    }
+}
+
+void CArchive::MakeRoom(size_t n) {
+    if (static_cast<size_t>(m_pEnd - m_pCur) < n) Flush();
+}
+
+void CArchive::Flush() {
+    if (IsLoading() || m_pCur == m_pBuf) return;
+    const auto used = static_cast<UINT>(m_pCur - m_pBuf);
+    m_pFile->Write(m_pBuf, used);
+    m_nBufStart += used;
+    m_pCur = m_pBuf;
+}
+
+void CArchive::Close() {
+    if (!m_pFile) return;
+    Flush();
+    m_pFile = nullptr;
+}
+
+BOOL CArchive::AtEndOfFile() {
+    if (m_pCur == m_pEnd) {
+        m_nBufStart += static_cast<ULONGLONG>(m_pCur - m_pBuf);
+        m_pCur = m_pEnd = m_pBuf;
+        const UINT got = m_pFile->Read(m_pBuf, static_cast<UINT>(m_nBufSize));
+        if (got == 0) return TRUE;
+        m_pEnd += got;
+    }
+    ++m_nRecord;
+    return FALSE;
+}
+
+CArchive& CArchive::operator<<(BYTE b) {
+    MakeRoom(1);
+    *m_pCur++ = b;
+    return *this;
+}
+
+CArchive& CArchive::operator<<(WORD w) {
+    MakeRoom(2);
+    *m_pCur++ = static_cast<BYTE>(w);
+    *m_pCur++ = static_cast<BYTE>(w >> 8);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(DWORD dw) {
+    MakeRoom(4);
+    for (int i = 0; i < 4; ++i) *m_pCur++ = static_cast<BYTE>(dw >> (8 * i));
+    return *this;
+}
+
+CArchive& CArchive::operator>>(BYTE& b) {
+    if (m_pEnd - m_pCur < 1) Fill(1);
+    b = *m_pCur++;
+    return *this;
+}
+
+CArchive& CArchive::operator>>(WORD& w) {
+    if (m_pEnd - m_pCur < 2) Fill(2);
+    w = LoadLE<WORD>(m_pCur);
+    m_pCur += 2;
+    return *this;
+}
+
+CArchive& CArchive::operator>>(DWORD& dw) {
+    if (m_pEnd - m_pCur < 4) Fill(4);
+    dw = LoadLE<DWORD>(m_pCur);
+    m_pCur += 4;
+    return *this;
+}
+
+CArchive& CArchive::operator>>(ULONGLONG& qw) {
+    if (m_pEnd - m_pCur < 8) Fill(8);
+    qw = LoadLE<ULONGLONG>(m_pCur);
+    m_pCur += 8;
+    return *this;
+}
+
+// Stored always in the wide form: FF, the tag FFFE, then the length escaped as the reader expects.
+CArchive& CArchive::operator<<(const CString& str) {
+    const auto len = static_cast<ULONGLONG>(str.GetLength());
+    *this << BYTE{0xFF} << WORD{0xFFFE};
+    if (len < 0xFF) {
+        *this << static_cast<BYTE>(len);
+    } else if (len < 0xFFFE) {
+        *this << BYTE{0xFF} << static_cast<WORD>(len);
+    } else {
+        *this << BYTE{0xFF} << WORD{0xFFFF} << static_cast<DWORD>(len);
+    }
+    const char16_t* p = str.GetString();
+    size_t left = static_cast<size_t>(len);
+    while (left > 0) {
+        if (m_pEnd - m_pCur < 2) Flush();
+        const size_t n = std::min(left, static_cast<size_t>(m_pEnd - m_pCur) / 2);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(m_pCur, p, n * 2);
+            m_pCur += n * 2;
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                *m_pCur++ = static_cast<BYTE>(p[i]);
+                *m_pCur++ = static_cast<BYTE>(p[i] >> 8);
+            }
+        }
+        p += n;
+        left -= n;
+    }
+    return *this;
+}
+
+// A byte below FF is a narrow length; else a word: FFFE tags a wide string (its length follows in
+// the same escaped form), FFFF escapes to 32 bits, and a 32-bit FFFFFFFF to 64 bits.
+ULONGLONG CArchive::ReadStringLength(ULONGLONG& start, int& charSize) {
+    start = GetPosition();
+    charSize = 1;
+    BYTE b;
+    *this >> b;
+    if (b < 0xFF) return b;
+    WORD w;
+    *this >> w;
+    if (w == 0xFFFE) {
+        charSize = 2;
+        *this >> b;
+        if (b < 0xFF) return b;
+        *this >> w;
+    }
+    if (w < 0xFFFF) return w;
+    DWORD dw;
+    *this >> dw;
+    if (dw < 0xFFFFFFFF) return dw;
+    ULONGLONG qw;
+    *this >> qw;
+    return qw;
+}
+
+namespace {
+// Windows-1252 bytes 0x80..0x9F; the five that the code page leaves unassigned keep their C1 value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}  // namespace
+
+CArchive& CArchive::operator>>(CString& str) {
+    ULONGLONG start;
+    int charSize;
+    const ULONGLONG len = ReadStringLength(start, charSize);
+    if (len > Remaining() / static_cast<ULONGLONG>(charSize)) ThrowFormat(CArchiveException::badIndex, start);
+    std::u16string units(static_cast<size_t>(len), u'\0');
+    char16_t* out = units.data();
+    size_t left = static_cast<size_t>(len);
+    while (left > 0) {
+        if (m_pEnd - m_pCur < charSize) Fill(static_cast<size_t>(charSize));
+        const size_t n = std::min(left, static_cast<size_t>(m_pEnd - m_pCur) / static_cast<size_t>(charSize));
+        if (charSize == 2) {
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(out, m_pCur, n * 2);
+            } else {
+                for (size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(m_pCur[2 * i] | (m_pCur[2 * i + 1] << 8));
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const BYTE c = m_pCur[i];
+                out[i] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+            }
+        }
+        m_pCur += n * static_cast<size_t>(charSize);
+        out += n;
+        left -= n;
+    }
+    str = CString(std::move(units));
+    return *this;
+}

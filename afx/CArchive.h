@@ -1,0 +1,87 @@
+// The framework's buffered archive on a CFile: doubles as 8 bytes little-endian, strings in the
+// framework's string encoding. Every length read is checked against what the file still holds.
+#pragma once
+
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "afx/CFile.h"
+
+class CArchive {
+public:
+    enum Mode : UINT { store = 0, load = 1 };
+
+    CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+    // An archive destroyed without Close (an exception is unwinding) writes nothing more.
+    ~CArchive() = default;
+
+    BOOL IsLoading() const { return m_nMode == load; }
+    BOOL IsStoring() const { return m_nMode == store; }
+    CFile* GetFile() const { return m_pFile; }
+
+    // Loading: TRUE once every byte of the file has been read. Each FALSE starts a new record, so a
+    // failure can say which record and where it began.
+    BOOL AtEndOfFile();
+    // Storing: writes out the buffer. Close writes it out too and detaches from the file.
+    void Flush();
+    void Close();
+
+    CArchive& operator<<(double d) {
+        if (m_pEnd - m_pCur < 8) MakeRoom(8);
+        StoreLE(m_pCur, std::bit_cast<std::uint64_t>(d));
+        m_pCur += 8;
+        return *this;
+    }
+    CArchive& operator>>(double& d) {
+        if (m_pEnd - m_pCur < 8) Fill(8);
+        d = std::bit_cast<double>(LoadLE<std::uint64_t>(m_pCur));
+        m_pCur += 8;
+        return *this;
+    }
+    CArchive& operator<<(BYTE b);
+    CArchive& operator<<(WORD w);
+    CArchive& operator<<(DWORD dw);
+    CArchive& operator>>(BYTE& b);
+    CArchive& operator>>(WORD& w);
+    CArchive& operator>>(DWORD& dw);
+    CArchive& operator>>(ULONGLONG& qw);
+
+    CArchive& operator<<(const CString& str);
+    CArchive& operator>>(CString& str);
+
+    ULONGLONG GetPosition() const;  // byte offset in the file of the next byte read or written
+    int GetRecordNumber() const { return m_nRecord; }
+
+private:
+    template <typename T>
+    static T LoadLE(const BYTE* p) {
+        T v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
+        return v;
+    }
+    static void StoreLE(BYTE* p, std::uint64_t v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+        }
+    }
+    void MakeRoom(size_t n);
+    void Fill(size_t n);  // makes n bytes available in the buffer, or throws endOfFile
+    [[noreturn]] void ThrowFormat(int cause, ULONGLONG offset) const;
+    ULONGLONG Remaining() const;
+    ULONGLONG ReadStringLength(ULONGLONG& start, int& charSize);
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    size_t m_nBufSize;
+    std::unique_ptr<BYTE[]> m_owned;
+    BYTE* m_pBuf;
+    BYTE* m_pCur;
+    BYTE* m_pEnd;               // loading: end of valid data; storing: end of buffer
+    ULONGLONG m_nBufStart = 0;  // file offset of m_pBuf[0]
+    int m_nRecord = 0;
+};

@@ -1,0 +1,238 @@
+#include "afx/CFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+namespace {
+
+constexpr std::string_view kTempTag = ".tvx-";
+constexpr size_t kTempRandom = 6;
+constexpr size_t kMaxBaseInTempName = 200;
+
+std::string Dirname(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string Basename(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A symbolic link stays a link: what is replaced is the file it finally points to.
+std::string ResolveLinks(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char buf[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+        if (n <= 0) return path;
+        std::string link(buf, static_cast<size_t>(n));
+        path = link[0] == '/' ? link : Dirname(path) + "/" + link;
+    }
+    return path;
+}
+
+std::string TemporaryName(const std::string& base) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kTempRandom] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        const auto seed = static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(time(nullptr));
+        for (size_t i = 0; i < kTempRandom; ++i) random[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string name = "." + base.substr(0, kMaxBaseInTempName) + std::string(kTempTag);
+    for (unsigned char r : random) name += kAlphabet[r % (sizeof kAlphabet - 1)];
+    return name;
+}
+
+}  // namespace
+
+CFile::~CFile() { Abort(); }
+
+BOOL CFile::IsTemporaryName(std::string_view name) {
+    if (name.size() < 1 + kTempTag.size() + kTempRandom || name[0] != '.') return FALSE;
+    const size_t tag = name.size() - kTempRandom - kTempTag.size();
+    if (name.substr(tag, kTempTag.size()) != kTempTag) return FALSE;
+    for (char c : name.substr(name.size() - kTempRandom))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return FALSE;
+    return TRUE;
+}
+
+int CFile::RemoveStaleTemporaries(const CString& strFolder) {
+    DIR* dir = opendir(strFolder.ToPathBytes().c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    const int dfd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        const int fd = openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A save in progress holds its file locked; only an unlocked regular file is a leftover.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            unlinkat(dfd, entry->d_name, 0) == 0)
+            ++removed;
+        close(fd);
+    }
+    closedir(dir);
+    return removed;
+}
+
+BOOL CFile::Open(const CString& strFileName, UINT nOpenFlags, CFileException* pError) {
+    Abort();
+    m_strFileName = strFileName;
+    m_nLength = m_nPosition = 0;
+    const std::string path = strFileName.ToPathBytes();
+    if (path.empty()) {
+        if (pError) *pError = CFileException(CFileException::badPath, ENOENT, strFileName);
+        return FALSE;
+    }
+    if (nOpenFlags & (modeWrite | modeReadWrite)) return OpenForWriting(path, pError);
+    return OpenForReading(path, pError);
+}
+
+BOOL CFile::OpenForReading(const std::string& path, CFileException* pError) {
+    // O_NONBLOCK: opening a FIFO must not hang; only a regular file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, m_strFileName);
+        return FALSE;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        close(fd);
+        if (pError) *pError = CFileException(CFileException::invalidFile, err, m_strFileName, err ? u"" : u"not a regular file");
+        return FALSE;
+    }
+    m_hFile = fd;
+    m_bWriting = false;
+    m_nLength = static_cast<ULONGLONG>(st.st_size);
+    return TRUE;
+}
+
+BOOL CFile::OpenForWriting(const std::string& path, CFileException* pError) {
+    auto fail = [&](int err, const char16_t* what = u"") {
+        if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, m_strFileName, what);
+        return FALSE;
+    };
+    const std::string target = ResolveLinks(path);
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+        if (!S_ISREG(st.st_mode)) return fail(0, u"not a regular file");
+        // Whether the target may be written is asked of the system itself, without truncating it.
+        const int probe = open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) return fail(errno);
+        close(probe);
+    } else if (errno != ENOENT) {
+        return fail(errno);
+    }
+
+    const std::string folder = Dirname(target);
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    int fd = -1;
+    std::string temporary;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + "/" + TemporaryName(Basename(target));
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) return fail(errno);
+    }
+    if (fd < 0) return fail(EEXIST);
+    flock(fd, LOCK_EX);
+    if (exists) {
+        // The new file takes the old one's permission bits (whatever the umask) and, where allowed, its owner.
+        if (fchmod(fd, mode) != 0) { /* kept as created */ }
+        if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept */ }
+    }
+    m_hFile = fd;
+    m_bWriting = true;
+    m_target = target;
+    m_temporary = temporary;
+    return TRUE;
+}
+
+void CFile::Throw(int err, const char16_t* operation) const {
+    throw CFileException(CFileException::CauseFromErrno(err), err, m_strFileName, operation);
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (m_hFile < 0) Throw(EBADF, u"read failed");
+    auto* out = static_cast<char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        const ssize_t n = read(m_hFile, out + done, nCount - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Throw(errno, u"read failed");
+        }
+        if (n == 0) break;
+        done += static_cast<UINT>(n);
+    }
+    m_nPosition += done;
+    return done;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (m_hFile < 0 || !m_bWriting) Throw(EBADF, u"write failed");
+    const auto* in = static_cast<const char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        const ssize_t n = write(m_hFile, in + done, nCount - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Throw(errno, u"write failed");
+        }
+        if (n == 0) Throw(ENOSPC, u"write failed");
+        done += static_cast<UINT>(n);
+    }
+    m_nPosition += done;
+    m_nLength = m_nPosition;
+}
+
+void CFile::Close() {
+    if (m_hFile < 0) return;
+    if (!m_bWriting) {
+        close(m_hFile);
+        m_hFile = -1;
+        return;
+    }
+    auto failed = [this](const char16_t* operation) {
+        const int err = errno;
+        Abort();
+        Throw(err, operation);
+    };
+    if (fsync(m_hFile) != 0) failed(u"fsync failed");
+    // Renamed while still open and locked, so a clean-up never takes it for a leftover.
+    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) failed(u"rename failed");
+    m_temporary.clear();
+    const int closed = close(m_hFile);
+    m_hFile = -1;
+    if (closed != 0) Throw(errno, u"close failed");
+    const int dir = open(Dirname(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        const int synced = fsync(dir);
+        const int err = errno;
+        close(dir);
+        if (synced != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Throw(err, u"fsync of the folder failed");
+    }
+}
+
+void CFile::Abort() {
+    if (m_hFile >= 0) close(m_hFile);
+    m_hFile = -1;
+    if (!m_temporary.empty()) unlink(m_temporary.c_str());
+    m_temporary.clear();
+}

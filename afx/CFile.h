@@ -1,0 +1,59 @@
+// The framework's file. Writing never touches the target until the new content is complete:
+// modeCreate|modeWrite writes a hidden file beside the target, and Close fsyncs it, renames it
+// over the target and fsyncs the folder. Destroying (or aborting) an unclosed file removes it.
+#pragma once
+
+#include "afx/CException.h"
+#include "afx/CString.h"
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,
+    };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    ~CFile();
+
+    // FALSE, with the cause in *pError, when the file cannot be opened (reading: also when it is not a
+    // regular file; writing: when the target or its folder cannot be written). Nothing is touched then.
+    BOOL Open(const CString& strFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+
+    // Fewer bytes than asked only at the end of the file. Failures throw CFileException.
+    UINT Read(void* lpBuf, UINT nCount);
+    void Write(const void* lpBuf, UINT nCount);
+    // Reading: closes. Writing: makes the new content the target's, or throws and leaves the target as it was.
+    void Close();
+    // Closes without throwing; an unfinished write is discarded.
+    void Abort();
+
+    ULONGLONG GetLength() const { return m_nLength; }
+    ULONGLONG GetPosition() const { return m_nPosition; }
+    const CString& GetFilePath() const { return m_strFileName; }
+    BOOL IsOpen() const { return m_hFile >= 0; }
+
+    // Hidden files of saves that never finished (the process died), left in a folder: removed unless a
+    // save still holds them. Returns how many were removed.
+    static int RemoveStaleTemporaries(const CString& strFolder);
+    // TRUE for the name of such a hidden file.
+    static BOOL IsTemporaryName(std::string_view name);
+
+private:
+    [[noreturn]] void Throw(int err, const char16_t* operation) const;
+    BOOL OpenForReading(const std::string& path, CFileException* pError);
+    BOOL OpenForWriting(const std::string& path, CFileException* pError);
+
+    int m_hFile = -1;
+    bool m_bWriting = false;
+    CString m_strFileName;
+    std::string m_target;     // the file that Close replaces (a link's final target)
+    std::string m_temporary;  // the hidden file being written
+    ULONGLONG m_nLength = 0;
+    ULONGLONG m_nPosition = 0;
+};

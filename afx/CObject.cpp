@@ -1,0 +1,3 @@
+#include "afx/CObject.h"
+
+void CObject::Serialize(CArchive&) {}

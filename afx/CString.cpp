@@ -1,0 +1,238 @@
+#include "afx/CString.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not valid UTF-8.
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) { cp = b0; return 1; }
+    size_t len;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
+    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
+    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+}  // namespace
+
+void AfxAppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+CString CString::FromUtf8(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        const size_t n = DecodeUtf8(utf8, i, cp);
+        if (n == 0) { out += u'\uFFFD'; ++i; continue; }
+        AppendUtf16(out, cp);
+        i += n;
+    }
+    return CString(std::move(out));
+}
+
+CString CString::FromPathBytes(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t cp;
+        const size_t n = DecodeUtf8(bytes, i, cp);
+        if (n == 0) {
+            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        AppendUtf16(out, cp);
+        i += n;
+    }
+    return CString(std::move(out));
+}
+
+std::string CString::ToUtf8() const {
+    std::string out;
+    out.reserve(m_str.size());
+    for (size_t i = 0; i < m_str.size(); ++i) {
+        const char16_t u = m_str[i];
+        if (IsHighSurrogate(u) && i + 1 < m_str.size() && IsLowSurrogate(m_str[i + 1])) {
+            AfxAppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (m_str[i + 1] - 0xDC00u));
+            ++i;
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            AfxAppendUtf8(out, 0xFFFD);
+        } else {
+            AfxAppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+std::string CString::ToPathBytes() const {
+    std::string out;
+    out.reserve(m_str.size());
+    for (size_t i = 0; i < m_str.size(); ++i) {
+        const char16_t u = m_str[i];
+        if (IsHighSurrogate(u) && i + 1 < m_str.size() && IsLowSurrogate(m_str[i + 1])) {
+            AfxAppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (m_str[i + 1] - 0xDC00u));
+            ++i;
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            out += static_cast<char>(u - 0xDC00);
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            AfxAppendUtf8(out, 0xFFFD);
+        } else {
+            AfxAppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+int CString::Find(char16_t ch, int nStart) const {
+    if (nStart < 0) nStart = 0;
+    const size_t pos = m_str.find(ch, static_cast<size_t>(nStart));
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const CString& sub, int nStart) const {
+    if (nStart < 0) nStart = 0;
+    const size_t pos = m_str.find(sub.m_str, static_cast<size_t>(nStart));
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char16_t ch) const {
+    const size_t pos = m_str.rfind(ch);
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+CString CString::Left(int n) const {
+    if (n <= 0) return CString();
+    return CString(std::u16string_view(m_str).substr(0, static_cast<size_t>(n)));
+}
+
+CString CString::Mid(int nFirst, int nCount) const {
+    if (nFirst < 0) nFirst = 0;
+    if (static_cast<size_t>(nFirst) >= m_str.size()) return CString();
+    const size_t count = nCount < 0 ? std::u16string::npos : static_cast<size_t>(nCount);
+    return CString(std::u16string_view(m_str).substr(static_cast<size_t>(nFirst), count));
+}
+
+CString CString::Right(int n) const {
+    if (n <= 0) return CString();
+    if (static_cast<size_t>(n) >= m_str.size()) return *this;
+    return CString(std::u16string_view(m_str).substr(m_str.size() - static_cast<size_t>(n)));
+}
+
+void CString::MakeLower() {
+    for (auto& u : m_str)
+        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + 32);
+}
+
+void CString::FormatV(std::u16string_view fmt, std::initializer_list<FormatArg> args) {
+    std::u16string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] != u'%') { out += fmt[i]; continue; }
+        if (++i >= fmt.size()) break;
+        if (fmt[i] == u'%') { out += u'%'; continue; }
+        bool left = false, zero = false;
+        for (; i < fmt.size() && (fmt[i] == u'-' || fmt[i] == u'0'); ++i)
+            (fmt[i] == u'-' ? left : zero) = true;
+        int width = 0, prec = -1;
+        for (; i < fmt.size() && fmt[i] >= u'0' && fmt[i] <= u'9'; ++i) width = width * 10 + (fmt[i] - u'0');
+        if (i < fmt.size() && fmt[i] == u'.') {
+            prec = 0;
+            for (++i; i < fmt.size() && fmt[i] >= u'0' && fmt[i] <= u'9'; ++i) prec = prec * 10 + (fmt[i] - u'0');
+        }
+        while (i < fmt.size() && (fmt[i] == u'l' || fmt[i] == u'h')) ++i;
+        if (i >= fmt.size()) break;
+        const char16_t conv = fmt[i];
+        std::u16string field;
+        bool numeric = true;
+        const FormatArg arg = next != args.end() ? *next++ : FormatArg(0LL);
+        char buf[512];
+        std::to_chars_result r{buf, {}};
+        switch (conv) {
+        case u'f':
+        case u'F': {
+            double d = 0.0;
+            if (auto p = std::get_if<double>(&arg)) d = *p;
+            else if (auto q = std::get_if<long long>(&arg)) d = static_cast<double>(*q);
+            r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, prec < 0 ? 6 : (prec > 300 ? 300 : prec));
+            break;
+        }
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X': {
+            const int base = (conv == u'x' || conv == u'X') ? 16 : 10;
+            if (auto p = std::get_if<long long>(&arg)) r = std::to_chars(buf, buf + sizeof buf, *p, base);
+            else if (auto q = std::get_if<unsigned long long>(&arg)) r = std::to_chars(buf, buf + sizeof buf, *q, base);
+            else if (auto d = std::get_if<double>(&arg)) r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(*d), base);
+            if (conv == u'X')
+                for (char* c = buf; c < r.ptr; ++c)
+                    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 32);
+            break;
+        }
+        case u's': {
+            numeric = false;
+            if (auto p = std::get_if<const char16_t*>(&arg)) field = *p ? *p : u"";
+            else if (auto q = std::get_if<const CString*>(&arg)) field = (*q)->m_str;
+            if (prec >= 0 && field.size() > static_cast<size_t>(prec)) field.resize(static_cast<size_t>(prec));
+            break;
+        }
+        default:
+            out += u'%';
+            out += conv;
+            continue;
+        }
+        if (numeric)
+            for (char* c = buf; c < r.ptr; ++c) field += static_cast<char16_t>(*c);
+        if (field.size() < static_cast<size_t>(width)) {
+            const size_t pad = static_cast<size_t>(width) - field.size();
+            const bool finite = field.find_first_not_of(u"-+0123456789.") == std::u16string::npos;
+            if (left) field.append(pad, u' ');
+            else if (zero && numeric && finite) field.insert(field[0] == u'-' ? 1 : 0, pad, u'0');
+            else field.insert(0, pad, u' ');
+        }
+        out += field;
+    }
+    m_str = std::move(out);
+}

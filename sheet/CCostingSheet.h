@@ -1,0 +1,37 @@
+// The arithmetic and the cell texts of the costing table: one source for the list view and the
+// batch commands. Every step is one double operation, in the order the table has always used.
+#pragma once
+
+#include <cstddef>
+
+#include "afx/CString.h"
+
+class CCostingSheet {
+public:
+    // The summary amounts from the subtotal T and the two percentages.
+    struct Summary {
+        double dTotal = 0.0;            // T, the sum of the item totals
+        double dMargin = 0.0;           // M
+        double dTotalWithMargin = 0.0;  // G = T + M
+        double dTax = 0.0;              // S, on G
+        double dGrandTotal = 0.0;       // F = G + S
+    };
+
+    static constexpr double kPercent = 0.01;
+    // The longest text FormatAmount writes (the largest finite double), with room to spare.
+    static constexpr size_t kAmountBufferSize = 336;
+
+    // pct × 0.01 × base, then added to the base and taken off again: the add-then-subtract is part
+    // of the result and can change the second decimal. A percentage of zero (or -0.0) gives 0.0.
+    static double PercentAmount(double dPercent, double dBase);
+    static Summary Summarize(double dTotal, double dProfitMargin, double dSalesTax);
+
+    // "%0.2f": writes the text into buf (at least kAmountBufferSize bytes) and returns its length.
+    static size_t FormatAmount(double d, char* buf);
+    static CString AmountText(double d);
+    static CString MarginLabel(double dProfitMargin);  // "PROFIT MARGIN: 20.00 %"
+    static CString TaxLabel(double dSalesTax);         // "SALES TAX: 8.25 %"
+
+    static constexpr const char16_t* kTotalLabel = u"TOTAL";
+    static constexpr const char16_t* kColumnTitles[4] = {u"Material", u"Price", u"Qty", u"Total"};
+};
