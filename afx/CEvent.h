@@ -1,0 +1,66 @@
+// One input event from a front end: a key, a mouse action, a paste, a resize, or the end of input.
+#pragma once
+
+#include "afx/CString.h"
+
+// Keys that are not characters; characters are their code points.
+namespace AfxKey {
+inline constexpr int Base = 0x110000;
+inline constexpr int Up = Base + 1, Down = Base + 2, Left = Base + 3, Right = Base + 4;
+inline constexpr int Home = Base + 5, End = Base + 6, PageUp = Base + 7, PageDown = Base + 8;
+inline constexpr int Insert = Base + 9, Delete = Base + 10, Backspace = Base + 11;
+inline constexpr int Tab = Base + 12, Enter = Base + 13, Escape = Base + 14;
+inline constexpr int F1 = Base + 21;  // F1..F12 are F1 + 0..11
+inline constexpr int F10 = F1 + 9;
+}  // namespace AfxKey
+
+inline constexpr UINT MOD_SHIFT = 0x1;
+inline constexpr UINT MOD_CONTROL = 0x2;
+inline constexpr UINT MOD_ALT = 0x4;
+
+struct CEvent {
+    enum Type { none, key, mouse, paste, resize, close };
+    enum MouseAction { press, release, wheelUp, wheelDown };
+
+    Type type = none;
+    int nKey = 0;    // key: a code point (Ctrl+S is 's' with MOD_CONTROL) or an AfxKey value
+    UINT nMods = 0;  // key and mouse: MOD_ flags
+    int nRow = 0;    // mouse: screen cell
+    int nCol = 0;
+    MouseAction action = press;
+    int nButton = 1;  // mouse: 1 left, 2 middle, 3 right
+    CString text;     // paste: the text as pasted, not yet cleaned
+
+    static CEvent Key(int k, UINT mods = 0) {
+        CEvent e;
+        e.type = key;
+        e.nKey = k;
+        e.nMods = mods;
+        return e;
+    }
+    static CEvent Mouse(int row, int col, MouseAction a = press, int button = 1) {
+        CEvent e;
+        e.type = mouse;
+        e.nRow = row;
+        e.nCol = col;
+        e.action = a;
+        e.nButton = button;
+        return e;
+    }
+    static CEvent Paste(CString s) {
+        CEvent e;
+        e.type = paste;
+        e.text = std::move(s);
+        return e;
+    }
+    static CEvent Resize() {
+        CEvent e;
+        e.type = resize;
+        return e;
+    }
+    static CEvent Close() {
+        CEvent e;
+        e.type = close;
+        return e;
+    }
+};

@@ -1,0 +1,74 @@
+// The in-memory screen everything draws into; Present sends the cells that changed to a front end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "afx/CString.h"
+
+class CFrontEnd;
+
+// What a cell is, not how it looks: each front end maps roles to colours or plain attributes.
+enum class CAttr : BYTE {
+    normal,
+    titleBar,
+    titleButton,
+    commandBar,
+    commandKey,
+    menu,
+    menuSelected,
+    listHeader,
+    listRow,
+    listSelected,
+    listMark,
+    dialog,
+    dialogTitle,
+    label,
+    field,
+    fieldFocus,
+    button,
+    buttonFocus,
+    notice,
+    count
+};
+
+struct CCell {
+    char32_t ch = U' ';          // 0 in the right half of a wide character
+    char32_t combining[2] = {};  // up to two combining marks drawn with ch
+    CAttr attr = CAttr::normal;
+
+    friend bool operator==(const CCell&, const CCell&) = default;
+};
+
+class CScreen {
+public:
+    void Resize(int nRows, int nCols);
+    int GetRows() const { return m_nRows; }
+    int GetCols() const { return m_nCols; }
+
+    void Clear(CAttr attr = CAttr::normal);
+    void Fill(int row, int col, int width, int height, CAttr attr, char32_t ch = U' ');
+    // Draws text, cleaned of controls, from (row, col) in at most maxCols columns, after skipping
+    // skipCols columns of it (horizontal scrolling). A wide character is never cut in half. Returns
+    // the columns drawn. Drawing outside the screen is clipped.
+    int DrawText(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols = 0);
+    void SetCursor(int row, int col, bool visible = true);
+
+    const CCell& At(int row, int col) const;
+    std::string GetLine(int row) const;  // the row's text as UTF-8, trailing spaces kept
+    std::string GetText() const;         // every row, each ended by '\n'
+
+    // Sends what changed since the last Present (everything after a resize) and flushes.
+    void Present(CFrontEnd& frontEnd);
+    // The next Present sends every cell (after the terminal was cleared behind our back).
+    void Invalidate();
+
+private:
+    int m_nRows = 0;
+    int m_nCols = 0;
+    std::vector<CCell> m_cells;
+    std::vector<CCell> m_presented;
+    int m_nCursorRow = 0;
+    int m_nCursorCol = 0;
+    bool m_bCursorVisible = false;
+};
