@@ -63,7 +63,22 @@ public:
     // The next Present sends every cell (after the terminal was cleared behind our back).
     void Invalidate();
 
+    // Cells as UTF-8, each with its combining marks; the right halves of wide characters add nothing.
+    static std::string CellText(const CCell* cells, int count);
+
+    // Larger sizes are cut to these: a terminal that reports more gets its top left corner drawn.
+    static constexpr int MAX_ROWS = 500;
+    static constexpr int MAX_COLS = 1000;
+
 private:
+    CCell& CellAt(int row, int col) { return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_nCols) + static_cast<size_t>(col)]; }
+    // Before a cell is overwritten: the other half of a wide character it belongs to becomes a space.
+    void Detach(int row, int col);
+    // One character of width 1 or 2 at a screen column that may lie outside the screen; a wide
+    // character whose halves are not both on the screen leaves a space in the half that is.
+    // Returns the column of its first cell when that cell holds the character, else -1.
+    int Put(int row, long long col, char32_t ch, int width, CAttr attr);
+
     int m_nRows = 0;
     int m_nCols = 0;
     std::vector<CCell> m_cells;

@@ -1,0 +1,47 @@
+// A front end without a terminal, for tests: it keeps the cells it is sent and hands out a
+// scripted queue of events; once the queue runs dry, input has ended.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "afx/CFrontEnd.h"
+
+class CHeadlessFrontEnd : public CFrontEnd {
+public:
+    CHeadlessFrontEnd(int nRows, int nCols);
+
+    void Push(const CEvent& e) { m_events.push_back(e); }
+    void PushKey(int key, UINT mods = 0) { m_events.push_back(CEvent::Key(key, mods)); }
+    // One key event for each character, as a terminal would send it: CR and LF are Enter, TAB is
+    // Tab, ESC is Escape, BS and DEL are Backspace; a surrogate pair is one character.
+    void PushText(std::u16string_view text);
+    // The terminal changes its size: the cells are blank until drawn again, and a resize event is queued.
+    void Resize(int nRows, int nCols);
+
+    // What was presented: the text of the cells DrawRun received, their roles, and the cursor.
+    std::string GetLine(int row) const;
+    std::string GetText() const;
+    CAttr GetAttr(int row, int col) const;
+    const CCell& GetCell(int row, int col) const;
+    void GetCursor(int& row, int& col, bool& visible) const;
+    int GetFlushCount() const { return m_nFlushes; }
+
+    void GetSize(int& nRows, int& nCols) override;
+    void DrawRun(int row, int col, const CCell* cells, int count) override;
+    void PlaceCursor(int row, int col, bool visible) override;
+    void Flush() override { ++m_nFlushes; }
+    CEvent NextEvent() override;
+
+private:
+    int m_nRows = 0;
+    int m_nCols = 0;
+    std::vector<CCell> m_cells;
+    std::deque<CEvent> m_events;
+    int m_nCursorRow = 0;
+    int m_nCursorCol = 0;
+    bool m_bCursorVisible = false;
+    int m_nFlushes = 0;
+};
