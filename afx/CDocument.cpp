@@ -1,7 +1,23 @@
 #include "afx/CDocument.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
 #include "afx/CArchive.h"
+#include "afx/CDocTemplate.h"
+#include "afx/CFileDialog.h"
+#include "afx/CView.h"
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
+
+CDocument::~CDocument() {
+    for (CView* pView : m_viewList) pView->m_pDocument = nullptr;
+}
 
 BOOL CDocument::OnNewDocument() {
     DeleteContents();
@@ -65,3 +81,52 @@ void CDocument::SetPathName(const CString& strPathName) {
     if (dot > 0) name = name.Left(dot);
     SetTitle(name);
 }
+
+POSITION CDocument::GetFirstViewPosition() const {
+    return m_viewList.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t{1});
+}
+
+CView* CDocument::GetNextView(POSITION& rPosition) const {
+    const auto index = reinterpret_cast<std::uintptr_t>(rPosition);
+    if (index == 0 || index > m_viewList.size()) {
+        rPosition = nullptr;
+        return nullptr;
+    }
+    CView* pView = m_viewList[index - 1];
+    rPosition = index < m_viewList.size() ? reinterpret_cast<POSITION>(index + 1) : nullptr;
+    return pView;
+}
+
+void CDocument::AddView(CView* pView) {
+    m_viewList.push_back(pView);
+    pView->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* pView) {
+    m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), pView), m_viewList.end());
+    if (pView->m_pDocument == this) pView->m_pDocument = nullptr;
+}
+
+// The framework's save: to the document's file, or to a name asked for first.
+BOOL CDocument::DoSave(const CString* pszPathName, BOOL bReplace) {
+    CString path = pszPathName ? *pszPathName : CString();
+    if (path.IsEmpty()) {
+        CString filter = u"All Files|*.*|";
+        CString extension;
+        if (m_pDocTemplate) {
+            filter = m_pDocTemplate->GetFilter();
+            extension = m_pDocTemplate->GetDefaultExtension();
+        }
+        CFileDialog dlg(FALSE, extension.GetString(), m_strTitle.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        filter.GetString(), nullptr);
+        if (dlg.DoModal() != IDOK) return FALSE;
+        path = dlg.GetPathName();
+    }
+    if (!OnSaveDocument(path)) return FALSE;
+    if (bReplace) SetPathName(path);
+    return TRUE;
+}
+
+void CDocument::OnFileSave() { DoSave(m_strPathName.IsEmpty() ? nullptr : &m_strPathName); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }

@@ -1,16 +1,25 @@
-// The framework's document: a path, a title, a modified flag, and the base new, open and save steps.
+// The framework's document: a path, a title, a modified flag, its views, and the base new, open
+// and save steps.
 #pragma once
 
+#include <vector>
+
+#include "afx/CCmdTarget.h"
 #include "afx/CException.h"
-#include "afx/CObject.h"
 #include "afx/CString.h"
 
-class CDocument : public CObject {
+class CDocTemplate;
+class CView;
+
+struct AFX_POSITION_TAG;
+using POSITION = AFX_POSITION_TAG*;
+
+class CDocument : public CCmdTarget {
 public:
     CDocument() = default;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
-    ~CDocument() override = default;
+    ~CDocument() override;
 
     // The base steps: a new document is cleared and clean; an open reads the file through Serialize
     // and reports any failure to the user itself; a save writes the file through Serialize.
@@ -20,6 +29,9 @@ public:
     virtual void DeleteContents() {}
     // Tells the user that a file could not be read or written, naming the file and the problem.
     virtual void ReportSaveLoadException(const CString& strPathName, const CException* e, BOOL bSaving);
+    // Saves to the path, or asks for a name first when there is none; with bReplace the document
+    // takes the new path and title.
+    virtual BOOL DoSave(const CString* pszPathName, BOOL bReplace = TRUE);
 
     BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
@@ -28,8 +40,22 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const CString& strTitle) { m_strTitle = strTitle; }
 
+    POSITION GetFirstViewPosition() const;
+    CView* GetNextView(POSITION& rPosition) const;
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    CDocTemplate* m_pDocTemplate = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+
 protected:
     CString m_strTitle;
     CString m_strPathName;
     BOOL m_bModified = FALSE;
+    std::vector<CView*> m_viewList;
 };

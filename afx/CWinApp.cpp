@@ -1,6 +1,16 @@
 #include "afx/CWinApp.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "afx/AfxRes.h"
+#include "afx/AfxWin.h"
+#include "afx/CException.h"
+#include "afx/CCommandLineInfo.h"
+#include "afx/CDocTemplate.h"
+#include "afx/CFrontEnd.h"
+#include "afx/CMessageBox.h"
+#include "afx/CWnd.h"
 
 namespace {
 CWinApp*& CurrentApp() {
@@ -9,19 +19,176 @@ CWinApp*& CurrentApp() {
 }
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
 CWinApp::CWinApp(const char16_t* pszAppName) : m_pszAppName(pszAppName ? pszAppName : u"Tallivex") {
+    m_pPreviousApp = CurrentApp();
     CurrentApp() = this;
 }
 
 CWinApp::~CWinApp() {
-    if (CurrentApp() == this) CurrentApp() = nullptr;
+    m_templates.clear();
+    if (CurrentApp() == this) CurrentApp() = m_pPreviousApp;
 }
 
 CWinApp* AfxGetApp() { return CurrentApp(); }
 
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    for (const CString& arg : m_args) rCmdInfo.ParseParam(arg);
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    CDocTemplate* pTemplate = GetFirstDocTemplate();
+    if (!pTemplate) return FALSE;
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        return pTemplate->OpenDocumentFile(nullptr) != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return pTemplate->OpenDocumentFile(&rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileNothing:
+    default:
+        return pTemplate->ShowDocList();
+    }
+}
+
+void CWinApp::OnFileNew() {
+    if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->OpenDocumentFile(nullptr);
+}
+
+// The framework's Open: back to the document list, through the close prompt of the open list.
+void CWinApp::OnFileOpen() {
+    if (CDocTemplate* pTemplate = GetFirstDocTemplate()) {
+        pTemplate->CloseAllDocuments();
+        pTemplate->ShowDocList();
+    }
+}
+
+void CWinApp::OnAppExit() {
+    if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->CloseAllDocuments();
+    Quit();
+}
+
+int CWinApp::ExitInstance() {
+    for (auto& pTemplate : m_templates) pTemplate->CloseAllDocuments();
+    for (auto& pTemplate : m_templates) pTemplate->DestroyFrame();
+    return 0;
+}
+
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
+    if (m_pFrontEnd && !m_bQuitting) {
+        CMessageBox box(text, nType, m_pszAppName);
+        const int result = box.DoModal();
+        if ((nType & MB_TYPEMASK) == MB_YESNO) return result == IDYES ? IDYES : IDNO;
+        return IDOK;
+    }
     std::string line = m_pszAppName.ToUtf8() + ": ";
     for (char c : text.ToUtf8()) line += (c == '\r' || c == '\n') ? ' ' : c;
     std::fprintf(stderr, "%s\n", line.c_str());
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
+
+void CWinApp::SetFrontEnd(CFrontEnd* pFrontEnd) {
+    m_pFrontEnd = pFrontEnd;
+    if (m_pFrontEnd) {
+        int rows = 0, cols = 0;
+        m_pFrontEnd->GetSize(rows, cols);
+        m_screen.Resize(rows, cols);
+    }
+}
+
+void CWinApp::RelayoutAll() {
+    if (m_pMainWnd) m_pMainWnd->MoveWindow(CRect(0, 0, m_screen.GetCols(), m_screen.GetRows()));
+    for (CWnd* pWnd : m_modal)
+        if (pWnd != m_pMainWnd) pWnd->CenterWindow();
+}
+
+CEvent CWinApp::NextEvent() {
+    if (!m_pFrontEnd) {
+        m_bQuitting = TRUE;
+        return CEvent::Close();
+    }
+    CEvent e = m_pFrontEnd->NextEvent();
+    if (e.type == CEvent::resize) {
+        int rows = 0, cols = 0;
+        m_pFrontEnd->GetSize(rows, cols);
+        m_screen.Resize(rows, cols);
+        if (m_bBackdrop) m_backdrop.Resize(rows, cols);
+        RelayoutAll();
+    } else if (e.type == CEvent::close) {
+        m_bQuitting = TRUE;
+    } else if (m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols) {
+        // While the notice stands, the program behind it takes no input but the end.
+        return CEvent();
+    }
+    return e;
+}
+
+void CWinApp::UpdateScreen() {
+    if (!m_pFrontEnd) return;
+    if (m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols) {
+        m_screen.Clear(CAttr::notice);
+        const std::u16string lines[] = {u"Tallivex needs a larger terminal.", u"Please make it at least",
+                                        u"50 columns by 18 rows."};
+        const int top = std::max(0, (m_screen.GetRows() - 3) / 2);
+        for (int i = 0; i < 3; ++i) m_screen.DrawText(top + i, 0, lines[i], CAttr::notice, m_screen.GetCols());
+        m_screen.SetCursor(0, 0, false);
+        m_screen.Present(*m_pFrontEnd);
+        return;
+    }
+    m_screen.SetCursor(0, 0, false);
+    if (m_bBackdrop) {
+        m_screen = m_backdrop;
+    } else {
+        m_screen.Clear();
+        if (m_pMainWnd) m_pMainWnd->Paint(m_screen);
+    }
+    for (CWnd* pWnd : m_modal)
+        if (pWnd != m_pMainWnd) pWnd->Paint(m_screen);
+    m_screen.Present(*m_pFrontEnd);
+}
+
+void CWinApp::PopModal(CWnd* pWnd) {
+    m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), pWnd), m_modal.end());
+}
+
+void CWinApp::OnWindowGone(CWnd* pWnd) {
+    m_live.erase(pWnd);
+    PopModal(pWnd);
+    if (m_pFocusWnd == pWnd) m_pFocusWnd = nullptr;
+    if (m_pMainWnd == pWnd) m_pMainWnd = nullptr;
+}
+
+int CWinApp::Run() {
+    while (!m_bQuitting && m_pMainWnd) {
+        UpdateScreen();
+        const CEvent e = NextEvent();
+        if (m_bQuitting || !m_pMainWnd) break;
+        if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
+            try {
+                m_pMainWnd->DispatchEvent(e);
+            } catch (const CException& ex) {
+                AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+            }
+        }
+    }
+    return ExitInstance();
+}
+
+int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
+    app.m_args = std::move(args);
+    app.SetFrontEnd(&frontEnd);
+    int result = 1;
+    try {
+        if (app.InitInstance()) result = app.Run();
+        else app.ExitInstance();
+    } catch (const CException& e) {
+        std::fprintf(stderr, "%s\n", e.GetErrorMessage().ToUtf8().c_str());
+        app.ExitInstance();
+    }
+    app.SetFrontEnd(nullptr);
+    return result;
 }

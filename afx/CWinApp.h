@@ -1,19 +1,86 @@
-// The framework's application: one object per program, reached through AfxGetApp.
+// The framework's application: one object per program, reached through AfxGetApp. It owns the
+// document templates, the screen and the front end, and runs the message loop.
 #pragma once
 
-#include "afx/CObject.h"
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "afx/CCmdTarget.h"
+#include "afx/CEvent.h"
+#include "afx/CScreen.h"
 #include "afx/CString.h"
 
-class CWinApp : public CObject {
+class CDocTemplate;
+class CFrontEnd;
+class CWnd;
+class CCommandLineInfo;
+
+class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(const char16_t* pszAppName = nullptr);
     ~CWinApp() override;
 
     virtual BOOL InitInstance() { return TRUE; }
-    // How AfxMessageBox shows a message; the interactive program draws a box, the batch commands write a line.
+    virtual int ExitInstance();
+    // The message loop: every event from the front end goes to the main window until the program quits.
+    virtual int Run();
+    // How AfxMessageBox shows a message: a box on the screen, or a line on standard error without one.
     virtual int DoMessageBox(const CString& text, UINT nType, UINT nIDPrompt);
 
+    void SetRegistryKey(const char16_t* lpszRegistryKey) { m_pszRegistryKey = lpszRegistryKey; }
+    void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from then on
+    CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+
+    // The program's arguments after its name, as AfxWinMain received them.
+    std::vector<CString> m_args;
     CString m_pszAppName;
+    CString m_pszRegistryKey;
+    CWnd* m_pMainWnd = nullptr;
+    CWnd* m_pFocusWnd = nullptr;
+
+    // The terminal side, used by the windows.
+    void SetFrontEnd(CFrontEnd* pFrontEnd);
+    CFrontEnd* GetFrontEnd() const { return m_pFrontEnd; }
+    CScreen& GetScreen() { return m_screen; }
+    CEvent NextEvent();  // a resize is applied here; the end of input sets the quitting state
+    void UpdateScreen();
+    BOOL IsQuitting() const { return m_bQuitting; }
+    void Quit() { m_bQuitting = TRUE; }
+    void PushModal(CWnd* pWnd) { m_modal.push_back(pWnd); }
+    void PopModal(CWnd* pWnd);
+    // While a list closes, the screen behind the close prompt stays as it was.
+    void FreezeBackdrop() { m_backdrop = m_screen; m_bBackdrop = TRUE; }
+    void ThawBackdrop() { m_bBackdrop = FALSE; }
+    void OnWindowCreated(CWnd* pWnd) { m_live.insert(pWnd); }
+    void OnWindowGone(CWnd* pWnd);
+    BOOL IsLiveWindow(CWnd* pWnd) const { return m_live.count(pWnd) != 0; }
+    // Smallest screen on which every dialog fits; below it a notice asks for a larger terminal.
+    static constexpr int kMinRows = 18, kMinCols = 50;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RelayoutAll();
+
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    CFrontEnd* m_pFrontEnd = nullptr;
+    CScreen m_screen;
+    CScreen m_backdrop;
+    BOOL m_bBackdrop = FALSE;
+    BOOL m_bQuitting = FALSE;
+    std::vector<CWnd*> m_modal;
+    std::unordered_set<CWnd*> m_live;
+    CWinApp* m_pPreviousApp = nullptr;
 };
 
 CWinApp* AfxGetApp();
+
+// The framework's main routine: InitInstance, then the message loop; the result is the exit code.
+int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args);

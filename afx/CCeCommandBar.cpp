@@ -1,0 +1,171 @@
+#include "afx/CCeCommandBar.h"
+
+#include "afx/AfxText.h"
+#include "afx/CMenuPopup.h"
+#include "afx/CWinApp.h"
+
+namespace {
+WORD Word(std::span<const BYTE> data, size_t offset) {
+    return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
+}
+constexpr std::u16string_view kKeyHints = u"F10 Menu  ^S Save  ^Q Quit";
+}  // namespace
+
+BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+    CRect rect;
+    if (pParentWnd) {
+        const CRect& parent = pParentWnd->GetWindowRect();
+        rect = CRect(parent.left, parent.bottom - 1, parent.right, parent.bottom);
+    }
+    if (!CWnd::Create(u"CommandBar", nullptr, dwStyle, rect, pParentWnd, nID)) return FALSE;
+    m_dwBarStyle = dwStyle & 0xFFFF;
+    return TRUE;
+}
+
+BOOL CCeCommandBar::InsertMenuBar(UINT nMenuBarID, WORD) {
+    const AFX_RCDATA* resource = AfxFindRcData(nMenuBarID);
+    if (!resource || resource->data.size() < 4) return FALSE;
+    const std::span<const BYTE> data = resource->data;
+    const WORD menuID = Word(data, 0), count = Word(data, 2);
+    if (data.size() != 4 + 14u * count) return FALSE;
+    const AFX_MENU* menu = AfxFindMenu(menuID);
+    if (!menu) return FALSE;
+    std::vector<Button> menuButtons;
+    for (WORD i = 0; i < count; ++i) {
+        const size_t at = 4 + 14u * i;
+        Button b;
+        b.nID = Word(data, at + 2);
+        const char16_t* label = AfxFindString(Word(data, at + 8));
+        b.strLabel = label ? label : u"";
+        b.nPopup = Word(data, at + 12);
+        if (b.nPopup >= static_cast<int>(menu->popups.size())) return FALSE;
+        menuButtons.push_back(b);
+    }
+    m_buttons.erase(m_buttons.end() - m_nMenuButtons, m_buttons.end());
+    m_buttons.insert(m_buttons.end(), menuButtons.begin(), menuButtons.end());
+    m_nMenuButtons = count;
+    m_pMenu = menu;
+    return TRUE;
+}
+
+BOOL CCeCommandBar::AddAdornments(DWORD) { return IsWindow(); }
+
+void CCeCommandBar::AddCommandButton(UINT nCmdID, const char16_t* lpszLabel) {
+    Button b;
+    b.nID = nCmdID;
+    b.strLabel = lpszLabel ? lpszLabel : u"";
+    m_buttons.insert(m_buttons.end() - m_nMenuButtons, b);
+}
+
+LRESULT CCeCommandBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TB_SETTOOLTIPS) {
+        m_nToolTips = static_cast<int>(wParam);
+        m_ppszToolTips = reinterpret_cast<char16_t* const*>(lParam);
+        return m_ppszToolTips != nullptr || m_nToolTips == 0;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+CString CCeCommandBar::GetToolTip(int nIndex) const {
+    if (nIndex < 0 || nIndex >= m_nToolTips || !m_ppszToolTips || !m_ppszToolTips[nIndex]) return CString();
+    return CString(m_ppszToolTips[nIndex]);
+}
+
+CString CCeCommandBar::GetButtonLabel(int nIndex) const {
+    const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+    if (!b.strLabel.IsEmpty()) return b.strLabel;
+    const CString tip = GetToolTip(nIndex);
+    return tip.IsEmpty() ? CString(u"?") : tip;
+}
+
+CRect CCeCommandBar::GetButtonRect(int nIndex) const {
+    int col = m_rect.left;
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        const int width = AfxTextWidth(GetButtonLabel(i)) + 2;
+        if (i == nIndex) return CRect(col, m_rect.top, col + width, m_rect.top + 1);
+        col += width + 1;
+    }
+    return CRect();
+}
+
+void CCeCommandBar::OnPaint(CScreen& screen) {
+    screen.Fill(m_rect.top, m_rect.left, m_rect.Width(), 1, CAttr::commandBar);
+    int used = 0;
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        const CRect r = GetButtonRect(i);
+        if (r.right > m_rect.right) break;
+        const CString label = GetButtonLabel(i);
+        screen.DrawText(r.top, r.left + 1, label.View(), CAttr::commandKey, r.Width() - 2);
+        used = r.right;
+    }
+    const int hints = static_cast<int>(kKeyHints.size());
+    if (m_rect.right - hints - 1 > used + 1) screen.DrawText(m_rect.top, m_rect.right - hints - 1, kKeyHints, CAttr::commandBar, hints);
+}
+
+CWnd* CCeCommandBar::GetCommandTarget() const {
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd ? app->m_pMainWnd : m_pParent;
+}
+
+void CCeCommandBar::Press(int nIndex) {
+    const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+    if (b.nPopup >= 0) {
+        RunMenu(nIndex);
+    } else if (CWnd* target = GetCommandTarget()) {
+        target->SendMessage(WM_COMMAND, b.nID);
+    }
+}
+
+// Left and Right move to the neighbouring menu; a chosen item sends its command.
+void CCeCommandBar::RunMenu(int nIndex) {
+    while (nIndex >= 0 && nIndex < GetButtonCount() && m_buttons[static_cast<size_t>(nIndex)].nPopup >= 0) {
+        const Button& b = m_buttons[static_cast<size_t>(nIndex)];
+        const CRect r = GetButtonRect(nIndex);
+        CMenuPopup popup(m_pMenu->popups[static_cast<size_t>(b.nPopup)], r.left, r.top);
+        const int result = popup.Track();
+        if (result == CMenuPopup::kPrevious || result == CMenuPopup::kNext) {
+            const int first = GetButtonCount() - m_nMenuButtons;
+            int next = nIndex + (result == CMenuPopup::kNext ? 1 : -1);
+            if (next < first) next = GetButtonCount() - 1;
+            if (next >= GetButtonCount()) next = first;
+            nIndex = next;
+            continue;
+        }
+        if (result > 0)
+            if (CWnd* target = GetCommandTarget()) target->SendMessage(WM_COMMAND, static_cast<WPARAM>(result));
+        return;
+    }
+}
+
+void CCeCommandBar::OpenFirstMenu() {
+    for (int i = 0; i < GetButtonCount(); ++i)
+        if (m_buttons[static_cast<size_t>(i)].nPopup >= 0) {
+            RunMenu(i);
+            return;
+        }
+}
+
+BOOL CCeCommandBar::PressButtonByLetter(char32_t ch) {
+    if (ch >= 'A' && ch <= 'Z') ch += 32;
+    for (int i = 0; i < GetButtonCount(); ++i) {
+        const CString label = GetButtonLabel(i);
+        if (label.IsEmpty()) continue;
+        char32_t first = label[0];
+        if (first >= 'A' && first <= 'Z') first += 32;
+        if (first == ch) {
+            Press(i);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CCeCommandBar::OnMouse(const CEvent& e) {
+    if (e.action != CEvent::press) return FALSE;
+    for (int i = 0; i < GetButtonCount(); ++i)
+        if (GetButtonRect(i).PtInRect(e.nRow, e.nCol)) {
+            Press(i);
+            return TRUE;
+        }
+    return FALSE;
+}

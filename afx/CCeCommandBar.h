@@ -1,0 +1,50 @@
+// The command bar on the bottom row: the buttons of a menu bar resource, each opening a pop-up
+// menu above it, plain command buttons, and the keys that work everywhere.
+#pragma once
+
+#include <vector>
+
+#include "afx/AfxResources.h"
+#include "afx/CWnd.h"
+
+class CCeCommandBar : public CWnd {
+public:
+    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
+    // Puts the buttons of menu bar nMenuBarID in the bar, in place of any menu bar it had; 0 when the
+    // resource is missing or malformed (the bar is then left as it was).
+    BOOL InsertMenuBar(UINT nMenuBarID, WORD iButton = 0xFFFF);
+    BOOL AddAdornments(DWORD dwFlags = 0);
+    // A button that sends nCmdID; without a label it shows its tooltip.
+    void AddCommandButton(UINT nCmdID, const char16_t* lpszLabel = nullptr);
+    DWORD GetBarStyle() const { return m_dwBarStyle; }
+    void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint(CScreen& screen) override;
+    BOOL OnMouse(const CEvent& e) override;
+
+    void OpenFirstMenu();
+    BOOL PressButtonByLetter(char32_t ch);
+    int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
+    CString GetButtonLabel(int nIndex) const;
+    CRect GetButtonRect(int nIndex) const;
+    // The tooltip of button nIndex as the bar was given it, or empty.
+    CString GetToolTip(int nIndex) const;
+
+private:
+    struct Button {
+        UINT nID = 0;
+        CString strLabel;
+        int nPopup = -1;  // index of the pop-up in m_pMenu, or -1 for a command button
+    };
+    void Press(int nIndex);
+    void RunMenu(int nIndex);
+    CWnd* GetCommandTarget() const;
+
+    std::vector<Button> m_buttons;  // command buttons first, then the menu bar's
+    const AFX_MENU* m_pMenu = nullptr;
+    int m_nMenuButtons = 0;
+    DWORD m_dwBarStyle = CBRS_TOP;
+    int m_nToolTips = 0;
+    char16_t* const* m_ppszToolTips = nullptr;
+};

@@ -1,0 +1,131 @@
+#include "afx/CCeDocListDocTemplate.h"
+
+#include "afx/AfxWin.h"
+#include "afx/CCeDocList.h"
+#include "afx/CDocument.h"
+#include "afx/CFrameWnd.h"
+#include "afx/CView.h"
+#include "afx/CWinApp.h"
+
+CCeDocListDocTemplate::CCeDocListDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
+                                             const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass,
+                                             const CString& strFilter, const CString& strFolder)
+    : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass), m_strFilter(strFilter), m_strFolder(strFolder) {}
+
+CCeDocListDocTemplate::~CCeDocListDocTemplate() {
+    m_pView.reset();
+    m_pDocument.reset();
+    m_pOwnedDocList.reset();
+    m_pFrame.reset();
+}
+
+BOOL AfxIsWindowShown(const CWnd* pWnd) { return pWnd && pWnd->IsWindowVisible(); }
+
+BOOL CCeDocListDocTemplate::EnsureFrame() {
+    if (m_pFrame && m_pFrame->IsWindow()) return TRUE;
+    m_pFrame.reset(dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject()));
+    if (!m_pFrame || !m_pFrame->LoadFrame(m_nIDResource)) {
+        m_pFrame.reset();
+        return FALSE;
+    }
+    CString title;
+    GetDocString(title, windowTitle);
+    m_pFrame->SetWindowText(title);
+    if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = m_pFrame.get();
+    return TRUE;
+}
+
+CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
+    CloseAllDocuments();
+    if (!EnsureFrame()) return nullptr;
+    std::unique_ptr<CDocument> pDocument(dynamic_cast<CDocument*>(m_pDocClass->CreateObject()));
+    std::unique_ptr<CView> pView(dynamic_cast<CView*>(m_pViewClass->CreateObject()));
+    if (!pDocument || !pView) return nullptr;
+    pDocument->m_pDocTemplate = this;
+
+    CCreateContext context;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pCurrentDoc = pDocument.get();
+    context.m_pNewDocTemplate = this;
+    context.m_pCurrentFrame = m_pFrame.get();
+    if (m_pDocList) m_pDocList->ShowWindow(FALSE);
+    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, m_pFrame->GetClientRect(), m_pFrame.get(),
+                       AFX_IDW_PANE_FIRST, &context)) {
+        ShowDocList();
+        return nullptr;
+    }
+    m_pFrame->SetActiveView(pView.get());
+    m_pDocument = std::move(pDocument);
+    m_pView = std::move(pView);
+
+    const BOOL opened = pszPathName ? m_pDocument->OnOpenDocument(*pszPathName) : m_pDocument->OnNewDocument();
+    if (!opened) {
+        // Nothing of a list that failed to open stays on the screen.
+        m_pFrame->SetActiveView(nullptr);
+        m_pView->DestroyWindow();
+        m_pView.reset();
+        m_pDocument.reset();
+        ShowDocList();
+        return nullptr;
+    }
+    if (pszPathName) {
+        m_pDocument->SetPathName(*pszPathName);
+    } else {
+        CString title;
+        GetDocString(title, fileNewName);
+        m_pDocument->SetTitle(title);
+    }
+    m_pView->OnInitialUpdate();
+    m_pView->SetFocus();
+    m_pFrame->RecalcLayout();
+    return m_pDocument.get();
+}
+
+void CCeDocListDocTemplate::CloseAllDocuments() {
+    if (!m_pView && !m_pDocument) return;
+    CWinApp* app = AfxGetApp();
+    if (app) {
+        app->UpdateScreen();
+        app->FreezeBackdrop();
+    }
+    if (m_pFrame) m_pFrame->SetActiveView(nullptr);
+    if (m_pView) {
+        m_pView->DestroyWindow();
+        m_pView.reset();
+    }
+    m_pDocument.reset();
+    if (app) app->ThawBackdrop();
+}
+
+BOOL CCeDocListDocTemplate::ShowDocList() {
+    if (m_pDocument) return TRUE;
+    if (!EnsureFrame()) return FALSE;
+    if (!m_pDocList || !m_pDocList->IsWindow()) {
+        m_pOwnedDocList = std::make_unique<CCeDocList>(m_strFilter, m_strFolder);
+        if (!m_pOwnedDocList->Create(m_pFrame.get(), m_pFrame->GetClientRect())) {
+            m_pOwnedDocList.reset();
+            m_pDocList = nullptr;
+            return FALSE;
+        }
+        m_pDocList = m_pOwnedDocList.get();
+    }
+    m_pDocList->Refresh();
+    m_pDocList->ShowWindow(TRUE);
+    m_pDocList->SetFocus();
+    m_pFrame->RecalcLayout();
+    NMHDR nm;
+    nm.hwndFrom = m_pDocList;
+    nm.idFrom = AFX_IDW_DOCLIST;
+    nm.code = NM_DOCLIST_SHOWN;
+    m_pFrame->SendMessage(WM_NOTIFY, AFX_IDW_DOCLIST, reinterpret_cast<LPARAM>(&nm));
+    return TRUE;
+}
+
+void CCeDocListDocTemplate::DestroyFrame() {
+    CloseAllDocuments();
+    if (m_pOwnedDocList) m_pOwnedDocList->DestroyWindow();
+    m_pOwnedDocList.reset();
+    m_pDocList = nullptr;
+    if (m_pFrame) m_pFrame->DestroyWindow();
+    m_pFrame.reset();
+}

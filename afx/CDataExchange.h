@@ -1,0 +1,29 @@
+// One data exchange between a dialog's fields and its members, in one direction.
+#pragma once
+
+#include "afx/AfxTypes.h"
+
+class CWnd;
+
+class CDataExchange {
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_pDlgWnd(pDlgWnd), m_bSaveAndValidate(bSaveAndValidate) {}
+
+    // The field with the ID; it is the one that gets the focus back if the exchange fails there.
+    CWnd* PrepareEditCtrl(UINT nIDC);
+    // Stops the exchange: the prepared field gets the focus and its text stays as typed.
+    [[noreturn]] void Fail();
+
+    CWnd* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pPrepared = nullptr;
+};
+
+// Text fields: a string as it stands; a double as the shortest text that reads back to the same
+// double, and back from any text that is a number, else "Please enter a number." and Fail.
+void DDX_Text(CDataExchange* pDX, int nIDC, class CString& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+
+// The number text rules of the fields, usable on their own.
+BOOL AfxParseDouble(const class CString& text, double& value);
+class CString AfxFormatDouble(double value);

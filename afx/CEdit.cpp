@@ -1,0 +1,126 @@
+#include "afx/CEdit.h"
+
+#include <algorithm>
+
+#include "afx/AfxText.h"
+
+BOOL CEdit::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create(u"EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+void CEdit::SetSel(int nStart, int nEnd) {
+    const int len = m_strText.GetLength();
+    m_nSelStart = std::clamp(nStart, 0, len);
+    m_nSelEnd = std::clamp(nEnd, 0, len);
+    m_nCaret = m_nSelEnd;
+}
+
+void CEdit::ReplaceSel(const CString& text) {
+    const int lo = std::min(m_nSelStart, m_nSelEnd), hi = std::max(m_nSelStart, m_nSelEnd);
+    std::u16string& s = m_strText.Str();
+    if (lo < hi) s.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    const int at = std::min(lo, m_strText.GetLength());
+    s.insert(static_cast<size_t>(at), text.Str());
+    MoveCaret(at + text.GetLength());
+}
+
+CString CEdit::CleanInput(const CString& text) {
+    std::u16string out;
+    for (char16_t u : text.Str()) {
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) continue;
+        if (u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+            u == 0x2028 || u == 0x2029)
+            continue;
+        out += u;
+    }
+    return CString(std::move(out));
+}
+
+int CEdit::PreviousStop(int nPos) const {
+    if (nPos <= 0) return 0;
+    --nPos;
+    const char16_t u = m_strText[nPos];
+    if (u >= 0xDC00 && u <= 0xDFFF && nPos > 0 && m_strText[nPos - 1] >= 0xD800 && m_strText[nPos - 1] <= 0xDBFF) --nPos;
+    return nPos;
+}
+
+int CEdit::NextStop(int nPos) const {
+    const int len = m_strText.GetLength();
+    if (nPos >= len) return len;
+    const char16_t u = m_strText[nPos];
+    ++nPos;
+    if (u >= 0xD800 && u <= 0xDBFF && nPos < len && m_strText[nPos] >= 0xDC00 && m_strText[nPos] <= 0xDFFF) ++nPos;
+    return nPos;
+}
+
+void CEdit::MoveCaret(int nPos) {
+    m_nCaret = std::clamp(nPos, 0, m_strText.GetLength());
+    m_nSelStart = m_nSelEnd = m_nCaret;
+}
+
+BOOL CEdit::OnKey(const CEvent& e) {
+    if (e.nMods & (MOD_CONTROL | MOD_ALT)) return FALSE;
+    switch (e.nKey) {
+    case AfxKey::Left: MoveCaret(HasSelection() ? std::min(m_nSelStart, m_nSelEnd) : PreviousStop(m_nCaret)); return TRUE;
+    case AfxKey::Right: MoveCaret(HasSelection() ? std::max(m_nSelStart, m_nSelEnd) : NextStop(m_nCaret)); return TRUE;
+    case AfxKey::Home: MoveCaret(0); return TRUE;
+    case AfxKey::End: MoveCaret(m_strText.GetLength()); return TRUE;
+    case AfxKey::Backspace:
+        if (!HasSelection()) SetSel(PreviousStop(m_nCaret), m_nCaret);
+        ReplaceSel(CString());
+        return TRUE;
+    case AfxKey::Delete:
+        if (!HasSelection()) SetSel(m_nCaret, NextStop(m_nCaret));
+        ReplaceSel(CString());
+        return TRUE;
+    default: break;
+    }
+    if (e.nKey >= 0x20 && e.nKey < AfxKey::Base && e.nKey != 0x7F) {
+        std::u16string units;
+        const auto cp = static_cast<char32_t>(e.nKey);
+        if (cp >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(cp);
+        }
+        const CString clean = CleanInput(CString(std::move(units)));
+        if (!clean.IsEmpty()) ReplaceSel(clean);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CEdit::OnPaste(const CString& text) {
+    ReplaceSel(CleanInput(text));
+    return TRUE;
+}
+
+BOOL CEdit::OnMouse(const CEvent& e) {
+    if (e.action != CEvent::press) return FALSE;
+    SetFocus();
+    MoveCaret(m_strText.GetLength());
+    return TRUE;
+}
+
+void CEdit::OnPaint(CScreen& screen) {
+    const bool focused = GetFocus() == this;
+    const CAttr attr = focused ? CAttr::fieldFocus : CAttr::field;
+    const int width = m_rect.Width();
+    screen.Fill(m_rect.top, m_rect.left, width, 1, attr);
+    const int caretCol = AfxTextWidth(m_strText.View().substr(0, static_cast<size_t>(m_nCaret)));
+    if (caretCol < m_nScroll) m_nScroll = caretCol;
+    if (caretCol >= m_nScroll + width) m_nScroll = caretCol - width + 1;
+    if (focused && HasSelection()) {
+        screen.DrawText(m_rect.top, m_rect.left, m_strText.View(), CAttr::listSelected, width, m_nScroll);
+    } else {
+        screen.DrawText(m_rect.top, m_rect.left, m_strText.View(), attr, width, m_nScroll);
+    }
+    if (focused) screen.SetCursor(m_rect.top, m_rect.left + caretCol - m_nScroll, true);
+}
+
+void CEdit::SetWindowText(const CString& text) {
+    m_strText = text;
+    MoveCaret(m_strText.GetLength());
+    m_nScroll = 0;
+}

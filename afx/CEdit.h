@@ -1,0 +1,36 @@
+// A one-line edit field: a caret, horizontal scrolling, and all of its text selected when the
+// focus arrives by Tab, so that typing replaces it.
+#pragma once
+
+#include "afx/CWnd.h"
+
+class CEdit : public CWnd {
+public:
+    BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);
+
+    void SetSel(int nStart, int nEnd);
+    void SetSelAll() { SetSel(0, m_strText.GetLength()); }
+    void ReplaceSel(const CString& text);
+    int GetCaret() const { return m_nCaret; }
+    BOOL HasSelection() const { return m_nSelStart != m_nSelEnd; }
+
+    void SetWindowText(const CString& text) override;
+    void OnPaint(CScreen& screen) override;
+    BOOL OnKey(const CEvent& e) override;
+    BOOL OnMouse(const CEvent& e) override;
+    BOOL OnPaste(const CString& text) override;
+    BOOL CanTakeFocus() const override { return TRUE; }
+
+    // Text made fit for a one-line field: controls, line breaks and format controls are dropped.
+    static CString CleanInput(const CString& text);
+
+private:
+    void MoveCaret(int nPos);
+    int PreviousStop(int nPos) const;  // a caret never stands inside a surrogate pair
+    int NextStop(int nPos) const;
+
+    int m_nCaret = 0;
+    int m_nSelStart = 0;
+    int m_nSelEnd = 0;
+    int m_nScroll = 0;  // columns of the text scrolled out on the left
+};

@@ -1,0 +1,228 @@
+#include "afx/CFileDialog.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "afx/AfxWin.h"
+#include "afx/CButton.h"
+#include "afx/CEdit.h"
+#include "afx/CFile.h"
+#include "afx/CListCtrl.h"
+#include "afx/CStatic.h"
+
+namespace {
+constexpr UINT IDC_FD_NAME = 0x4001, IDC_FD_LIST = 0x4002, IDC_FD_TYPE = 0x4003;
+constexpr int kWidth = 50, kHeight = 17;
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+CString ParentFolder(const CString& folder) {
+    const int slash = folder.ReverseFind(u'/');
+    if (slash <= 0) return CString(u"/");
+    return folder.Left(slash);
+}
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName, DWORD dwFlags,
+                         const char16_t* lpszFilter, CWnd* pParentWnd)
+    : CDialog(0, pParentWnd), m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt), m_strFileName(lpszFileName) {
+    m_ofn.Flags = dwFlags;
+    m_strText = bOpenFileDialog ? u"Open" : u"Save As";
+    const CString filter = lpszFilter ? CString(lpszFilter) : CString(u"All Files|*.*|");
+    int pos = 0;
+    while (pos < filter.GetLength()) {
+        const int bar = filter.Find(u'|', pos);
+        if (bar < 0) break;
+        const int end = filter.Find(u'|', bar + 1);
+        m_filters.emplace_back(filter.Mid(pos, bar - pos), filter.Mid(bar + 1, (end < 0 ? filter.GetLength() : end) - bar - 1));
+        if (end < 0) break;
+        pos = end + 1;
+    }
+    if (m_filters.empty()) m_filters.emplace_back(CString(u"All Files"), CString(u"*.*"));
+}
+
+CString CFileDialog::GetFileName() const { return m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1); }
+
+BOOL CFileDialog::CreateDialogWindow() {
+    if (!CWnd::Create(u"DIALOG", m_strText.GetString(), WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
+                      m_pParentWnd, 0))
+        return FALSE;
+    CenterWindow();
+    const int l = m_rect.left, t = m_rect.top;
+    auto label = [&](const char16_t* text, int row, int col, int w) {
+        auto s = std::make_unique<CStatic>();
+        s->Create(text, WS_CHILD | WS_VISIBLE | SS_RIGHT, CRect(l + col, t + row, l + col + w, t + row + 1), this);
+        CStatic* p = s.get();
+        AddControl(std::move(s));
+        return p;
+    };
+    label(u"Name:", 2, 2, 7);
+    auto name = std::make_unique<CEdit>();
+    name->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(l + 10, t + 2, l + kWidth - 2, t + 3), this, IDC_FD_NAME);
+    m_pName = name.get();
+    AddControl(std::move(name));
+    label(u"Folder:", 3, 2, 7);
+    auto folder = std::make_unique<CStatic>();
+    folder->Create(u"", WS_CHILD | WS_VISIBLE, CRect(l + 10, t + 3, l + kWidth - 2, t + 4), this);
+    m_pFolder = folder.get();
+    AddControl(std::move(folder));
+    auto list = std::make_unique<CListCtrl>();
+    list->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT, CRect(l + 2, t + 5, l + kWidth - 2, t + 12), this, IDC_FD_LIST);
+    LVCOLUMN column;
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = u"Folders and files";
+    column.cx = (kWidth - 5) * CListCtrl::kPixelsPerColumn;
+    list->InsertColumn(0, &column);
+    list->SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    m_pList = list.get();
+    AddControl(std::move(list));
+    label(u"Type:", 13, 2, 7);
+    auto type = std::make_unique<CButton>();
+    type->Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(l + 10, t + 13, l + kWidth - 2, t + 14), this, IDC_FD_TYPE);
+    m_pType = type.get();
+    AddControl(std::move(type));
+    auto save = std::make_unique<CButton>();
+    save->Create(m_bOpenFileDialog ? u"Open" : u"Save", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                 CRect(l + 10, t + 15, l + 22, t + 16), this, IDOK);
+    AddControl(std::move(save));
+    auto cancel = std::make_unique<CButton>();
+    cancel->Create(u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(l + 28, t + 15, l + 40, t + 16), this, IDCANCEL);
+    AddControl(std::move(cancel));
+    return TRUE;
+}
+
+BOOL CFileDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_pName->SetWindowText(m_strFileName);
+    // The initial folder may name a file (the list's own): its folder is meant.
+    CString start = m_ofn.lpstrInitialDir ? CString(m_ofn.lpstrInitialDir) : CString();
+    if (!start.IsEmpty() && !IsFolder(start.ToPathBytes())) start = ParentFolder(start);
+    if (start.IsEmpty() || !IsFolder(start.ToPathBytes())) {
+        start = AfxGetDocumentsFolder();
+        AfxCreateFolder(start);
+    }
+    ChangeFolder(start);
+    return TRUE;
+}
+
+BOOL CFileDialog::Matches(const CString& name) const {
+    const CString& patterns = m_filters[static_cast<size_t>(m_nFilter)].second;
+    int pos = 0;
+    while (pos <= patterns.GetLength()) {
+        int end = patterns.Find(u';', pos);
+        if (end < 0) end = patterns.GetLength();
+        const std::string pattern = patterns.Mid(pos, end - pos).ToPathBytes();
+        if (pattern == "*.*" || fnmatch(pattern.c_str(), name.ToPathBytes().c_str(), FNM_PERIOD) == 0) return TRUE;
+        pos = end + 1;
+    }
+    return FALSE;
+}
+
+void CFileDialog::ChangeFolder(const CString& strFolder) {
+    m_strFolder = strFolder;
+    while (m_strFolder.GetLength() > 1 && m_strFolder[m_strFolder.GetLength() - 1] == u'/') m_strFolder = m_strFolder.Left(m_strFolder.GetLength() - 1);
+    m_entries.clear();
+    if (m_strFolder != CString(u"/")) m_entries.push_back({CString(u".."), true});
+    std::vector<Entry> folders, files;
+    if (DIR* dir = opendir(m_strFolder.ToPathBytes().c_str())) {
+        while (const dirent* d = readdir(dir)) {
+            const std::string name = d->d_name;
+            if (name == "." || name == ".." || name[0] == '.') continue;
+            const CString wide = CString::FromPathBytes(name);
+            const std::string full = m_strFolder.ToPathBytes() + "/" + name;
+            if (IsFolder(full)) folders.push_back({wide, true});
+            else if (Matches(wide)) files.push_back({wide, false});
+            if (folders.size() + files.size() > 10000) break;
+        }
+        closedir(dir);
+    }
+    auto byName = [](const Entry& a, const Entry& b) { return a.strName < b.strName; };
+    std::sort(folders.begin(), folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    m_entries.insert(m_entries.end(), folders.begin(), folders.end());
+    m_entries.insert(m_entries.end(), files.begin(), files.end());
+    FillList();
+}
+
+void CFileDialog::FillList() {
+    m_pFolder->SetWindowText(m_strFolder);
+    CString type = m_filters[static_cast<size_t>(m_nFilter)].first + u" (" + m_filters[static_cast<size_t>(m_nFilter)].second + u")";
+    m_pType->SetWindowText(type);
+    m_pList->DeleteAllItems();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const CString text = m_entries[i].bFolder ? m_entries[i].strName + u"/" : m_entries[i].strName;
+        m_pList->InsertItem(static_cast<int>(i), text.GetString());
+    }
+    for (int i = 0; i < m_pList->GetItemCount(); ++i) m_pList->SetItemState(i, 0, LVIS_SELECTED);
+    m_pList->SetSelectionMark(-1);
+}
+
+void CFileDialog::OpenSelected() {
+    const int mark = m_pList->GetSelectionMark();
+    if (mark < 0 || mark >= static_cast<int>(m_entries.size())) return;
+    const Entry entry = m_entries[static_cast<size_t>(mark)];
+    if (entry.strName == CString(u"..")) {
+        ChangeFolder(ParentFolder(m_strFolder));
+    } else if (entry.bFolder) {
+        ChangeFolder(m_strFolder == CString(u"/") ? u"/" + entry.strName.Str() : m_strFolder + u"/" + entry.strName);
+    } else {
+        m_pName->SetWindowText(entry.strName);
+        m_pName->SetFocus();
+    }
+}
+
+BOOL CFileDialog::OnKey(const CEvent& e) {
+    if (e.nKey == AfxKey::Enter && e.nMods == 0 && GetFocus() == m_pList) {
+        OpenSelected();
+        return TRUE;
+    }
+    return CDialog::OnKey(e);
+}
+
+BOOL CFileDialog::OnCmdMsg(UINT nID, int nCode) {
+    if (nID == IDC_FD_TYPE) {
+        m_nFilter = (m_nFilter + 1) % static_cast<int>(m_filters.size());
+        ChangeFolder(m_strFolder);
+        return TRUE;
+    }
+    return CDialog::OnCmdMsg(nID, nCode);
+}
+
+void CFileDialog::OnOK() {
+    CString name = CEdit::CleanInput(m_pName->GetWindowText());
+    while (!name.IsEmpty() && name[0] == u' ') name = name.Mid(1);
+    while (!name.IsEmpty() && name[name.GetLength() - 1] == u' ') name = name.Left(name.GetLength() - 1);
+    if (name.IsEmpty() || name == CString(u".") || name == CString(u"..")) {
+        m_pName->SetFocus();
+        return;
+    }
+    CString path = name[0] == u'/' ? name : (m_strFolder == CString(u"/") ? u"/" + name.Str() : m_strFolder + u"/" + name);
+    if (IsFolder(path.ToPathBytes())) {
+        ChangeFolder(path);
+        m_pName->SetWindowText(CString());
+        m_pName->SetFocus();
+        return;
+    }
+    const CString last = path.Mid(path.ReverseFind(u'/') + 1);
+    if (!m_strDefExt.IsEmpty() && last.Find(u'.') < 0) {
+        path += m_strDefExt[0] == u'.' ? m_strDefExt : u"." + m_strDefExt.Str();
+    }
+    if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path.ToPathBytes())) {
+        const CString question = path.Mid(path.ReverseFind(u'/') + 1) + u" already exists.\r\nDo you want to replace it?";
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+            m_pName->SetFocus();
+            return;
+        }
+    }
+    m_strPathName = path;
+    EndDialog(IDOK);
+}

@@ -1,0 +1,66 @@
+// The save file dialog: a name (with the focus), the folder with its subfolders and files to move
+// through, the filter choice, Save and Cancel. A name typed without an extension gets the default
+// one; an existing file is replaced only once the user says so.
+#pragma once
+
+#include <vector>
+
+#include "afx/CDialog.h"
+
+inline constexpr DWORD OFN_READONLY = 0x1;
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
+inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
+
+struct OPENFILENAME {
+    const char16_t* lpstrInitialDir = nullptr;
+    DWORD Flags = 0;
+};
+
+class CEdit;
+class CListCtrl;
+class CButton;
+class CStatic;
+
+class CFileDialog : public CDialog {
+public:
+    CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt = nullptr, const char16_t* lpszFileName = nullptr,
+                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char16_t* lpszFilter = nullptr,
+                CWnd* pParentWnd = nullptr);
+
+    CString GetPathName() const { return m_strPathName; }
+    CString GetFileName() const;
+    CString GetFolder() const { return m_strFolder; }
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnKey(const CEvent& e) override;
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+
+    OPENFILENAME m_ofn;
+
+protected:
+    BOOL CreateDialogWindow() override;
+
+private:
+    struct Entry {
+        CString strName;
+        bool bFolder = false;
+    };
+    void ChangeFolder(const CString& strFolder);
+    void FillList();
+    void OpenSelected();
+    BOOL Matches(const CString& name) const;
+
+    BOOL m_bOpenFileDialog;
+    CString m_strDefExt;
+    CString m_strFileName;
+    std::vector<std::pair<CString, CString>> m_filters;  // description, patterns
+    int m_nFilter = 0;
+    CString m_strFolder;
+    CString m_strPathName;
+    std::vector<Entry> m_entries;
+    CEdit* m_pName = nullptr;
+    CStatic* m_pFolder = nullptr;
+    CListCtrl* m_pList = nullptr;
+    CButton* m_pType = nullptr;
+};

@@ -1,0 +1,163 @@
+#include "afx/CFrameWnd.h"
+
+#include "afx/AfxRes.h"
+#include "afx/CCeCommandBar.h"
+#include "afx/CCeDocList.h"
+#include "afx/CCeDocListDocTemplate.h"
+#include "afx/CDocument.h"
+#include "afx/CView.h"
+#include "afx/CWinApp.h"
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CObject)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+END_MESSAGE_MAP()
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_nIDResource = nIDResource;
+    if (const AFX_ACCEL_TABLE* table = AfxFindAccelerators(nIDResource)) m_accelerators = table->entries;
+    CRect rect;
+    if (CWinApp* app = AfxGetApp()) rect = CRect(0, 0, app->GetScreen().GetCols(), app->GetScreen().GetRows());
+    return Create(nullptr, nullptr, dwDefaultStyle, rect, pParentWnd, 0, pContext);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.style |= WS_VISIBLE;
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CWnd::OnCreate(lpCreateStruct); }
+void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
+
+void CFrameWnd::OnDocListNotify(NMHDR* pNotifyStruct, LRESULT*) {
+    if (pNotifyStruct && pNotifyStruct->hwndFrom) pNotifyStruct->hwndFrom->MoveWindow(
+        CRect(0, 1, m_rect.Width(), m_rect.Height()));
+    RecalcLayout();
+}
+
+void CFrameWnd::SetActiveView(CView* pView) {
+    m_pActiveView = pView;
+    RecalcLayout();
+}
+
+CRect CFrameWnd::GetClientRect() const {
+    return CRect(0, 1, m_rect.Width(), m_rect.Height() > 1 ? m_rect.Height() - 1 : 1);
+}
+
+CCeCommandBar* CFrameWnd::GetVisibleCommandBar() const {
+    for (CWnd* child : m_children) {
+        if (auto* docList = dynamic_cast<CCeDocList*>(child); docList && docList->IsWindowVisible())
+            return docList->GetCommandBar();
+    }
+    return dynamic_cast<CCeCommandBar*>(GetDlgItem(AFX_IDW_TOOLBAR));
+}
+
+void CFrameWnd::RecalcLayout() {
+    const CRect client = GetClientRect();
+    CCeDocList* docList = nullptr;
+    for (CWnd* child : m_children) {
+        if (child == m_pActiveView) child->MoveWindow(client);
+        if (auto* d = dynamic_cast<CCeDocList*>(child)) docList = d;
+    }
+    const bool listShown = docList && (docList->GetStyle() & WS_VISIBLE) && !m_pActiveView;
+    if (docList) {
+        docList->ShowWindow(listShown);
+        docList->MoveWindow(CRect(0, 1, m_rect.Width(), m_rect.Height()));
+    }
+    if (CWnd* bar = GetDlgItem(AFX_IDW_TOOLBAR)) {
+        bar->ShowWindow(!listShown);
+        bar->MoveWindow(CRect(0, m_rect.Height() - 1, m_rect.Width(), m_rect.Height()));
+    }
+}
+
+// The route of a command: the active view (which passes it to its document), the frame, the application.
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode) {
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, nCode)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode)) return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode);
+}
+
+BOOL CFrameWnd::TranslateAccelerator(const CEvent& e) {
+    if (e.type != CEvent::key || !(e.nMods & MOD_CONTROL) || e.nKey >= AfxKey::Base) return FALSE;
+    int key = e.nKey;
+    if (key >= 'a' && key <= 'z') key -= 32;
+    for (const ACCEL& a : m_accelerators) {
+        const bool wantsShift = (a.fVirt & FSHIFT) != 0, wantsAlt = (a.fVirt & FALT) != 0;
+        if ((a.fVirt & FCONTROL) && a.key == key && wantsShift == ((e.nMods & MOD_SHIFT) != 0) &&
+            wantsAlt == ((e.nMods & MOD_ALT) != 0)) {
+            SendMessage(WM_COMMAND, a.cmd);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CFrameWnd::TranslateTerminalKey(const CEvent& e) {
+    for (CWnd* w = GetFocus(); w && w != this; w = w->GetParent()) {
+        const std::string_view className = w->GetRuntimeClass()->m_lpszClassName;
+        for (const AFX_KEY_BINDING& k : AfxGetResources().keys) {
+            if (k.nKey == e.nKey && k.nMods == e.nMods && className == k.lpszWindowClass) {
+                SendMessage(WM_COMMAND, k.nCmd);
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+void CFrameWnd::DispatchEvent(const CEvent& e) {
+    if (e.type == CEvent::key) {
+        if (TranslateAccelerator(e) || TranslateTerminalKey(e)) return;
+        CCeCommandBar* bar = GetVisibleCommandBar();
+        if (bar && e.nKey == AfxKey::F10 && e.nMods == 0) {
+            bar->OpenFirstMenu();
+            return;
+        }
+        if (bar && (e.nMods & MOD_ALT) && e.nKey < AfxKey::Base && bar->PressButtonByLetter(static_cast<char32_t>(e.nKey)))
+            return;
+    }
+    CWnd::DispatchEvent(e);
+}
+
+BOOL CFrameWnd::OnKey(const CEvent& e) {
+    if (e.nKey == AfxKey::Escape && e.nMods == 0 && m_pActiveView) {
+        CloseActiveDocument();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+CRect CFrameWnd::GetOkButtonRect() const {
+    const int width = m_rect.Width();
+    return CRect(width - 5 > 0 ? width - 5 : 0, 0, width, 1);
+}
+
+BOOL CFrameWnd::OnMouse(const CEvent& e) {
+    if (e.action == CEvent::press && m_pActiveView && GetOkButtonRect().PtInRect(e.nRow, e.nCol)) {
+        CloseActiveDocument();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CFrameWnd::CloseActiveDocument() {
+    CWinApp* app = AfxGetApp();
+    if (app) app->OnFileOpen();
+}
+
+CString CFrameWnd::GetTitleText() const {
+    if (m_pActiveView && m_pActiveView->GetDocument()) return m_pActiveView->GetDocument()->GetTitle();
+    return m_strText;
+}
+
+void CFrameWnd::OnPaint(CScreen& screen) {
+    const int width = m_rect.Width();
+    screen.Fill(0, 0, width, 1, CAttr::titleBar);
+    const int titleRoom = m_pActiveView ? width - 7 : width - 2;
+    screen.DrawText(0, 1, GetTitleText().View(), CAttr::titleBar, titleRoom > 0 ? titleRoom : 0);
+    if (m_pActiveView) {
+        const CRect ok = GetOkButtonRect();
+        screen.DrawText(0, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
+    }
+}

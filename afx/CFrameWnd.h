@@ -1,0 +1,53 @@
+// The framework's frame window: the title bar on the top row, the active view (or the document
+// list) in the client area, and a command bar on the bottom row. Commands from its menus and
+// accelerators go to the active view, its document, the frame and the application, in that order.
+#pragma once
+
+#include <span>
+
+#include "afx/AfxResources.h"
+#include "afx/CWnd.h"
+
+class CView;
+class CCeCommandBar;
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CFrameWnd)
+public:
+    // Creates the window over the whole screen with the resources of nIDResource: its accelerators and title.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_VISIBLE, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+    // The framework's own handling of the document list's notification: the list takes the client area.
+    void OnDocListNotify(NMHDR* pNotifyStruct, LRESULT* result);
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* pView);
+    CRect GetClientRect() const;
+    void RecalcLayout() override;
+
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+    void DispatchEvent(const CEvent& e) override;
+    BOOL OnKey(const CEvent& e) override;
+    BOOL OnMouse(const CEvent& e) override;
+    void OnPaint(CScreen& screen) override;
+
+    // The bar on the bottom row: the document list's while it shows, else the frame's own.
+    CCeCommandBar* GetVisibleCommandBar() const;
+    // Closes the open list ("[ok]" in the title bar, or Esc) and shows the document list.
+    void CloseActiveDocument();
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    BOOL TranslateAccelerator(const CEvent& e);
+    BOOL TranslateTerminalKey(const CEvent& e);
+    CString GetTitleText() const;
+    CRect GetOkButtonRect() const;
+
+    CView* m_pActiveView = nullptr;
+    std::span<const ACCEL> m_accelerators;
+    UINT m_nIDResource = 0;
+};

@@ -1,0 +1,227 @@
+#include "afx/CListCtrl.h"
+
+#include <algorithm>
+
+BOOL CListCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
+    return CWnd::Create(u"SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
+    if (!pColumn) return -1;
+    Column c;
+    if (pColumn->mask & LVCF_TEXT) c.strText = pColumn->pszText;
+    if (pColumn->mask & LVCF_WIDTH) c.cx = pColumn->cx;
+    nCol = std::clamp(nCol, 0, GetColumnCount());
+    m_columns.insert(m_columns.begin() + nCol, c);
+    return nCol;
+}
+
+int CListCtrl::GetColumnCells(int nCol) const {
+    const int cx = m_columns[static_cast<size_t>(nCol)].cx;
+    return std::max(1, (cx + kPixelsPerColumn / 2) / kPixelsPerColumn);
+}
+
+int CListCtrl::GetColumnLeft(int nCol) const {
+    int left = 0;
+    for (int i = 0; i < nCol; ++i) left += GetColumnCells(i) + 1;
+    return left;
+}
+
+int CListCtrl::TotalCells() const { return GetColumnCount() ? GetColumnLeft(GetColumnCount()) : 0; }
+
+int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int, LPARAM) {
+    nItem = std::clamp(nItem, 0, GetItemCount());
+    Row row;
+    if ((nMask & LVIF_TEXT) && lpszItem) row.cells[0] = lpszItem;
+    row.nState = nState & nStateMask;
+    if (std::binary_search(m_keptSelection.begin(), m_keptSelection.end(), nItem)) row.nState |= LVIS_SELECTED;
+    if (nItem == GetItemCount()) m_rows.push_back(std::move(row));
+    else m_rows.insert(m_rows.begin() + nItem, std::move(row));
+    return nItem;
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const char16_t* lpszText) {
+    return SetItemText(nItem, nSubItem, CString(lpszText));
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
+    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return FALSE;
+    Row& row = m_rows[static_cast<size_t>(nItem)];
+    if (nSubItem < 4) {
+        row.cells[static_cast<size_t>(nSubItem)] = text;
+    } else {
+        if (row.more.size() <= static_cast<size_t>(nSubItem - 4)) row.more.resize(static_cast<size_t>(nSubItem - 3));
+        row.more[static_cast<size_t>(nSubItem - 4)] = text;
+    }
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return CString();
+    const Row& row = m_rows[static_cast<size_t>(nItem)];
+    if (nSubItem < 4) return row.cells[static_cast<size_t>(nSubItem)];
+    const auto extra = static_cast<size_t>(nSubItem - 4);
+    return extra < row.more.size() ? row.more[extra] : CString();
+}
+
+// The rows go; which rows were selected, the mark and the focus stay for the rows inserted next.
+BOOL CListCtrl::DeleteAllItems() {
+    m_keptSelection.clear();
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (m_rows[static_cast<size_t>(i)].nState & LVIS_SELECTED) m_keptSelection.push_back(i);
+    std::vector<Row>().swap(m_rows);
+    return TRUE;
+}
+
+int CListCtrl::GetSelectionMark() const {
+    return m_nSelectionMark < GetItemCount() ? m_nSelectionMark : -1;
+}
+
+int CListCtrl::SetSelectionMark(int iIndex) {
+    const int old = m_nSelectionMark;
+    m_nSelectionMark = iIndex;
+    return old;
+}
+
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
+    if (nItem < 0 || nItem >= GetItemCount()) return 0;
+    UINT state = m_rows[static_cast<size_t>(nItem)].nState;
+    if (nItem == m_nFocusItem) state |= LVIS_FOCUSED;
+    return state & nMask;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
+    if (nItem < 0 || nItem >= GetItemCount()) return FALSE;
+    Row& row = m_rows[static_cast<size_t>(nItem)];
+    row.nState = (row.nState & ~nMask) | (nState & nMask & LVIS_SELECTED);
+    if (nMask & LVIS_FOCUSED) m_nFocusItem = (nState & LVIS_FOCUSED) ? nItem : (m_nFocusItem == nItem ? -1 : m_nFocusItem);
+    return TRUE;
+}
+
+int CListCtrl::GetSelectedCount() const {
+    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return (r.nState & LVIS_SELECTED) != 0; }));
+}
+
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case LVM_DELETEALLITEMS: return DeleteAllItems();
+    case LVM_GETSELECTIONMARK: return GetSelectionMark();
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const auto mask = static_cast<DWORD>(wParam);
+        const DWORD old = m_dwExStyleList;
+        m_dwExStyleList = mask == 0 ? static_cast<DWORD>(lParam) : ((m_dwExStyleList & ~mask) | (static_cast<DWORD>(lParam) & mask));
+        return static_cast<LRESULT>(old);
+    }
+    case LVM_INSERTCOLUMN: return InsertColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+void CListCtrl::EnsureVisible(int nItem) {
+    const int visible = std::max(1, VisibleRows());
+    if (nItem < m_nTopIndex) m_nTopIndex = nItem;
+    if (nItem >= m_nTopIndex + visible) m_nTopIndex = nItem - visible + 1;
+    m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetItemCount() - 1));
+}
+
+// Without Shift the row becomes the only selected one and the mark; with Shift the selection runs
+// from the mark to the row.
+void CListCtrl::MoveFocus(int nItem, bool bExtend) {
+    if (GetItemCount() == 0) return;
+    nItem = std::clamp(nItem, 0, GetItemCount() - 1);
+    m_nFocusItem = nItem;
+    if (bExtend && m_nSelectionMark >= 0 && m_nSelectionMark < GetItemCount()) {
+        const int lo = std::min(m_nSelectionMark, nItem), hi = std::max(m_nSelectionMark, nItem);
+        for (int i = 0; i < GetItemCount(); ++i) {
+            UINT& state = m_rows[static_cast<size_t>(i)].nState;
+            state = (i >= lo && i <= hi) ? (state | LVIS_SELECTED) : (state & ~LVIS_SELECTED);
+        }
+    } else {
+        for (Row& r : m_rows) r.nState &= ~LVIS_SELECTED;
+        m_rows[static_cast<size_t>(nItem)].nState |= LVIS_SELECTED;
+        m_nSelectionMark = nItem;
+    }
+    EnsureVisible(nItem);
+}
+
+BOOL CListCtrl::OnKey(const CEvent& e) {
+    const bool shift = (e.nMods & MOD_SHIFT) != 0;
+    if (e.nMods & ~MOD_SHIFT) return FALSE;
+    const int page = std::max(1, VisibleRows() - 1);
+    const int focus = m_nFocusItem < 0 ? -1 : m_nFocusItem;
+    switch (e.nKey) {
+    case AfxKey::Up: MoveFocus(focus < 0 ? 0 : focus - 1, shift); return TRUE;
+    case AfxKey::Down: MoveFocus(focus + 1, shift); return TRUE;
+    case AfxKey::PageUp: MoveFocus(focus - page, shift); return TRUE;
+    case AfxKey::PageDown: MoveFocus(focus < 0 ? page - 1 : focus + page, shift); return TRUE;
+    case AfxKey::Home: MoveFocus(0, shift); return TRUE;
+    case AfxKey::End: MoveFocus(GetItemCount() - 1, shift); return TRUE;
+    case AfxKey::Left: m_nScrollCells = std::max(0, m_nScrollCells - 4); return TRUE;
+    case AfxKey::Right: m_nScrollCells = std::max(0, std::min(m_nScrollCells + 4, TotalCells() - m_rect.Width())); return TRUE;
+    case U' ':
+        if (!shift && GetItemCount() > 0) {
+            const int row = std::clamp(focus < 0 ? 0 : focus, 0, GetItemCount() - 1);
+            m_rows[static_cast<size_t>(row)].nState ^= LVIS_SELECTED;
+            m_nFocusItem = row;
+            m_nSelectionMark = row;
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+BOOL CListCtrl::OnMouse(const CEvent& e) {
+    if (e.action == CEvent::wheelUp || e.action == CEvent::wheelDown) {
+        const int maxTop = std::max(0, GetItemCount() - VisibleRows());
+        m_nTopIndex = std::clamp(m_nTopIndex + (e.action == CEvent::wheelUp ? -3 : 3), 0, maxTop);
+        return TRUE;
+    }
+    if (e.action != CEvent::press) return FALSE;
+    SetFocus();
+    const int row = e.nRow - m_rect.top - 1;
+    if (row >= 0 && m_nTopIndex + row < GetItemCount()) {
+        MoveFocus(m_nTopIndex + row, (e.nMods & MOD_SHIFT) != 0);
+        if (m_pParent) {
+            NMHDR nm;
+            nm.hwndFrom = this;
+            nm.idFrom = m_nID;
+            nm.code = NM_CLICK;
+            m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
+        }
+    }
+    return TRUE;
+}
+
+void CListCtrl::OnPaint(CScreen& screen) {
+    const bool focused = GetFocus() == this;
+    const int width = m_rect.Width();
+    screen.Fill(m_rect.top, m_rect.left, width, m_rect.Height(), CAttr::listRow);
+    screen.Fill(m_rect.top, m_rect.left, width, 1, CAttr::listHeader);
+    auto drawCells = [&](int screenRow, auto cellText, CAttr attr) {
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            const int left = GetColumnLeft(c) - m_nScrollCells;
+            const int cells = GetColumnCells(c);
+            const int skip = left < 0 ? -left : 0;
+            if (left + cells <= 0 || left >= width) continue;
+            const int room = std::min(cells - skip, width - std::max(left, 0));
+            screen.DrawText(screenRow, m_rect.left + std::max(left, 0), cellText(c), attr, room, skip);
+        }
+    };
+    drawCells(m_rect.top, [&](int c) { return m_columns[static_cast<size_t>(c)].strText.View(); }, CAttr::listHeader);
+    const int visible = VisibleRows();
+    for (int i = 0; i < visible && m_nTopIndex + i < GetItemCount(); ++i) {
+        const int item = m_nTopIndex + i;
+        const Row& row = m_rows[static_cast<size_t>(item)];
+        CAttr attr = CAttr::listRow;
+        if (focused && (row.nState & LVIS_SELECTED)) attr = CAttr::listSelected;
+        else if (focused && item == m_nFocusItem) attr = CAttr::listMark;
+        const int screenRow = m_rect.top + 1 + i;
+        const int spanLeft = (m_dwExStyleList & LVS_EX_FULLROWSELECT) ? 0 : std::max(0, GetColumnLeft(0) - m_nScrollCells);
+        const int spanWidth = (m_dwExStyleList & LVS_EX_FULLROWSELECT) ? width : std::min(width, GetColumnCells(0));
+        if (attr != CAttr::listRow) screen.Fill(screenRow, m_rect.left + spanLeft, spanWidth, 1, attr);
+        drawCells(screenRow, [&](int c) { return c < 4 ? row.cells[static_cast<size_t>(c)].View() : std::u16string_view(); }, attr);
+    }
+    if (focused && m_nFocusItem >= m_nTopIndex && m_nFocusItem < m_nTopIndex + visible)
+        screen.SetCursor(m_rect.top + 1 + m_nFocusItem - m_nTopIndex, m_rect.left, false);
+}

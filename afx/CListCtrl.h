@@ -1,0 +1,69 @@
+// The report list control: columns with titles and widths, rows of text cells, a multiple
+// selection with its selection mark, keyboard and mouse, and drawing of the rows that show.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "afx/CWnd.h"
+
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+
+class CListCtrl : public CWnd {
+public:
+    static constexpr int kPixelsPerColumn = 6;  // column widths are given in pixels of the handheld's screen
+
+    BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);
+
+    int InsertColumn(int nCol, const LVCOLUMN* pColumn);
+    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    int InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int nImage,
+                   LPARAM lParam);
+    int InsertItem(int nItem, const char16_t* lpszItem) { return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0); }
+    BOOL SetItemText(int nItem, int nSubItem, const char16_t* lpszText);
+    BOOL SetItemText(int nItem, int nSubItem, const CString& text);
+    CString GetItemText(int nItem, int nSubItem) const;
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    BOOL DeleteAllItems();
+    int GetSelectionMark() const;
+    int SetSelectionMark(int iIndex);
+    UINT GetItemState(int nItem, UINT nMask) const;
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    int GetSelectedCount() const;
+    int GetTopIndex() const { return m_nTopIndex; }
+    DWORD GetExtendedStyle() const { return m_dwExStyleList; }
+    // The column of cells where a column starts, and its width in cells.
+    int GetColumnLeft(int nCol) const;
+    int GetColumnCells(int nCol) const;
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint(CScreen& screen) override;
+    BOOL OnKey(const CEvent& e) override;
+    BOOL OnMouse(const CEvent& e) override;
+    BOOL CanTakeFocus() const override { return TRUE; }
+
+private:
+    struct Row {
+        std::array<CString, 4> cells;
+        std::vector<CString> more;  // cells of columns beyond the fourth
+        UINT nState = 0;
+    };
+    int VisibleRows() const { return m_rect.Height() > 1 ? m_rect.Height() - 1 : 0; }
+    void MoveFocus(int nItem, bool bExtend);
+    void EnsureVisible(int nItem);
+    int TotalCells() const;
+
+    struct Column {
+        CString strText;
+        int cx = 0;
+    };
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    std::vector<int> m_keptSelection;  // selected rows over a delete-all and the rebuild after it
+    int m_nSelectionMark = -1;
+    int m_nFocusItem = -1;
+    int m_nTopIndex = 0;
+    int m_nScrollCells = 0;
+    DWORD m_dwExStyleList = 0;
+};

@@ -1,0 +1,110 @@
+#include "afx/CMenuPopup.h"
+
+#include <algorithm>
+
+#include "afx/AfxText.h"
+#include "afx/CWinApp.h"
+
+CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) : m_popup(popup) {
+    int width = 8;
+    for (const AFX_MENU_ITEM& item : popup.items)
+        if (item.nID) width = std::max(width, AfxTextWidth(std::u16string_view(item.lpszText)) + 4);
+    const int height = static_cast<int>(popup.items.size()) + 2;
+    int cols = 80;
+    if (CWinApp* app = AfxGetApp()) cols = app->GetScreen().GetCols();
+    const int left = std::max(0, std::min(nLeft, cols - width));
+    const int top = std::max(0, nButtonRow - height);
+    Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, CRect(left, top, left + width, top + height), nullptr, 0);
+    while (m_nSelected < static_cast<int>(popup.items.size()) && popup.items[static_cast<size_t>(m_nSelected)].nID == 0)
+        ++m_nSelected;
+}
+
+int CMenuPopup::Track() {
+    SetFocus();
+    return RunModalLoop();
+}
+
+void CMenuPopup::Move(int nStep) {
+    const int count = static_cast<int>(m_popup.items.size());
+    if (count == 0) return;
+    int i = m_nSelected;
+    for (int tries = 0; tries < count; ++tries) {
+        i = (i + nStep + count) % count;
+        if (m_popup.items[static_cast<size_t>(i)].nID != 0) {
+            m_nSelected = i;
+            return;
+        }
+    }
+}
+
+void CMenuPopup::Choose(int nIndex) {
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_popup.items.size())) return;
+    const UINT id = m_popup.items[static_cast<size_t>(nIndex)].nID;
+    if (id) EndModalLoop(static_cast<int>(id));
+}
+
+BOOL CMenuPopup::OnKey(const CEvent& e) {
+    switch (e.nKey) {
+    case AfxKey::Up: Move(-1); return TRUE;
+    case AfxKey::Down:
+    case AfxKey::Tab: Move(1); return TRUE;
+    case AfxKey::Left: EndModalLoop(kPrevious); return TRUE;
+    case AfxKey::Right: EndModalLoop(kNext); return TRUE;
+    case AfxKey::Enter:
+    case U' ': Choose(m_nSelected); return TRUE;
+    case AfxKey::Escape:
+    case AfxKey::F10: EndModalLoop(0); return TRUE;
+    default: break;
+    }
+    if (e.nKey < AfxKey::Base && !(e.nMods & MOD_CONTROL)) {
+        char32_t ch = static_cast<char32_t>(e.nKey);
+        if (ch >= 'A' && ch <= 'Z') ch += 32;
+        for (size_t i = 0; i < m_popup.items.size(); ++i) {
+            const AFX_MENU_ITEM& item = m_popup.items[i];
+            if (!item.nID || !item.lpszText[0]) continue;
+            char32_t first = item.lpszText[0];
+            if (first >= 'A' && first <= 'Z') first += 32;
+            if (first == ch) {
+                Choose(static_cast<int>(i));
+                return TRUE;
+            }
+        }
+    }
+    return TRUE;
+}
+
+// A click on an item chooses it; a click anywhere else closes the menu.
+void CMenuPopup::DispatchEvent(const CEvent& e) {
+    if (e.type == CEvent::mouse) {
+        if (e.action != CEvent::press) return;
+        const int index = e.nRow - m_rect.top - 1;
+        if (m_rect.PtInRect(e.nRow, e.nCol) && index >= 0 && index < static_cast<int>(m_popup.items.size())) {
+            m_nSelected = m_popup.items[static_cast<size_t>(index)].nID ? index : m_nSelected;
+            Choose(index);
+        } else if (!m_rect.PtInRect(e.nRow, e.nCol)) {
+            EndModalLoop(0);
+        }
+        return;
+    }
+    CWnd::DispatchEvent(e);
+}
+
+void CMenuPopup::OnPaint(CScreen& screen) {
+    const int w = m_rect.Width();
+    screen.Fill(m_rect.top, m_rect.left, w, m_rect.Height(), CAttr::menu);
+    screen.DrawText(m_rect.top, m_rect.left, std::u16string(1, u'┌') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┐", CAttr::menu, w);
+    for (size_t i = 0; i < m_popup.items.size(); ++i) {
+        const int row = m_rect.top + 1 + static_cast<int>(i);
+        const AFX_MENU_ITEM& item = m_popup.items[i];
+        screen.DrawText(row, m_rect.left, u"│", CAttr::menu, 1);
+        screen.DrawText(row, m_rect.right - 1, u"│", CAttr::menu, 1);
+        if (!item.nID) {
+            screen.DrawText(row, m_rect.left, std::u16string(1, u'├') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┤", CAttr::menu, w);
+            continue;
+        }
+        const CAttr attr = static_cast<int>(i) == m_nSelected ? CAttr::menuSelected : CAttr::menu;
+        screen.Fill(row, m_rect.left + 1, w - 2, 1, attr);
+        screen.DrawText(row, m_rect.left + 2, std::u16string_view(item.lpszText), attr, w - 4);
+    }
+    screen.DrawText(m_rect.bottom - 1, m_rect.left, std::u16string(1, u'└') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┘", CAttr::menu, w);
+}

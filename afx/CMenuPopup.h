@@ -1,0 +1,28 @@
+// A pop-up menu opened above a command bar button, run modally until an item is chosen or it is closed.
+#pragma once
+
+#include "afx/AfxResources.h"
+#include "afx/CWnd.h"
+
+class CMenuPopup : public CWnd {
+public:
+    static constexpr int kPrevious = -1;  // Left: the menu to the left is wanted instead
+    static constexpr int kNext = -2;      // Right: the menu to the right
+
+    // The menu's bottom edge stands just above row nButtonRow, its left edge at nLeft.
+    CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow);
+    // The command of the chosen item, 0 when closed without a choice, or kPrevious / kNext.
+    int Track();
+
+    void OnPaint(CScreen& screen) override;
+    BOOL OnKey(const CEvent& e) override;
+    void DispatchEvent(const CEvent& e) override;
+    int GetSelection() const { return m_nSelected; }
+
+private:
+    void Move(int nStep);
+    void Choose(int nIndex);
+
+    const AFX_MENU_POPUP& m_popup;
+    int m_nSelected = 0;
+};

@@ -1,0 +1,30 @@
+// The framework's view: a window that shows a document and passes the document the commands it
+// does not take itself.
+#pragma once
+
+#include "afx/CCreateContext.h"
+#include "afx/CDC.h"
+#include "afx/CWnd.h"
+
+class CDocument;
+
+class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+public:
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    virtual void OnInitialUpdate() {}
+    virtual void OnDraw(CDC* pDC) = 0;
+    void OnPaint(CScreen& screen) override;
+
+    // The view's own map, then its document's.
+    BOOL OnCmdMsg(UINT nID, int nCode) override;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnDestroy();
+
+    CDocument* m_pDocument = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+};
