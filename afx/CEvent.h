@@ -19,7 +19,12 @@ inline constexpr UINT MOD_CONTROL = 0x2;
 inline constexpr UINT MOD_ALT = 0x4;
 
 struct CEvent {
+    // `close` names the end of input here, not the C library's close(): clang warns when
+    // <unistd.h> came first (as <memory> brings it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum Type { none, key, mouse, paste, resize, close };
+#pragma GCC diagnostic pop
     enum MouseAction { press, release, wheelUp, wheelDown };
 
     Type type = none;

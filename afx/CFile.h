@@ -1,6 +1,8 @@
 // The framework's file. Writing never touches the target until the new content is complete:
 // modeCreate|modeWrite writes a hidden file beside the target, and Close fsyncs it, renames it
 // over the target and fsyncs the folder. Destroying (or aborting) an unclosed file removes it.
+// A symbolic link stays a link: the file it finally points to is replaced. A hard-linked target is
+// split from its other names: the saved name gets the new file, the other names keep the old content.
 #pragma once
 
 #include "afx/CException.h"

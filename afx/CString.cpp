@@ -186,7 +186,8 @@ void CString::FormatV(std::u16string_view fmt, std::initializer_list<FormatArg> 
         std::u16string field;
         bool numeric = true;
         const FormatArg arg = next != args.end() ? *next++ : FormatArg(0LL);
-        char buf[512];
+        // Room for the widest fixed form: a sign, the 309 digits of DBL_MAX, the point and 300 decimals.
+        char buf[1 + 309 + 1 + 300 + 1];
         std::to_chars_result r{buf, {}};
         switch (conv) {
         case u'f':
@@ -223,6 +224,7 @@ void CString::FormatV(std::u16string_view fmt, std::initializer_list<FormatArg> 
             out += conv;
             continue;
         }
+        if (numeric && r.ec != std::errc()) r.ptr = buf;
         if (numeric)
             for (char* c = buf; c < r.ptr; ++c) field += static_cast<char16_t>(*c);
         if (field.size() < static_cast<size_t>(width)) {

@@ -1,0 +1,30 @@
+// The commands run from the shell without the list screen: sheet, import, --help and --version.
+// Exit status 0: done; 1: a file could not be read, written or understood; 2: a usage error.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "afx/CString.h"
+
+class CBatchCommands {
+public:
+    static constexpr int kExitDone = 0;
+    static constexpr int kExitFileError = 1;
+    static constexpr int kExitUsage = 2;
+
+    // The exit status of the command the arguments name, or nothing when they name none (no
+    // arguments, or a list file for the list screen). Catches every exception.
+    static std::optional<int> Run(int argc, char** argv);
+    // No command: the full help on standard output (status 0); else the usage on standard error (status 2).
+    static int ShowUsage(bool bError);
+
+private:
+    using Args = std::vector<std::string_view>;
+    static int ShowHelp();
+    static int Sheet(const Args& args);
+    static int Import(const Args& args);
+    static int UsageError(const CString& message);
+    static int FileError(const CString& message);
+};

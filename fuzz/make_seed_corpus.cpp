@@ -1,0 +1,112 @@
+// Writes the seed corpus of the fuzz targets: list files and profile files, valid and damaged.
+// The valid ones are saved by the program itself; the others are spelled out byte by byte.
+// Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/ and fuzz_profile_file/).
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "afx/CArchive.h"
+#include "fuzz/CScratchFolder.h"
+#include "model/CTallivexDoc.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+CLineItem Item(std::u16string name, double price, double qty, double width, double height, double total) {
+    CLineItem item;
+    item.m_strName = CString(std::move(name));
+    item.m_dPrice = price;
+    item.m_dQty = qty;
+    item.m_dWidth = width;
+    item.m_dHeight = height;
+    item.m_dTotal = total;
+    return item;
+}
+
+void Save(const std::string& path, CObject& object) {
+    CFile file;
+    if (!file.Open(CString::FromPathBytes(path), CFile::modeCreate | CFile::modeWrite))
+        throw std::runtime_error("cannot write " + path);
+    CArchive ar(&file, CArchive::store, 4096);
+    object.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+void Write(const std::string& path, const Bytes& bytes) { CScratchFolder::WriteFile(path, bytes.data(), bytes.size()); }
+
+Bytes Doubles(std::initializer_list<double> values) {
+    Bytes out;
+    for (double d : values) {
+        const auto bits = std::bit_cast<std::uint64_t>(d);
+        for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
+    return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string lists = std::string(argv[1]) + "/fuzz_list_file/";
+    const std::string profiles = std::string(argv[1]) + "/fuzz_profile_file/";
+    std::filesystem::create_directories(lists);
+    std::filesystem::create_directories(profiles);
+
+    {
+        CTallivexDoc one;
+        one.AddItem(Item(u"Tile", 2.5, 4, 0, 0, 10));
+        Save(lists + "one-item.tx", one);
+
+        CTallivexDoc several;
+        several.AddItem(Item(u"", 0, 0, 0, 0, 0));
+        several.AddItem(Item(u"Fliese \u00E9\u4E2D\U0001F600", 10, 3, 1.5, 2, 30));
+        several.AddItem(Item(u"stored total 7", 2, 3, 0, 0, 7));
+        several.AddItem(Item(std::u16string(255, u'w'), -0.0, 1e308, -1e-308, 0.1, 12.5));
+        several.AddItem(Item(u"\xD800 lone", std::bit_cast<double>(0x7FF8DEADBEEF0001ull), 1, 0, 0, 1));
+        Save(lists + "several.tx", several);
+
+        CTallivexDoc many;  // more than one archive buffer
+        for (int i = 0; i < 200; ++i)
+            many.AddItem(Item(std::u16string(static_cast<size_t>(i % 9), static_cast<char16_t>(u'a' + i % 26)), i, 1, 0, 0, i));
+        Save(lists + "two-hundred.tx", many);
+    }
+    const Bytes numbers = Doubles({2.5, 4, 0, 0, 10});
+    Write(lists + "empty.tx", {});
+    Write(lists + "narrow-names.tx", Join({{4, 'T', 'i', 'l', 0x80}, numbers, {0xFF, 2, 0, 0x9F, 0xE9}, numbers}));
+    Write(lists + "long-forms.tx", Join({{0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'A'}, numbers,
+                                         {0xFF, 0xFE, 0xFF, 0xFF, 1, 0, 'B', 0}, numbers,
+                                         {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 'C', 0},
+                                         numbers}));
+    Write(lists + "cut-in-a-number.tx", Join({{0xFF, 0xFE, 0xFF, 1, 'A', 0}, Doubles({2.5, 4}), {0, 0, 0}}));
+    Write(lists + "lying-length.tx", Join({{0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, numbers}));
+    Write(lists + "huge-64-bit-length.tx", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x40});
+    Write(lists + "cut-in-a-length.tx", {0xFF, 0xFE, 0xFF, 0xFF, 0x01});
+
+    {
+        CProfile profile;
+        profile.m_dSalesTax = 8.25;
+        profile.m_dProfitMargin = 20;
+        Save(profiles + "usual.dat", profile);
+        profile.m_dSalesTax = -0.0;
+        profile.m_dProfitMargin = std::bit_cast<double>(0xFFF8000000000001ull);
+        Save(profiles + "odd-values.dat", profile);
+    }
+    Write(profiles + "longer.dat", Join({Doubles({8.25, 20}), Doubles({1})}));
+    Write(profiles + "short.dat", Bytes(15, 0x40));
+    Write(profiles + "empty.dat", {});
+    return 0;
+}

@@ -1,0 +1,281 @@
+#include "model/CCsvImport.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "afx/CArray.h"
+
+namespace {
+
+enum Column { colMaterial, colPrice, colQty, colWidth, colHeight, colTotal, colCount };
+constexpr const char* kColumnNames[colCount] = {"Material", "Price", "Qty", "Width", "Height", "Total"};
+constexpr size_t kQuotedValueLimit = 40;
+
+struct Field {
+    std::string strText;
+    long long nLine = 0;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// CRLF, LF and a lone CR each end a line.
+void SkipLineEnd(std::string_view s, size_t& pos, long long& line) {
+    if (s[pos] == '\r' && pos + 1 < s.size() && s[pos + 1] == '\n') ++pos;
+    ++pos;
+    ++line;
+}
+
+long long CountLineEnds(std::string_view s, char next) {
+    long long n = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 < s.size() ? s[i + 1] : next) != '\n')) ++n;
+    return n;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        if (b0 < 0x80) { ++i; continue; }
+        size_t len;
+        char32_t cp;
+        char32_t min;
+        if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
+        else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
+        else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
+        else return false;
+        if (i + len > s.size()) return false;
+        for (size_t k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3Fu);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// The value as a message shows it: in quotes, cut short (never inside a UTF-8 sequence).
+std::string Quoted(std::string_view value) {
+    if (value.size() <= kQuotedValueLimit) return "\"" + std::string(value) + "\"";
+    size_t cut = kQuotedValueLimit;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return "\"" + std::string(value.substr(0, cut)) + "...\"";
+}
+
+// Reads the record at pos. FALSE at a field that cannot be read: that field is the last one in
+// fields then, and fault says what is wrong with it.
+bool ReadRecord(std::string_view s, size_t& pos, long long& line, std::vector<Field>& fields, std::string& fault) {
+    fields.clear();
+    for (;;) {
+        Field field;
+        field.nLine = line;
+        if (pos < s.size() && s[pos] == '"') {
+            ++pos;
+            for (;;) {
+                const size_t quote = s.find('"', pos);
+                if (quote == std::string_view::npos) {
+                    fields.push_back(std::move(field));
+                    fault = "the quoted field is never closed";
+                    return false;
+                }
+                const std::string_view part = s.substr(pos, quote - pos);
+                line += CountLineEnds(part, '"');
+                field.strText.append(part);
+                pos = quote + 1;
+                if (pos < s.size() && s[pos] == '"') {
+                    field.strText += '"';
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+            if (pos < s.size() && s[pos] != ',' && !IsLineEnd(s[pos])) {
+                fields.push_back(std::move(field));
+                fault = "text follows the closing quote";
+                return false;
+            }
+        } else {
+            size_t stop = s.find_first_of(",\r\n\"", pos);
+            if (stop == std::string_view::npos) stop = s.size();
+            if (stop < s.size() && s[stop] == '"') {
+                fields.push_back(std::move(field));
+                fault = "a quote inside a field that does not start with one";
+                return false;
+            }
+            field.strText.assign(s.substr(pos, stop - pos));
+            pos = stop;
+        }
+        fields.push_back(std::move(field));
+        if (pos < s.size() && s[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        if (pos < s.size()) SkipLineEnd(s, pos, line);
+        return true;
+    }
+}
+
+}  // namespace
+
+CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& d) {
+    text = Trim(text);
+    if (text.empty()) return numberMissing;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const std::string word = text.size() <= 8 ? Lower(text) : std::string();
+    if (word == "inf" || word == "infinity") {
+        value = std::numeric_limits<double>::infinity();
+    } else if (word == "nan") {
+        value = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        // from_chars takes more than this grammar (hexadecimal, "nan(...)"): the text is checked first.
+        size_t i = 0;
+        size_t digits = 0;
+        for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+        if (i < text.size() && text[i] == '.')
+            for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+        if (digits == 0) return numberInvalid;
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+            size_t exponent = 0;
+            for (; i < text.size() && IsDigit(text[i]); ++i) ++exponent;
+            if (exponent == 0) return numberInvalid;
+        }
+        if (i != text.size()) return numberInvalid;
+        const char* end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, value, std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range) return numberOutOfRange;
+        if (r.ec != std::errc() || r.ptr != end) return numberInvalid;
+    }
+    d = negative ? -value : value;
+    return numberOk;
+}
+
+BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
+    m_nErrorLine = 0;
+    m_nErrorColumn = 0;
+    m_strError.Empty();
+
+    std::vector<int> columnOf;  // header position -> Column
+    auto fail = [&](long long line, int column, const std::string& reason) {
+        m_nErrorLine = line;
+        m_nErrorColumn = column;
+        std::string message = "line " + std::to_string(line);
+        if (column > 0) {
+            message += ", column " + std::to_string(column);
+            if (static_cast<size_t>(column) <= columnOf.size())
+                message += std::string(" (") + kColumnNames[columnOf[static_cast<size_t>(column - 1)]] + ")";
+        }
+        m_strError = CString::FromUtf8(message + ": " + reason);
+        return FALSE;
+    };
+
+    size_t pos = 0;
+    long long line = 1;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+    auto skipBlankLines = [&] {
+        while (pos < text.size() && IsLineEnd(text[pos])) SkipLineEnd(text, pos, line);
+    };
+
+    std::vector<Field> fields;
+    std::string fault;
+    skipBlankLines();
+    if (pos >= text.size()) return fail(line, 0, "there is no header row naming the columns");
+    if (!ReadRecord(text, pos, line, fields, fault))
+        return fail(fields.back().nLine, static_cast<int>(fields.size()), fault);
+
+    const long long headerLine = fields.front().nLine;
+    int positionOf[colCount];
+    for (int& p : positionOf) p = -1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string name = Lower(Trim(fields[i].strText));
+        int found = -1;
+        for (int c = 0; c < colCount; ++c)
+            if (name == Lower(kColumnNames[c])) found = c;
+        const int column = static_cast<int>(i) + 1;
+        if (found < 0)
+            return fail(fields[i].nLine, column,
+                        "unknown column " + Quoted(fields[i].strText) +
+                            "; the columns are Material, Price, Qty, Width, Height and Total");
+        if (positionOf[found] >= 0)
+            return fail(fields[i].nLine, column, std::string("the column ") + kColumnNames[found] + " is named twice");
+        positionOf[found] = static_cast<int>(i);
+        columnOf.push_back(found);
+    }
+    for (int c : {colMaterial, colPrice, colQty})
+        if (positionOf[c] < 0) return fail(headerLine, 0, std::string("the header has no ") + kColumnNames[c] + " column");
+
+    CArray<CLineItem, const CLineItem&> items;
+    const size_t columns = columnOf.size();
+    for (;;) {
+        skipBlankLines();
+        if (pos >= text.size()) break;
+        if (!ReadRecord(text, pos, line, fields, fault))
+            return fail(fields.back().nLine, static_cast<int>(fields.size()), fault);
+        const long long rowLine = fields.front().nLine;
+        if (fields.size() < columns)
+            return fail(fields.back().nLine, static_cast<int>(fields.size()) + 1,
+                        "the row ends here; the header names " + std::to_string(columns) + " columns");
+        if (fields.size() > columns)
+            return fail(fields[columns].nLine, static_cast<int>(columns) + 1,
+                        "the row has more fields than the header's " + std::to_string(columns) + " columns");
+        if (items.GetSize() == INT_MAX) return fail(rowLine, 0, "the list cannot hold more items");
+
+        CLineItem item;
+        bool hasTotal = false;
+        for (size_t i = 0; i < columns; ++i) {
+            const Field& field = fields[i];
+            const int column = static_cast<int>(i) + 1;
+            if (columnOf[i] == colMaterial) {
+                if (!IsValidUtf8(field.strText)) return fail(field.nLine, column, "the text is not valid UTF-8");
+                item.m_strName = CString::FromUtf8(field.strText);
+                continue;
+            }
+            double value = 0.0;
+            const NumberResult result = ParseNumber(field.strText, value);
+            const bool optional = columnOf[i] != colPrice && columnOf[i] != colQty;
+            if (result == numberMissing && optional) continue;
+            if (result == numberMissing) return fail(field.nLine, column, "the number is missing");
+            if (result == numberInvalid) return fail(field.nLine, column, Quoted(field.strText) + " is not a number");
+            if (result == numberOutOfRange) return fail(field.nLine, column, Quoted(field.strText) + " is out of range");
+            switch (columnOf[i]) {
+            case colPrice: item.m_dPrice = value; break;
+            case colQty: item.m_dQty = value; break;
+            case colWidth: item.m_dWidth = value; break;
+            case colHeight: item.m_dHeight = value; break;
+            default: item.m_dTotal = value; hasTotal = true; break;
+            }
+        }
+        // As the list view sets it: one multiplication, quantity by price.
+        if (!hasTotal) item.m_dTotal = item.m_dQty * item.m_dPrice;
+        items.Add(std::move(item));
+    }
+
+    for (int i = 0; i < items.GetSize(); ++i) doc.AddItem(std::move(items[i]));
+    return TRUE;
+}

@@ -1,0 +1,24 @@
+// Builds a list from CSV text (RFC 4180, UTF-8): a header row naming the columns Material, Price
+// and Qty, and optionally Width, Height and Total, in any order; then one line item per row.
+#pragma once
+
+#include <string_view>
+
+#include "afx/CString.h"
+#include "model/CTallivexDoc.h"
+
+class CCsvImport {
+public:
+    // Appends the rows' items to the document, or, at the first bad row, appends nothing and
+    // returns FALSE with the place and the reason in the m_ members below.
+    BOOL Import(std::string_view text, CTallivexDoc& doc);
+
+    // A number as the importer and the command line take it: surrounding spaces, an optional sign,
+    // then digits with an optional decimal point and exponent, or inf, infinity or nan (case ignored).
+    enum NumberResult { numberOk, numberMissing, numberInvalid, numberOutOfRange };
+    static NumberResult ParseNumber(std::string_view text, double& d);
+
+    long long m_nErrorLine = 0;  // 1-based line of the file where the bad field starts
+    int m_nErrorColumn = 0;      // 1-based field of the row; 0 when the fault is the row's, not a field's
+    CString m_strError;          // "line 3, column 2 (Price): "abc" is not a number"
+};

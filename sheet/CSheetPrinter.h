@@ -1,0 +1,39 @@
+// Prints the costing sheet of a list, with the document's profile, as aligned text, as CSV or as
+// JSON. The output is formatted into one buffer and handed on in large chunks.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "model/CTallivexDoc.h"
+
+class CSheetPrinter {
+public:
+    enum Format { formatText, formatCsv, formatJson };
+    using Writer = std::function<void(std::string_view)>;
+
+    static constexpr size_t kDefaultChunkSize = size_t{4} << 20;
+    // Text: no column is padded wider than this; a wider cell is printed whole and moves the rest of its row.
+    static constexpr int kMaxColumnWidth = 48;
+
+    explicit CSheetPrinter(Writer writer, size_t nChunkSize = kDefaultChunkSize);
+
+    // The items in index order, then the TOTAL, PROFIT MARGIN and SALES TAX rows.
+    void Print(const CTallivexDoc& doc, Format format);
+    static std::string ToString(const CTallivexDoc& doc, Format format);
+    // "text", "csv" or "json".
+    static BOOL ParseFormat(std::string_view name, Format& format);
+
+private:
+    void PrintText(const CTallivexDoc& doc);
+    void PrintCsv(const CTallivexDoc& doc);
+    void PrintJson(const CTallivexDoc& doc);
+    void FlushIfFull();
+    void Flush();
+
+    Writer m_writer;
+    size_t m_nChunkSize;
+    std::string m_strOut;
+};

@@ -1,0 +1,247 @@
+// The terminal front end in a real terminal: a small program on it runs in a tmux pane, which the
+// test types into, resizes and signals; the program logs the events it gets.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "afx/CEvent.h"
+
+namespace {
+
+std::string KeyLine(int key, UINT mods = 0) { return "key " + std::to_string(key) + " " + std::to_string(mods); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// stty's report without the window size, which the test changes on purpose.
+std::string Settings(const std::string& path) {
+    return std::regex_replace(ReadFile(path), std::regex("rows [0-9]+; columns [0-9]+;"), "");
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+class CursesTerminal : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+        char dir[] = "/tmp/tallivex-terminal-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
+    }
+    void TearDown() override {
+        if (m_dir.empty()) return;
+        Tmux("kill-server 2> /dev/null");
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::string Tmux(const std::string& args) {
+        const std::string cmd = "LC_ALL=C.UTF-8 tmux -u -S " + m_dir + "/sock -f /dev/null " + args;
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            size_t n = 0;
+            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+            pclose(p);
+        }
+        return out;
+    }
+
+    // The probe in a fresh 80x24 pane; the pane's shell records the terminal settings before and
+    // after it, and its exit status.
+    void Start(const std::string& term = "tmux-256color") {
+        const std::string d = m_dir;
+        const std::string script = "stty -a > " + d + "/before; " TALLIVEX_CURSES_PROBE " " + d + "/log 2> " + d +
+                                   "/err; echo \\$? > " + d + "/rc; stty -a > " + d + "/after; exec sleep 600";
+        Tmux("new-session -d -x 80 -y 24 -s probe \"env TERM=" + term + " LC_ALL=C.UTF-8 sh -c '" + script + "'\"");
+    }
+    bool WaitReady() {
+        return WaitFor([&] { return ReadFile(m_dir + "/log").starts_with("ready ") && Screen().find("size") != std::string::npos; });
+    }
+    std::vector<std::string> Events() {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(m_dir + "/log"));
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("ready ")) lines.push_back(line);
+        return lines;
+    }
+    // Sends input and returns the events it brought, once `count` have come.
+    std::vector<std::string> Send(const std::string& sendKeysArgs, size_t count = 1) {
+        const size_t before = Events().size();
+        Tmux("send-keys -t probe " + sendKeysArgs);
+        WaitFor([&] { return Events().size() >= before + count; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // nothing more should follow
+        const std::vector<std::string> all = Events();
+        return {all.begin() + static_cast<long>(std::min(before, all.size())), all.end()};
+    }
+    std::string Screen() { return Tmux("capture-pane -p -t probe"); }
+    int Pid() { return std::atoi(ReadFile(m_dir + "/log").substr(6).c_str()); }
+    bool WaitExit() { return WaitFor([&] { return !ReadFile(m_dir + "/after").empty(); }); }
+    int ExitStatus() { return std::atoi(ReadFile(m_dir + "/rc").c_str()); }
+
+    std::string m_dir;
+};
+
+TEST_F(CursesTerminal, DrawsAndDeliversKeysMousePasteAndResize) {
+    Start();
+    ASSERT_TRUE(WaitReady()) << ReadFile(m_dir + "/err");
+    const std::string screen = Screen();
+    EXPECT_NE(screen.find("Tallivex probe"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("wide \u6F22\u5B57 "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("bell\u2407"), std::string::npos) << screen;  // a control drawn as its symbol
+    EXPECT_NE(screen.find("size 24 x 80"), std::string::npos) << screen;
+
+    const struct {
+        const char* keys;
+        std::string event;
+    } cases[] = {
+        {"C-s", KeyLine('s', MOD_CONTROL)},
+        {"C-c", KeyLine('c', MOD_CONTROL)},
+        {"C-z", KeyLine('z', MOD_CONTROL)},
+        {"M-x", KeyLine('x', MOD_ALT)},
+        {"F10", KeyLine(AfxKey::F10)},
+        {"F1", KeyLine(AfxKey::F1)},
+        {"Up", KeyLine(AfxKey::Up)},
+        {"Left", KeyLine(AfxKey::Left)},
+        {"S-Up", KeyLine(AfxKey::Up, MOD_SHIFT)},
+        {"S-Down", KeyLine(AfxKey::Down, MOD_SHIFT)},
+        {"C-Right", KeyLine(AfxKey::Right, MOD_CONTROL)},
+        {"BTab", KeyLine(AfxKey::Tab, MOD_SHIFT)},
+        {"Tab", KeyLine(AfxKey::Tab)},
+        {"Enter", KeyLine(AfxKey::Enter)},
+        {"BSpace", KeyLine(AfxKey::Backspace)},
+        {"C-h", KeyLine(AfxKey::Backspace)},
+        {"Escape", KeyLine(AfxKey::Escape)},
+        {"Home", KeyLine(AfxKey::Home)},
+        {"End", KeyLine(AfxKey::End)},
+        {"PPage", KeyLine(AfxKey::PageUp)},
+        {"NPage", KeyLine(AfxKey::PageDown)},
+        {"IC", KeyLine(AfxKey::Insert)},
+        {"DC", KeyLine(AfxKey::Delete)},
+        {"-l \u00E9", KeyLine(0xE9)},
+        {"-l \u6F22", KeyLine(0x6F22)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Send(c.keys), std::vector<std::string>{c.event}) << c.keys;
+
+    // Mouse reports (X10 form: button, column and row, each plus 32, counted from 1), one at a time.
+    const struct {
+        const char* bytes;
+        std::string event;
+    } mouse[] = {
+        {"1b 5b 4d 20 25 23", "mouse 0 2 4 1 0"},  // press at row 2, column 4
+        {"1b 5b 4d 23 25 23", "mouse 1 2 4 1 0"},  // release
+        {"1b 5b 4d 60 2a 24", "mouse 2 3 9 4 0"},  // wheel up
+        {"1b 5b 4d 61 2a 24", "mouse 3 3 9 5 0"},  // wheel down
+    };
+    for (const auto& m : mouse)
+        EXPECT_EQ(Send(std::string("-H ") + m.bytes), std::vector<std::string>{m.event}) << m.bytes;
+
+    // Bracketed paste: the text between the markers is data, whatever it holds; after the first end
+    // marker the input is keys again.
+    const struct {
+        const char* bytes;
+        std::vector<std::string> events;
+    } pastes[] = {
+        {"1b 5b 32 30 30 7e 61 62 0d 63 1b 5b 32 30 31 7e", {"paste ab\\u000dc"}},
+        {"1b 5b 32 30 30 7e 11 1b 5b 32 30 31 7e", {"paste \\u0011"}},  // Ctrl+Q pasted does not quit
+        // An arrow's sequences (the second one curses knows) stay text, and the start marker too.
+        {"1b 5b 32 30 30 7e 61 1b 5b 41 1b 4f 41 1b 5b 32 30 30 7e 62 1b 5b 32 30 31 7e",
+         {"paste a\\u001b[A\\u001bOA\\u001b[200~b"}},
+        {"1b 5b 32 30 30 7e 78 1b 5b 32 30 31 7e 79 1b 5b 32 30 31 7e", {"paste x", KeyLine('y')}},
+    };
+    for (const auto& p : pastes) EXPECT_EQ(Send(std::string("-H ") + p.bytes, p.events.size()), p.events) << p.bytes;
+
+    Tmux("set-buffer -b clip 'two words'");
+    const size_t before = Events().size();
+    Tmux("paste-buffer -p -d -b clip -t probe");
+    ASSERT_TRUE(WaitFor([&] { return Events().size() > before; }));
+    EXPECT_EQ(Events().back(), "paste two words");
+
+    Tmux("resize-window -t probe -x 100 -y 30");
+    ASSERT_TRUE(WaitFor([&] { return !Events().empty() && Events().back() == "resize 30 100"; })) << Events().back();
+    ASSERT_TRUE(WaitFor([&] { return Screen().find("size 30 x 100") != std::string::npos; })) << Screen();
+
+    Send("C-q");
+    ASSERT_TRUE(WaitExit());
+    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(Settings(m_dir + "/before"), Settings(m_dir + "/after"));
+}
+
+TEST_F(CursesTerminal, RestoresTheTerminalHoweverTheProgramEnds) {
+    const struct {
+        const char* name;
+        const char* keys;  // or a signal
+        int sig;
+        int status;
+        const char* lastEvent;
+    } endings[] = {
+        {"Ctrl+Q", "C-q", 0, 0, "key 113 2"},
+        {"SIGTERM", nullptr, SIGTERM, 0, "close"},
+        {"SIGHUP", nullptr, SIGHUP, 0, "close"},
+        {"SIGINT", nullptr, SIGINT, 0, "close"},
+        {"a crash (abort)", "F12", 0, 128 + SIGABRT, nullptr},
+        {"a crash (SIGSEGV)", nullptr, SIGSEGV, 128 + SIGSEGV, nullptr},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.name);
+        Tmux("kill-server 2> /dev/null");
+        std::filesystem::remove(m_dir + "/log");
+        std::filesystem::remove(m_dir + "/after");
+        Start();
+        ASSERT_TRUE(WaitReady());
+        EXPECT_EQ(Tmux("display -p -t probe '#{alternate_on} #{mouse_any_flag}'"), "1 1\n");
+        if (e.keys) Tmux(std::string("send-keys -t probe ") + e.keys);
+        else ::kill(Pid(), e.sig);
+        ASSERT_TRUE(WaitExit());
+        EXPECT_EQ(ExitStatus(), e.status);
+        if (e.lastEvent) {
+            EXPECT_EQ(Events().back(), e.lastEvent);
+        }
+        EXPECT_EQ(Settings(m_dir + "/before"), Settings(m_dir + "/after"));
+        EXPECT_EQ(Tmux("display -p -t probe '#{alternate_on} #{mouse_any_flag}'"), "0 0\n");
+        EXPECT_EQ(Screen().find("Tallivex probe"), std::string::npos);
+    }
+}
+
+TEST_F(CursesTerminal, UnknownTerminalTypeIsAOneLineMessage) {
+    Start("no-such-terminal");
+    ASSERT_TRUE(WaitExit());
+    EXPECT_EQ(ExitStatus(), 1);
+    EXPECT_EQ(ReadFile(m_dir + "/err"), "tallivex_curses_probe: unknown terminal type \"no-such-terminal\"\n");
+    EXPECT_EQ(Settings(m_dir + "/before"), Settings(m_dir + "/after"));
+}
+
+TEST(CursesFrontEnd, RefusesInputThatIsNotATerminal) {
+    const std::string cmd = std::string(TALLIVEX_CURSES_PROBE) + " /dev/null < /dev/null 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(out, "tallivex_curses_probe: standard input and output must be a terminal\n");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The costing sheet: the summary arithmetic, step by step, and the "%0.2f" text of every cell.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "model/CTallivexDoc.h"
+#include "sheet/CCostingSheet.h"
+
+namespace {
+
+struct ItemSpec {
+    std::u16string name;
+    double price, qty, total;
+};
+
+std::string Cell(const CString& text) { return text.IsEmpty() ? "-" : text.ToUtf8(); }
+
+std::string Row(const CString& a, const CString& b, const CString& c, const CString& d) {
+    return Cell(a) + " | " + Cell(b) + " | " + Cell(c) + " | " + Cell(d);
+}
+
+// The table as the list view writes it: the items in index order, the subtotal summed in that
+// order, then the three summary rows; an empty cell shown as "-".
+std::vector<std::string> Sheet(const CTallivexDoc& doc) {
+    std::vector<std::string> rows;
+    double total = 0.0;
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+        const CLineItem item = doc.GetItem(i);
+        rows.push_back(Row(item.m_strName, CCostingSheet::AmountText(item.m_dPrice),
+                           CCostingSheet::AmountText(item.m_dQty), CCostingSheet::AmountText(item.m_dTotal)));
+        total += item.m_dTotal;
+    }
+    const auto s = CCostingSheet::Summarize(total, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+    rows.push_back(Row(CCostingSheet::kTotalLabel, {}, {}, CCostingSheet::AmountText(s.dTotal)));
+    rows.push_back(Row(CCostingSheet::MarginLabel(doc.m_profile.m_dProfitMargin), CCostingSheet::AmountText(s.dMargin),
+                       {}, CCostingSheet::AmountText(s.dTotalWithMargin)));
+    rows.push_back(Row(CCostingSheet::TaxLabel(doc.m_profile.m_dSalesTax), CCostingSheet::AmountText(s.dTax), {},
+                       CCostingSheet::AmountText(s.dGrandTotal)));
+    return rows;
+}
+
+std::string Printf(double d) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%0.2f", d);
+    return buf;
+}
+
+std::string Formatted(double d) {
+    char buf[CCostingSheet::kAmountBufferSize];
+    return std::string(buf, CCostingSheet::FormatAmount(d, buf));
+}
+
+}  // namespace
+
+TEST(CostingSheet, Tables) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<ItemSpec> items;
+        double margin, tax;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"an empty list", {}, 20, 8.25,
+         {"TOTAL | - | - | 0.00", "PROFIT MARGIN: 20.00 % | 0.00 | - | 0.00", "SALES TAX: 8.25 % | 0.00 | - | 0.00"}},
+        {"the tax is on the total with margin", {{u"A", 10, 3, 30}, {u"B", 2.5, 4, 10}}, 20, 8.25,
+         {"A | 10.00 | 3.00 | 30.00", "B | 2.50 | 4.00 | 10.00", "TOTAL | - | - | 40.00",
+          "PROFIT MARGIN: 20.00 % | 8.00 | - | 48.00", "SALES TAX: 8.25 % | 3.96 | - | 51.96"}},
+        {"both percentages zero", {{u"A", 10, 3, 30}, {u"B", 2.5, 4, 10}}, 0, 0,
+         {"A | 10.00 | 3.00 | 30.00", "B | 2.50 | 4.00 | 10.00", "TOTAL | - | - | 40.00",
+          "PROFIT MARGIN: 0.00 % | 0.00 | - | 40.00", "SALES TAX: 0.00 % | 0.00 | - | 40.00"}},
+        // b alone is 15.014999999999999; the add-then-subtract gives 15.015000000000001 (a fused
+        // multiply-add would give 15.01).
+        {"add then subtract changes the second decimal", {{u"Board", 100.1, 1, 100.1}}, 15, 0,
+         {"Board | 100.10 | 1.00 | 100.10", "TOTAL | - | - | 100.10", "PROFIT MARGIN: 15.00 % | 15.02 | - | 115.11",
+          "SALES TAX: 0.00 % | 0.00 | - | 115.11"}},
+        {"a negative margin", {{u"A", 50, 1, 50}}, -10, 0,
+         {"A | 50.00 | 1.00 | 50.00", "TOTAL | - | - | 50.00", "PROFIT MARGIN: -10.00 % | -5.00 | - | 45.00",
+          "SALES TAX: 0.00 % | 0.00 | - | 45.00"}},
+        {"the stored total, not price x qty", {{u"A", 2, 3, 7}}, 0, 0,
+         {"A | 2.00 | 3.00 | 7.00", "TOTAL | - | - | 7.00", "PROFIT MARGIN: 0.00 % | 0.00 | - | 7.00",
+          "SALES TAX: 0.00 % | 0.00 | - | 7.00"}},
+        {"names shown as they are", {{u"12.5", 1, 1, 1}, {u"", 1, 1, 1}}, 0, 0,
+         {"12.5 | 1.00 | 1.00 | 1.00", "- | 1.00 | 1.00 | 1.00", "TOTAL | - | - | 2.00",
+          "PROFIT MARGIN: 0.00 % | 0.00 | - | 2.00", "SALES TAX: 0.00 % | 0.00 | - | 2.00"}},
+        {"the subtotal is summed in index order", {{u"a", 0, 0, 1e17}, {u"b", 0, 0, -1e17}, {u"c", 0, 0, 1}}, 0, 0,
+         {"a | 0.00 | 0.00 | 100000000000000000.00", "b | 0.00 | 0.00 | -100000000000000000.00",
+          "c | 0.00 | 0.00 | 1.00", "TOTAL | - | - | 1.00", "PROFIT MARGIN: 0.00 % | 0.00 | - | 1.00",
+          "SALES TAX: 0.00 % | 0.00 | - | 1.00"}},
+        {"negative zero percentages count as zero", {{u"A", 1, 1, 1}}, -0.0, -0.0,
+         {"A | 1.00 | 1.00 | 1.00", "TOTAL | - | - | 1.00", "PROFIT MARGIN: -0.00 % | 0.00 | - | 1.00",
+          "SALES TAX: -0.00 % | 0.00 | - | 1.00"}},
+        {"an infinite total passes through", {{u"A", inf, 1, inf}}, 0, 0,
+         {"A | inf | 1.00 | inf", "TOTAL | - | - | inf", "PROFIT MARGIN: 0.00 % | 0.00 | - | inf",
+          "SALES TAX: 0.00 % | 0.00 | - | inf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTallivexDoc doc;
+        for (const ItemSpec& spec : c.items) {
+            CLineItem item;
+            item.m_strName = CString(spec.name);
+            item.m_dPrice = spec.price;
+            item.m_dQty = spec.qty;
+            item.m_dTotal = spec.total;
+            doc.AddItem(item);
+        }
+        doc.m_profile.m_dProfitMargin = c.margin;
+        doc.m_profile.m_dSalesTax = c.tax;
+        EXPECT_EQ(Sheet(doc), c.rows);
+    }
+}
+
+TEST(CostingSheet, PercentOfZeroIsPositiveZeroWithoutArithmetic) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double pct : {0.0, -0.0}) {
+        EXPECT_FALSE(std::signbit(CCostingSheet::PercentAmount(pct, -5)));
+        EXPECT_EQ(CCostingSheet::PercentAmount(pct, inf), 0.0);  // inf - inf is never computed
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(CCostingSheet::kPercent), 0x3F847AE147AE147Bu);
+}
+
+TEST(CostingSheet, AmountsAreFormattedExactlyAsPrintfDoes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double hard[] = {
+        0.0, -0.0, 0.005, 0.015, 0.125, 0.375, 0.625, 2.675, 1.005, 1.125, -0.125, -2.675, 0.994999999999999,
+        0.995, 9.995, 99.995, 1e15 + 0.125, 4503599627370495.5, 1e22, 1e23, -1e22, 123456789.125,
+        DBL_MIN, -DBL_MIN, std::numeric_limits<double>::denorm_min(), DBL_MAX, -DBL_MAX, DBL_EPSILON,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), nan, -nan,
+        std::bit_cast<double>(0x7FF0000000000001ull), std::bit_cast<double>(0xFFF8DEADBEEF0001ull),
+    };
+    for (double d : hard) {
+        SCOPED_TRACE(testing::Message() << std::hex << std::bit_cast<std::uint64_t>(d));
+        EXPECT_EQ(Formatted(d), Printf(d));
+        EXPECT_EQ(CCostingSheet::AmountText(d).ToUtf8(), Printf(d));
+    }
+
+    // Random bit patterns cover every exponent, sign and NaN; a narrow sweep near cents covers halfway cases.
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> cents(-1000.0, 1000.0);
+    for (int i = 0; i < 5000; ++i) {
+        const double patterns[] = {std::bit_cast<double>(random()), std::round(cents(random) * 200.0) / 200.0};
+        for (double d : patterns) ASSERT_EQ(Formatted(d), Printf(d)) << std::hex << std::bit_cast<std::uint64_t>(d);
+    }
+}
+
+TEST(CostingSheet, LabelsAsPrintfWritesThem) {
+    for (double pct : {20.0, 8.25, 0.0, -10.0, 0.125, 1e22, -0.0}) {
+        char margin[400], tax[400];
+        std::snprintf(margin, sizeof margin, "PROFIT MARGIN: %0.2f %%", pct);
+        std::snprintf(tax, sizeof tax, "SALES TAX: %0.2f %%", pct);
+        EXPECT_EQ(CCostingSheet::MarginLabel(pct).ToUtf8(), margin);
+        EXPECT_EQ(CCostingSheet::TaxLabel(pct).ToUtf8(), tax);
+    }
+}
