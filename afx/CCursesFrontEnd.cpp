@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 
 #include "afx/CDisplayText.h"
 
@@ -83,6 +84,24 @@ std::string TerminfoString(const char* name) {
     return out;
 }
 
+// The line drawing character nearest to a box drawing one, for terminals that are not UTF-8.
+chtype LineDrawing(char32_t ch) {
+    switch (ch) {
+    case 0x2500: case 0x2501: case 0x2550: return ACS_HLINE;
+    case 0x2502: case 0x2503: case 0x2551: return ACS_VLINE;
+    case 0x250C: case 0x250F: case 0x2554: case 0x256D: return ACS_ULCORNER;
+    case 0x2510: case 0x2513: case 0x2557: case 0x256E: return ACS_URCORNER;
+    case 0x2514: case 0x2517: case 0x255A: case 0x2570: return ACS_LLCORNER;
+    case 0x2518: case 0x251B: case 0x255D: case 0x256F: return ACS_LRCORNER;
+    case 0x251C: case 0x2523: case 0x2560: return ACS_LTEE;
+    case 0x2524: case 0x252B: case 0x2563: return ACS_RTEE;
+    case 0x252C: case 0x2533: case 0x2566: return ACS_TTEE;
+    case 0x2534: case 0x253B: case 0x2569: return ACS_BTEE;
+    case 0x253C: case 0x254B: case 0x256C: return ACS_PLUS;
+    default: return '?';
+    }
+}
+
 void WriteAll(const char* s, size_t n) {
     while (n > 0) {
         const ssize_t done = write(STDOUT_FILENO, s, n);
@@ -135,10 +154,23 @@ bool CCursesFrontEnd::Open(std::string& strError) {
     std::setlocale(LC_CTYPE, "");
     m_bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-    // newterm, not initscr: an unknown terminal type comes back as null instead of ending the program.
+    // The terminal type is looked up first, so that nothing is sent to a terminal we cannot drive.
+    // (newterm, not initscr, for the same reason: initscr ends the program on an unknown type.)
+    const std::string shownTerm = "\"" + CDisplayText::ToTerminal(CString::FromUtf8(term).View(), 40) + "\"";
+    int found = 0;
+    if (setupterm(term, STDOUT_FILENO, &found) != OK) {
+        strError = "unknown terminal type " + shownTerm;
+        return false;
+    }
+    const bool addressable = !TerminfoString("cup").empty();
+    del_curterm(cur_term);
+    if (!addressable) {
+        strError = "the terminal type " + shownTerm + " cannot place the cursor";
+        return false;
+    }
     m_pScreen = newterm(term, stdout, stdin);
     if (m_pScreen == nullptr) {
-        strError = "unknown terminal type \"" + CDisplayText::ToTerminal(CString::FromUtf8(term).View(), 40) + "\"";
+        strError = "cannot use the terminal type " + shownTerm;
         return false;
     }
     set_term(m_pScreen);
@@ -250,18 +282,29 @@ void CCursesFrontEnd::DrawRun(int row, int col, const CCell* cells, int count) {
         // The cells are clean already; a terminal that is not UTF-8 shows what it cannot as '?'.
         wchar_t text[4] = {};
         text[0] = static_cast<wchar_t>(cell.ch);
+        const bool wide = CDisplayText::Width(cell.ch) == 2;
         if (!m_bUtf8 && cell.ch >= 0x80) {
             text[0] = L'?';
-        } else if (CDisplayText::Width(cell.ch) == 2 && c + 1 >= cols) {
+            if (wide && c + 1 < cols) mvwaddch(stdscr, row, static_cast<int>(c) + 1, ' ');
+        } else if (wide && c + 1 >= cols) {
             text[0] = L' ';  // half a wide character would wrap
         } else {
             int n = 1;
             for (char32_t mark : cell.combining)
                 if (mark != 0) text[n++] = static_cast<wchar_t>(mark);
         }
-        cchar_t cc;
         const attr_t attrs = CursesAttrs(m_bColour ? look.colourAttrs : look.plainAttrs);
-        setcchar(&cc, text, attrs, static_cast<short>(m_bColour ? role + 1 : 0), nullptr);
+        const short pair = static_cast<short>(m_bColour ? role + 1 : 0);
+        if (text[0] == L'?' && cell.ch >= 0x2500 && cell.ch < 0x2580) {
+            // Lines and corners have the terminal's own line drawing set in any locale.
+            mvwaddch(stdscr, row, static_cast<int>(c), LineDrawing(cell.ch) | attrs | COLOR_PAIR(pair));
+            continue;
+        }
+        cchar_t cc;
+        if (setcchar(&cc, text, attrs, pair, nullptr) == ERR) {
+            text[1] = 0;  // marks that curses will not combine are left out
+            if (setcchar(&cc, text, attrs, pair, nullptr) == ERR) continue;
+        }
         mvwadd_wch(stdscr, row, static_cast<int>(c), &cc);
     }
 }

@@ -76,10 +76,16 @@ bool IsValidUtf8(std::string_view s) {
 
 // The value as a message shows it: in quotes, cut short (never inside a UTF-8 sequence).
 std::string Quoted(std::string_view value) {
-    if (value.size() <= kQuotedValueLimit) return "\"" + std::string(value) + "\"";
-    size_t cut = kQuotedValueLimit;
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
-    return "\"" + std::string(value.substr(0, cut)) + "...\"";
+    size_t cut = value.size();
+    if (cut > kQuotedValueLimit) {
+        cut = kQuotedValueLimit;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string out(1, '"');
+    out.append(value.substr(0, cut));
+    if (cut < value.size()) out.append("...");
+    out += '"';
+    return out;
 }
 
 // Reads the record at pos. FALSE at a field that cannot be read: that field is the last one in

@@ -71,10 +71,24 @@ void AppendTextRow(std::string& out, const int widths[4], const TextCell cells[4
     out += '\n';
 }
 
+// The plain case of a CSV row's name, in one pass: printable ASCII, no comma, no quote. FALSE
+// (and nothing appended) for any other name.
+bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
+    // No early exit: the loop stays simple enough for the compiler to vectorize.
+    bool special = false;
+    for (char16_t u : name) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == ',') | (u == '"');
+    if (special) return false;
+    const size_t old = out.size();
+    out.resize(old + name.size());
+    char* p = out.data() + old;
+    for (size_t i = 0; i < name.size(); ++i) p[i] = static_cast<char>(name[i]);
+    return true;
+}
+
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled. Shown text holds no
 // line breaks (they are visible symbols by then).
 void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"") == std::string_view::npos) {
+    if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos) {
         out.append(text);
         return;
     }
@@ -282,16 +296,20 @@ void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
     std::string name;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
-        name.clear();
-        AppendShownName(name, item.m_strName.View());
-        AppendCsvField(m_strOut, name);
-        m_strOut += ',';
-        AppendAmount(m_strOut, item.m_dPrice);
-        m_strOut += ',';
-        AppendAmount(m_strOut, item.m_dQty);
-        m_strOut += ',';
-        AppendAmount(m_strOut, item.m_dTotal);
-        m_strOut += "\r\n";
+        if (!AppendPlainCsvName(m_strOut, item.m_strName.View())) {
+            name.clear();
+            AppendShownName(name, item.m_strName.View());
+            AppendCsvField(m_strOut, name);
+        }
+        char row[3 * CCostingSheet::kAmountBufferSize + 8];
+        char* p = row;
+        for (double d : {item.m_dPrice, item.m_dQty, item.m_dTotal}) {
+            *p++ = ',';
+            p += CCostingSheet::FormatAmount(d, p);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        m_strOut.append(row, static_cast<size_t>(p - row));
         dTotal = dTotal + item.m_dTotal;
         FlushIfFull();
     }

@@ -69,11 +69,11 @@ protected:
 
     // The probe in a fresh 80x24 pane; the pane's shell records the terminal settings before and
     // after it, and its exit status.
-    void Start(const std::string& term = "tmux-256color") {
+    void Start(const std::string& env = "TERM=tmux-256color") {
         const std::string d = m_dir;
         const std::string script = "stty -a > " + d + "/before; " TALLIVEX_CURSES_PROBE " " + d + "/log 2> " + d +
                                    "/err; echo \\$? > " + d + "/rc; stty -a > " + d + "/after; exec sleep 600";
-        Tmux("new-session -d -x 80 -y 24 -s probe \"env TERM=" + term + " LC_ALL=C.UTF-8 sh -c '" + script + "'\"");
+        Tmux("new-session -d -x 80 -y 24 -s probe \"env LC_ALL=C.UTF-8 " + env + " sh -c '" + script + "'\"");
     }
     bool WaitReady() {
         return WaitFor([&] { return ReadFile(m_dir + "/log").starts_with("ready ") && Screen().find("size") != std::string::npos; });
@@ -223,12 +223,45 @@ TEST_F(CursesTerminal, RestoresTheTerminalHoweverTheProgramEnds) {
     }
 }
 
-TEST_F(CursesTerminal, UnknownTerminalTypeIsAOneLineMessage) {
-    Start("no-such-terminal");
-    ASSERT_TRUE(WaitExit());
-    EXPECT_EQ(ExitStatus(), 1);
-    EXPECT_EQ(ReadFile(m_dir + "/err"), "tallivex_curses_probe: unknown terminal type \"no-such-terminal\"\n");
-    EXPECT_EQ(Settings(m_dir + "/before"), Settings(m_dir + "/after"));
+TEST_F(CursesTerminal, RolesStayApartWithAndWithoutColour) {
+    // The selected row of the probe, as tmux holds it: in colour, or in reverse video.
+    const struct {
+        const char* env;
+        const char* selected;
+    } looks[] = {
+        {"TERM=tmux-256color", "\033[30m\033[46mlast none"},
+        {"TERM=tmux-256color NO_COLOR=1", "\033[7mlast none"},
+        {"TERM=xterm-mono", "\033[7mlast none"},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.env);
+        Tmux("kill-server 2> /dev/null");
+        std::filesystem::remove(m_dir + "/log");
+        Start(l.env);
+        ASSERT_TRUE(WaitReady());
+        const std::string screen = Tmux("capture-pane -e -p -t probe");
+        EXPECT_NE(screen.find(std::string("\n") + l.selected), std::string::npos) << screen;
+    }
+}
+
+TEST_F(CursesTerminal, ATerminalItCannotDriveGetsAOneLineMessage) {
+    const struct {
+        const char* term;
+        const char* message;
+    } terms[] = {
+        {"no-such-terminal", "unknown terminal type \"no-such-terminal\""},
+        {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+    };
+    for (const auto& t : terms) {
+        SCOPED_TRACE(t.term);
+        Tmux("kill-server 2> /dev/null");
+        std::filesystem::remove(m_dir + "/after");
+        Start(std::string("TERM=") + t.term);
+        ASSERT_TRUE(WaitExit());
+        EXPECT_EQ(ExitStatus(), 1);
+        EXPECT_EQ(ReadFile(m_dir + "/err"), std::string("tallivex_curses_probe: ") + t.message + "\n");
+        EXPECT_EQ(Settings(m_dir + "/before"), Settings(m_dir + "/after"));
+    }
 }
 
 TEST(CursesFrontEnd, RefusesInputThatIsNotATerminal) {

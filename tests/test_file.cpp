@@ -160,12 +160,11 @@ TEST(SafeSave, AHardLinkedTargetIsSplitFromItsOtherNames) {
     EXPECT_EQ(folder.Listing(), "list.tx other.tx");
 }
 
-// Each fails at Open, and nothing in the folder changes. The read-only cases run as "nobody",
-// since root may write anything.
+// Each fails at Open, and nothing in the folder changes. The read-only cases run unprivileged.
 TEST(SafeSave, TargetsThatCannotBeWrittenFailAtOpen) {
     struct Case {
         const char* what;
-        bool asNobody;
+        bool unprivileged;
         void (*prepare)(const CTempFolder&);
         std::string saved;
         CFileException::Cause cause;
@@ -197,18 +196,18 @@ TEST(SafeSave, TargetsThatCannotBeWrittenFailAtOpen) {
         CTempFolder folder;
         chmod(folder.Path().c_str(), 0755);
         std::filesystem::create_directory(folder.PathOf("dir"));
-        if (c.asNobody) {
-            ASSERT_EQ(chown(folder.PathOf("dir").c_str(), CChildProcess::kNobody, CChildProcess::kNobody), 0);
+        if (c.unprivileged) {
+            ASSERT_TRUE(CChildProcess::GiveToUnprivileged(folder.PathOf("dir")));
         }
         c.prepare(folder);
-        if (c.asNobody && std::filesystem::exists(folder.PathOf("dir/list.tx"))) {
-            ASSERT_EQ(chown(folder.PathOf("dir/list.tx").c_str(), CChildProcess::kNobody, CChildProcess::kNobody), 0);
+        if (c.unprivileged && std::filesystem::exists(folder.PathOf("dir/list.tx"))) {
+            ASSERT_TRUE(CChildProcess::GiveToUnprivileged(folder.PathOf("dir/list.tx")));
         }
         const std::string before = folder.Listing() + " / " + CTempFolder::Listing(folder.PathOf("dir"));
 
         const CString path = folder.CPathOf(c.saved);
         const CChildProcess::Result result = CChildProcess::Run([&] {
-            if (c.asNobody && !CChildProcess::BecomeNobody()) return 2;
+            if (c.unprivileged && !CChildProcess::DropRoot()) return 2;
             CFileException error;
             CFile file;
             if (file.Open(path, CFile::modeCreate | CFile::modeWrite, &error)) return 3;

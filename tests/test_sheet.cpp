@@ -75,11 +75,17 @@ TEST(CostingSheet, Tables) {
         {"both percentages zero", {{u"A", 10, 3, 30}, {u"B", 2.5, 4, 10}}, 0, 0,
          {"A | 10.00 | 3.00 | 30.00", "B | 2.50 | 4.00 | 10.00", "TOTAL | - | - | 40.00",
           "PROFIT MARGIN: 0.00 % | 0.00 | - | 40.00", "SALES TAX: 0.00 % | 0.00 | - | 40.00"}},
-        // b alone is 15.014999999999999; the add-then-subtract gives 15.015000000000001 (a fused
-        // multiply-add would give 15.01).
+        // b alone is 15.014999999999999 and would show 15.01; the add-then-subtract gives 15.015000000000001.
         {"add then subtract changes the second decimal", {{u"Board", 100.1, 1, 100.1}}, 15, 0,
          {"Board | 100.10 | 1.00 | 100.10", "TOTAL | - | - | 100.10", "PROFIT MARGIN: 15.00 % | 15.02 | - | 115.11",
           "SALES TAX: 0.00 % | 0.00 | - | 115.11"}},
+        // Here a multiply-add fused into one rounding would show 0.13 and 1.03, and 4.79 and 62.79.
+        {"margin 15 % of 0.90, unfused", {{u"A", 0.9, 1, 0.9}}, 15, 0,
+         {"A | 0.90 | 1.00 | 0.90", "TOTAL | - | - | 0.90", "PROFIT MARGIN: 15.00 % | 0.14 | - | 1.04",
+          "SALES TAX: 0.00 % | 0.00 | - | 1.04"}},
+        {"tax 8.25 % of 58, unfused", {{u"A", 58, 1, 58}}, 0, 8.25,
+         {"A | 58.00 | 1.00 | 58.00", "TOTAL | - | - | 58.00", "PROFIT MARGIN: 0.00 % | 0.00 | - | 58.00",
+          "SALES TAX: 8.25 % | 4.78 | - | 62.78"}},
         {"a negative margin", {{u"A", 50, 1, 50}}, -10, 0,
          {"A | 50.00 | 1.00 | 50.00", "TOTAL | - | - | 50.00", "PROFIT MARGIN: -10.00 % | -5.00 | - | 45.00",
           "SALES TAX: 0.00 % | 0.00 | - | 45.00"}},

@@ -47,6 +47,15 @@ CChildProcess::Result CChildProcess::Run(const std::function<int()>& step) {
     return result;
 }
 
-bool CChildProcess::BecomeNobody() {
+namespace {
+constexpr unsigned kNobody = 65534;
+}  // namespace
+
+bool CChildProcess::GiveToUnprivileged(const std::string& path) {
+    return geteuid() != 0 || chown(path.c_str(), kNobody, kNobody) == 0;
+}
+
+bool CChildProcess::DropRoot() {
+    if (geteuid() != 0) return true;
     return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
 }

@@ -13,7 +13,11 @@ public:
     };
 
     static Result Run(const std::function<int()>& step);
-    // In the child: drops root for the user "nobody" (and its group). FALSE when that fails.
-    static bool BecomeNobody();
-    static constexpr unsigned kNobody = 65534;
+
+    // Root may write anything, so the steps that need an ordinary user run as "nobody". Run as
+    // another user, the tests are that ordinary user already, and these two do nothing.
+    // In the parent: gives a file or folder to the user the child will run as.
+    static bool GiveToUnprivileged(const std::string& path);
+    // In the child: drops root for "nobody" and its group. FALSE when that fails.
+    static bool DropRoot();
 };

@@ -1,0 +1,477 @@
+// The batch commands, run as the real program in a fresh folder with its own documents folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/CFileBytes.h"
+#include "tests/support/CTempFolder.h"
+
+namespace {
+
+struct Outcome {
+    int nStatus = -1;  // exit status; 128 + n when signal n ended it
+    std::string strOut;
+    std::string strErr;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The program run in m_work, with m_docs as its documents folder; stdout and stderr go to files
+// in a folder of their own, so that m_work holds only what the program leaves there.
+class BatchCommands : public testing::Test {
+protected:
+    Outcome Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY,
+                const char* stdoutPath = nullptr) {
+        const std::string out = stdoutPath ? stdoutPath : m_capture.PathOf("out");
+        const std::string err = m_capture.PathOf("err");
+        std::vector<char*> argv;
+        std::string program = TALLIVEX_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies(args);
+        for (auto& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fdOut < 0 || fdErr < 0 || dup2(fdOut, 1) < 0 || dup2(fdErr, 2) < 0 || chdir(m_work.Path().c_str()) != 0)
+                _exit(120);
+            setenv("TALLIVEX_DOCUMENTS", m_docs.Path().c_str(), 1);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+            }
+            execv(argv[0], argv.data());
+            _exit(122);
+        }
+        Outcome outcome;
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid)
+            outcome.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (!stdoutPath) outcome.strOut = ReadText(out);
+        outcome.strErr = ReadText(err);
+        return outcome;
+    }
+
+    void WriteProfile(double dSalesTax, double dProfitMargin) {
+        CFileBytes::Write(m_docs.PathOf("TallivexProfile.dat"),
+                          CFileBytes::Concat({CFileBytes::Double(dSalesTax), CFileBytes::Double(dProfitMargin)}));
+    }
+
+    std::string Work(const std::string& name) const { return m_work.PathOf(name); }
+
+    CTempFolder m_work;
+    CTempFolder m_docs;
+    CTempFolder m_capture;
+};
+
+// One record as the list file holds it: the wide string form of the name, then the five doubles.
+Bytes Record(std::u16string_view name, double price, double qty, double total) {
+    Bytes b = CFileBytes::Hex("FF FE FF");
+    b.push_back(static_cast<std::uint8_t>(name.size()));
+    for (char16_t u : name) {
+        b.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return CFileBytes::Concat({b, CFileBytes::Double(price), CFileBytes::Double(qty), CFileBytes::Double(0.0),
+                               CFileBytes::Double(0.0), CFileBytes::Double(total)});
+}
+
+const Bytes kTwoItems = CFileBytes::Concat({Record(u"A", 10, 3, 30), Record(u"B", 2.5, 4, 10)});
+
+// Just enough of JSON to tell whether a text is one valid value: the grammar, valid UTF-8, no raw controls.
+class JsonCheck {
+public:
+    static bool Valid(std::string_view s) {
+        JsonCheck c{s};
+        c.Space();
+        if (!c.Value()) return false;
+        c.Space();
+        return c.m_pos == s.size();
+    }
+
+private:
+    explicit JsonCheck(std::string_view s) : m_s(s) {}
+    char Peek() const { return m_pos < m_s.size() ? m_s[m_pos] : '\0'; }
+    void Space() {
+        while (Peek() == ' ' || Peek() == '\n' || Peek() == '\r' || Peek() == '\t') ++m_pos;
+    }
+    bool Eat(char c) {
+        if (Peek() != c) return false;
+        ++m_pos;
+        return true;
+    }
+    bool Word(std::string_view w) {
+        if (m_s.substr(m_pos, w.size()) != w) return false;
+        m_pos += w.size();
+        return true;
+    }
+    bool Value() {
+        switch (Peek()) {
+        case '{': return Members('}', true);
+        case '[': return Members(']', false);
+        case '"': return String();
+        case 't': return Word("true");
+        case 'f': return Word("false");
+        case 'n': return Word("null");
+        default: return Number();
+        }
+    }
+    bool Members(char close, bool object) {
+        ++m_pos;
+        Space();
+        if (Eat(close)) return true;
+        for (;;) {
+            Space();
+            if (object) {
+                if (!String()) return false;
+                Space();
+                if (!Eat(':')) return false;
+                Space();
+            }
+            if (!Value()) return false;
+            Space();
+            if (Eat(close)) return true;
+            if (!Eat(',')) return false;
+        }
+    }
+    bool String() {
+        if (!Eat('"')) return false;
+        for (;;) {
+            const auto c = static_cast<unsigned char>(Peek());
+            if (m_pos >= m_s.size() || c < 0x20) return false;
+            ++m_pos;
+            if (c == '"') return true;
+            if (c == '\\') {
+                const char e = Peek();
+                ++m_pos;
+                if (e == 'u') {
+                    for (int i = 0; i < 4; ++i, ++m_pos)
+                        if (!std::isxdigit(static_cast<unsigned char>(Peek()))) return false;
+                } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+                    return false;
+                }
+            } else if (c >= 0x80) {
+                const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+                if (more < 0 || c > 0xF4) return false;
+                for (int i = 0; i < more; ++i, ++m_pos)
+                    if ((static_cast<unsigned char>(Peek()) & 0xC0) != 0x80) return false;
+            }
+        }
+    }
+    bool Digits() {
+        const size_t start = m_pos;
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) ++m_pos;
+        return m_pos > start;
+    }
+    bool Number() {
+        Eat('-');
+        if (!Eat('0') && !Digits()) return false;
+        if (Eat('.') && !Digits()) return false;
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++m_pos;
+            if (!Eat('+')) Eat('-');
+            if (!Digits()) return false;
+        }
+        return true;
+    }
+
+    std::string_view m_s;
+    size_t m_pos = 0;
+};
+
+// Bytes a terminal could take for a control: C0 other than the line ends, DEL, C1 (as UTF-8 or
+// raw), the bidi and other format controls, and anything that is not UTF-8.
+std::string RawControlIn(std::string_view out) {
+    const std::u16string text = CString::FromUtf8(out).Str();
+    if (CString(text).ToUtf8() != out) return "bytes that are not UTF-8";
+    for (char16_t u : text) {
+        const bool control = (u < 0x20 && u != '\n' && u != '\r') || (u >= 0x7F && u < 0xA0);
+        const bool format = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                            (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+        if (control || format) return "U+" + std::to_string(static_cast<unsigned>(u));
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(BatchCommands, SheetPrintsTheTwoItemExampleWithTheProfileFilesPercentages) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    WriteProfile(8.25, 20);
+    const Outcome o = Run({"sheet", "two.tx"});
+    EXPECT_EQ(o.nStatus, 0) << o.strErr;
+    EXPECT_EQ(o.strErr, "");
+    EXPECT_EQ(o.strOut,
+              "Material                Price   Qty  Total\n"
+              "A                       10.00  3.00  30.00\n"
+              "B                        2.50  4.00  10.00\n"
+              "TOTAL                                40.00\n"
+              "PROFIT MARGIN: 20.00 %   8.00        48.00\n"
+              "SALES TAX: 8.25 %        3.96        51.96\n");
+}
+
+TEST_F(BatchCommands, SheetInCsvAndJson) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    WriteProfile(1, 2);  // replaced by the options
+    const Outcome csv = Run({"sheet", "two.tx", "--format", "csv", "--margin", "20", "--tax=8.25"});
+    EXPECT_EQ(csv.nStatus, 0) << csv.strErr;
+    EXPECT_EQ(csv.strOut,
+              "Material,Price,Qty,Total\r\n"
+              "A,10.00,3.00,30.00\r\n"
+              "B,2.50,4.00,10.00\r\n"
+              "TOTAL,,,40.00\r\n"
+              "PROFIT MARGIN: 20.00 %,8.00,,48.00\r\n"
+              "SALES TAX: 8.25 %,3.96,,51.96\r\n");
+
+    const Outcome json = Run({"sheet", "--margin=20", "--tax", "8.25", "--format=json", "two.tx"});
+    EXPECT_EQ(json.nStatus, 0) << json.strErr;
+    EXPECT_EQ(json.strOut,
+              "{\n"
+              "  \"columns\": [\"Material\", \"Price\", \"Qty\", \"Total\"],\n"
+              "  \"items\": [\n"
+              "    {\"name\": \"A\", \"price\": 10, \"qty\": 3, \"width\": 0, \"height\": 0, \"total\": 30},\n"
+              "    {\"name\": \"B\", \"price\": 2.5, \"qty\": 4, \"width\": 0, \"height\": 0, \"total\": 10}\n"
+              "  ],\n"
+              "  \"profile\": {\"salesTax\": 8.25, \"profitMargin\": 20},\n"
+              "  \"rows\": [\n"
+              "    [\"A\", \"10.00\", \"3.00\", \"30.00\"],\n"
+              "    [\"B\", \"2.50\", \"4.00\", \"10.00\"],\n"
+              "    [\"TOTAL\", \"\", \"\", \"40.00\"],\n"
+              "    [\"PROFIT MARGIN: 20.00 %\", \"8.00\", \"\", \"48.00\"],\n"
+              "    [\"SALES TAX: 8.25 %\", \"3.96\", \"\", \"51.96\"]\n"
+              "  ]\n"
+              "}\n");
+    EXPECT_TRUE(JsonCheck::Valid(json.strOut));
+}
+
+TEST_F(BatchCommands, AnEmptyListWithoutAProfileFileShowsTheSummaryRowsAtZero) {
+    CFileBytes::Write(Work("empty.tx"), {});
+    const Outcome o = Run({"sheet", "empty.tx", "--format", "csv"});
+    EXPECT_EQ(o.nStatus, 0) << o.strErr;
+    EXPECT_EQ(o.strOut,
+              "Material,Price,Qty,Total\r\nTOTAL,,,0.00\r\nPROFIT MARGIN: 0.00 %,0.00,,0.00\r\nSALES TAX: 0.00 %,0.00,,0.00\r\n");
+    const Outcome json = Run({"sheet", "empty.tx", "--format", "json"});
+    EXPECT_TRUE(JsonCheck::Valid(json.strOut)) << json.strOut;
+}
+
+// Every field through import and back out of the sheet: columns in any order and case, a byte
+// order mark, CRLF, quoting, defaults, and numbers that only the exact text gives back.
+TEST_F(BatchCommands, ImportThenSheetGivesBackEveryValue) {
+    WriteText(Work("items.csv"),
+              "\xEF\xBB\xBFqty, TOTAL ,Material,price,Height,width\r\n"
+              "3,,\"Board, 2\"\" pine\",10,,\r\n"
+              "0.1,,Glue,3,2,0.5\r\n"
+              "-0,7,\"caf\xC3\xA9\r\nline\",1e308,,\r\n"
+              "inf,-INF,nan,NaN,+1.5E-3,.25\r\n");
+    const Outcome import = Run({"import", "items.csv", "list.tx"});
+    ASSERT_EQ(import.nStatus, 0) << import.strErr;
+    EXPECT_EQ(import.strOut + import.strErr, "");
+
+    const Outcome json = Run({"sheet", "list.tx", "--format", "json"});
+    EXPECT_EQ(json.nStatus, 0) << json.strErr;
+    EXPECT_TRUE(JsonCheck::Valid(json.strOut)) << json.strOut;
+    const std::string items = json.strOut.substr(0, json.strOut.find("  \"profile\""));
+    EXPECT_EQ(items,
+              "{\n"
+              "  \"columns\": [\"Material\", \"Price\", \"Qty\", \"Total\"],\n"
+              "  \"items\": [\n"
+              "    {\"name\": \"Board, 2\\\" pine\", \"price\": 10, \"qty\": 3, \"width\": 0, \"height\": 0, \"total\": 30},\n"
+              "    {\"name\": \"Glue\", \"price\": 3, \"qty\": 0.1, \"width\": 0.5, \"height\": 2, \"total\": 0.30000000000000004},\n"
+              "    {\"name\": \"caf\xC3\xA9\\r\\nline\", \"price\": 1e+308, \"qty\": -0, \"width\": 0, \"height\": 0, \"total\": 7},\n"
+              "    {\"name\": \"nan\", \"price\": \"nan\", \"qty\": \"inf\", \"width\": 0.25, \"height\": 0.0015, \"total\": \"-inf\"}\n"
+              "  ],\n");
+
+    const Outcome text = Run({"sheet", "list.tx"});
+    EXPECT_EQ(text.nStatus, 0) << text.strErr;
+    EXPECT_NE(text.strOut.find("caf\xC3\xA9\xE2\x90\x8D\xE2\x90\x8Aline"), std::string::npos) << text.strOut;
+    EXPECT_EQ(RawControlIn(text.strOut), "");
+}
+
+TEST_F(BatchCommands, ABadRowStopsTheImportAndWritesNothing) {
+    WriteText(Work("bad.csv"), "Material,Price,Qty\nA,1,2\nB,1,2\nC,one,2\nD,1,2\n");
+    const Outcome o = Run({"import", "bad.csv", "list.tx"});
+    EXPECT_EQ(o.nStatus, 1);
+    EXPECT_EQ(o.strErr, "tallivex: bad.csv: line 4, column 2 (Price): \"one\" is not a number\n");
+    EXPECT_EQ(m_work.Listing(), "bad.csv");
+
+    CFileBytes::Write(Work("old.tx"), kTwoItems);
+    EXPECT_EQ(Run({"import", "bad.csv", "old.tx", "--force"}).nStatus, 1);
+    EXPECT_EQ(CFileBytes::Read(Work("old.tx")), kTwoItems);
+    EXPECT_EQ(m_work.Listing(), "bad.csv old.tx");
+}
+
+TEST_F(BatchCommands, AnExistingListIsReplacedOnlyWithForce) {
+    WriteText(Work("items.csv"), "Material,Price,Qty\nA,10,3\nB,2.5,4\n");
+    WriteText(Work("list.tx"), "old");
+    const Outcome refused = Run({"import", "items.csv", "list.tx"});
+    EXPECT_EQ(refused.nStatus, 1);
+    EXPECT_EQ(refused.strErr, "tallivex: list.tx: the file exists; give --force to replace it\n");
+    EXPECT_EQ(ReadText(Work("list.tx")), "old");
+
+    const Outcome forced = Run({"import", "--force", "items.csv", "list.tx"});
+    EXPECT_EQ(forced.nStatus, 0) << forced.strErr;
+    EXPECT_EQ(CFileBytes::Read(Work("list.tx")), kTwoItems);
+    EXPECT_EQ(m_work.Listing(), "items.csv list.tx");
+}
+
+// Escape sequences, C1 controls, bidi overrides and lone surrogates in names: what reaches the
+// terminal is visible symbols (text, CSV) or escapes (JSON), in every form.
+TEST_F(BatchCommands, HostileNamesNeverReachTheTerminalRaw) {
+    const std::u16string names[] = {
+        u"\x1B]0;owned\x07\x1B[2J",     u"a\x009B" u"31mb\x0085",          u"\x202E" u"fdp.exe\x2066\x2069",
+        std::u16string(u"x\xD800y", 3), std::u16string(u"\xDC00\xD83D", 2), std::u16string(u"nul\0del\x7F\n", 9),
+    };
+    Bytes file;
+    for (const auto& name : names) file = CFileBytes::Concat({file, Record(name, 1, 1, 1)});
+    CFileBytes::Write(Work("hostile.tx"), file);
+    for (const char* format : {"text", "csv", "json"}) {
+        const Outcome o = Run({"sheet", "hostile.tx", "--format", format});
+        EXPECT_EQ(o.nStatus, 0) << format << o.strErr;
+        EXPECT_EQ(RawControlIn(o.strOut), "") << format;
+        if (std::string_view(format) == "json") {
+            EXPECT_TRUE(JsonCheck::Valid(o.strOut)) << o.strOut;
+            // The raw names are kept exactly, lone surrogates included.
+            EXPECT_NE(o.strOut.find("\"x\\ud800y\""), std::string::npos) << o.strOut;
+            EXPECT_NE(o.strOut.find("\"\\udc00\\ud83d\""), std::string::npos) << o.strOut;
+            EXPECT_NE(o.strOut.find("\"\\u001b]0;owned\\u0007\\u001b[2J\""), std::string::npos) << o.strOut;
+        }
+    }
+    // A file name is as hostile as a name inside the file.
+    const Outcome missing = Run({"sheet", "\x1B[2J\n.tx"});
+    EXPECT_EQ(missing.nStatus, 1);
+    EXPECT_EQ(RawControlIn(missing.strErr.substr(0, missing.strErr.size() - 1)), "") << missing.strErr;
+}
+
+// A list file that ends inside a record, or whose string length claims more than the file holds:
+// status 1 and one line that names the file, the record and the byte offset.
+TEST_F(BatchCommands, TruncatedOrLyingListFilesAreRefusedWithRecordAndOffset) {
+    const Bytes one = Record(u"A", 10, 3, 30);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"cut in a double", Bytes(kTwoItems.begin(), kTwoItems.end() - 3),
+         "record 2, byte offset 84: the file ends inside a record"},
+        {"cut in the name", CFileBytes::Concat({one, CFileBytes::Hex("FF FE FF 05 41 00")}),
+         "record 2, byte offset 46: a string length that cannot be right"},
+        {"a name of 4G units", CFileBytes::Concat({one, CFileBytes::Hex("FF FE FF FF FF FF FE FF FF FF 41 00")}),
+         "record 2, byte offset 46: a string length that cannot be right"},
+        {"a name of 2^64 units", CFileBytes::Concat({CFileBytes::Hex("FF FE FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"), one}),
+         "record 1, byte offset 0: a string length that cannot be right"},
+        {"a stray byte", CFileBytes::Concat({one, CFileBytes::Hex("00")}),
+         "record 2, byte offset 47: the file ends inside a record"},
+    };
+    for (const auto& c : cases) {
+        CFileBytes::Write(Work("bad.tx"), c.bytes);
+        const Outcome o = Run({"sheet", "bad.tx"});
+        EXPECT_EQ(o.nStatus, 1) << c.name;
+        EXPECT_EQ(o.strOut, "") << c.name;
+        EXPECT_EQ(o.strErr, std::string("tallivex: bad.tx: ") + c.message + "\n") << c.name;
+    }
+}
+
+TEST_F(BatchCommands, FilesThatCannotBeReadOrWrittenGiveStatusOne) {
+    mkdir(Work("folder").c_str(), 0755);
+    WriteText(Work("items.csv"), "Material,Price,Qty\nA,1,1\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* stderrStart;
+    } cases[] = {
+        {{"sheet", "missing.tx"}, "tallivex: missing.tx: No such file or directory"},
+        {{"sheet", "folder"}, "tallivex: folder: Is a directory"},
+        {{"import", "missing.csv", "out.tx"}, "tallivex: missing.csv: No such file or directory"},
+        {{"import", "items.csv", "folder", "--force"}, "tallivex: folder: Is a directory"},
+        {{"import", "items.csv", "nowhere/out.tx"}, "tallivex: nowhere/out.tx: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.nStatus, 1) << c.args[1];
+        EXPECT_EQ(o.strErr, std::string(c.stderrStart) + "\n") << c.args[1];
+    }
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    const Outcome full = Run({"sheet", "two.tx"}, RLIM_INFINITY, "/dev/full");
+    EXPECT_EQ(full.nStatus, 1);
+    EXPECT_EQ(full.strErr, "tallivex: standard output: write failed: No space left on device\n");
+}
+
+TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
+    const std::vector<std::string> cases[] = {
+        {"sheet"},
+        {"sheet", "a.tx", "b.tx"},
+        {"sheet", "a.tx", "--format", "xml"},
+        {"sheet", "a.tx", "--margin", "ten"},
+        {"sheet", "a.tx", "--tax"},
+        {"sheet", "a.tx", "--force"},
+        {"import", "a.csv"},
+        {"import", "a.csv", "b.tx", "c.tx"},
+        {"import", "a.csv", "b.tx", "--format", "csv"},
+        {"--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.nStatus, 2) << args.back();
+        EXPECT_EQ(o.strOut, "") << args.back();
+        EXPECT_EQ(o.strErr.rfind("tallivex: ", 0), 0u) << o.strErr;
+        EXPECT_NE(o.strErr.find("Usage: tallivex sheet FILE.tx"), std::string::npos) << o.strErr;
+    }
+    EXPECT_EQ(m_work.Listing(), "");
+}
+
+TEST_F(BatchCommands, HelpAndVersion) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.nStatus, 0);
+    EXPECT_NE(help.strOut.find("Usage: tallivex sheet FILE.tx"), std::string::npos);
+    EXPECT_NE(help.strOut.find("\"inf\", \"-inf\", \"nan\""), std::string::npos);
+    EXPECT_EQ(Run({"sheet", "--help"}).strOut, help.strOut);
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.nStatus, 0);
+    EXPECT_EQ(version.strOut, "tallivex " TALLIVEX_VERSION "\n");
+}
+
+// The safe save under a file size limit: the write fails with EFBIG (not SIGXFSZ), the old list is
+// left byte for byte, and no hidden file is left beside it.
+TEST_F(BatchCommands, AnImportThatHitsTheFileSizeLimitLeavesTheOldListWhole) {
+    std::string csv = "Material,Price,Qty\n";
+    for (int i = 0; i < 200; ++i) csv += "Item number " + std::to_string(i) + "," + std::to_string(i) + ".5,2\n";
+    WriteText(Work("items.csv"), csv);
+    Bytes old;
+    for (int i = 0; i < 40; ++i) old = CFileBytes::Concat({old, Record(u"Old", i, 1, i)});
+    CFileBytes::Write(Work("list.tx"), old);
+    ASSERT_GT(old.size(), 1024u);
+
+    const Outcome o = Run({"import", "items.csv", "list.tx", "--force"}, 1024);
+    EXPECT_EQ(o.nStatus, 1);
+    EXPECT_EQ(o.strErr, "tallivex: list.tx: write failed: File too large\n");
+    EXPECT_EQ(CFileBytes::Read(Work("list.tx")), old);
+    EXPECT_EQ(m_work.Listing(), "items.csv list.tx");
+}
+
+TEST_F(BatchCommands, TheShippedSampleIsTheImportOfItsCsv) {
+    const std::string samples = std::string(TALLIVEX_SOURCE_DIR) + "/samples";
+    const Outcome o = Run({"import", samples + "/Sample.csv", "Sample.tx"});
+    ASSERT_EQ(o.nStatus, 0) << o.strErr;
+    EXPECT_EQ(CFileBytes::Read(Work("Sample.tx")), CFileBytes::Read(samples + "/Sample.tx"));
+    EXPECT_EQ(Run({"sheet", samples + "/Sample.tx"}).nStatus, 0);
+}

@@ -1,0 +1,150 @@
+// The CSV reader of the import command: its header, its quoting and line ends, its numbers, and
+// the place and reason of every refusal.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "model/CCsvImport.h"
+
+namespace {
+
+std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+}  // namespace
+
+TEST(CsvImport, NumbersFollowTheGrammarAndNothingElse) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        CCsvImport::NumberResult result;
+        double value;
+    } cases[] = {
+        {"10", CCsvImport::numberOk, 10},
+        {"  -2.5  ", CCsvImport::numberOk, -2.5},
+        {"+.5", CCsvImport::numberOk, 0.5},
+        {"5.", CCsvImport::numberOk, 5},
+        {"1e3", CCsvImport::numberOk, 1000},
+        {"1.5E-3", CCsvImport::numberOk, 0.0015},
+        {"-0", CCsvImport::numberOk, -0.0},
+        {"4.9e-324", CCsvImport::numberOk, 4.9e-324},
+        {"INF", CCsvImport::numberOk, inf},
+        {"-Infinity", CCsvImport::numberOk, -inf},
+        {"", CCsvImport::numberMissing, 0},
+        {"   ", CCsvImport::numberMissing, 0},
+        {"1e999", CCsvImport::numberOutOfRange, 0},
+        {"1e-999", CCsvImport::numberOutOfRange, 0},
+        {"abc", CCsvImport::numberInvalid, 0},
+        {"1,5", CCsvImport::numberInvalid, 0},
+        {"0x10", CCsvImport::numberInvalid, 0},
+        {"1e", CCsvImport::numberInvalid, 0},
+        {".", CCsvImport::numberInvalid, 0},
+        {"--1", CCsvImport::numberInvalid, 0},
+        {"1 2", CCsvImport::numberInvalid, 0},
+        {"nan(1)", CCsvImport::numberInvalid, 0},
+        {"12abc", CCsvImport::numberInvalid, 0},
+    };
+    for (const auto& c : cases) {
+        double d = 12345.0;
+        EXPECT_EQ(CCsvImport::ParseNumber(c.text, d), c.result) << c.text;
+        if (c.result == CCsvImport::numberOk) EXPECT_EQ(Bits(d), Bits(c.value)) << c.text;
+        else EXPECT_EQ(d, 12345.0) << c.text;
+    }
+    double nan = 0;
+    ASSERT_EQ(CCsvImport::ParseNumber("-nan", nan), CCsvImport::numberOk);
+    EXPECT_TRUE(std::isnan(nan) && std::signbit(nan));
+}
+
+TEST(CsvImport, HeaderQuotingAndLineEnds) {
+    const struct {
+        const char* name;
+        std::string_view csv;
+    } cases[] = {
+        {"LF", "Material,Price,Qty\nA,2,3\n\"B,\"\"b\"\"\",0.1,3\n"},
+        {"CRLF, no final line end", "Material,Price,Qty\r\nA,2,3\r\n\"B,\"\"b\"\"\",0.1,3"},
+        {"lone CR", "Material,Price,Qty\rA,2,3\r\"B,\"\"b\"\"\",0.1,3\r"},
+        {"BOM, order, case, spaces, blank lines",
+         "\xEF\xBB\xBF\n qty ,PRICE,material\n\n3,2,A\n\n3,0.1,\"B,\"\"b\"\"\"\n\n"},
+        {"optional columns empty", "Width,Material,Price,Qty,Total,Height\n,A,2,3,,\n ,\"B,\"\"b\"\"\",0.1,3, ,\n"},
+    };
+    for (const auto& c : cases) {
+        CTallivexDoc doc;
+        CCsvImport import;
+        ASSERT_TRUE(import.Import(c.csv, doc)) << c.name << ": " << import.m_strError.ToUtf8();
+        ASSERT_EQ(doc.GetItemCount(), 2) << c.name;
+        const CLineItem a = doc.GetItem(0);
+        const CLineItem b = doc.GetItem(1);
+        EXPECT_EQ(a.m_strName, CString(u"A")) << c.name;
+        EXPECT_EQ(b.m_strName, CString(u"B,\"b\"")) << c.name;
+        EXPECT_EQ(a.m_dTotal, 6.0) << c.name;
+        // The view's one multiplication: 3 × 0.1 is 0.30000000000000004, not 0.3.
+        EXPECT_EQ(Bits(b.m_dTotal), Bits(3 * 0.1)) << c.name;
+        EXPECT_EQ(Bits(b.m_dWidth), Bits(0.0)) << c.name;
+        EXPECT_EQ(Bits(b.m_dHeight), Bits(0.0)) << c.name;
+    }
+}
+
+TEST(CsvImport, GivenValuesAndTextAreKeptExactly) {
+    CTallivexDoc doc;
+    CCsvImport import;
+    ASSERT_TRUE(import.Import("Material,Price,Qty,Width,Height,Total\n"
+                              "\"  two\r\nlines \",2,3,1.5,2,7\n"
+                              ",0,0,0,0,0\n"
+                              "\xE4\xB8\xAD\xF0\x9F\x98\x80,1,1,,,\n",
+                              doc))
+        << import.m_strError.ToUtf8();
+    ASSERT_EQ(doc.GetItemCount(), 3);
+    const CLineItem first = doc.GetItem(0);
+    EXPECT_EQ(first.m_strName, CString(u"  two\r\nlines "));
+    EXPECT_EQ(first.m_dWidth, 1.5);
+    EXPECT_EQ(first.m_dHeight, 2.0);
+    EXPECT_EQ(first.m_dTotal, 7.0);  // given, not Qty × Price
+    EXPECT_EQ(doc.GetItem(1).m_strName, CString());
+    EXPECT_EQ(doc.GetItem(2).m_strName, CString(u"\u4E2D\U0001F600"));
+}
+
+TEST(CsvImport, ABadRowIsRefusedWithItsLineAndColumnAndAddsNothing) {
+    const struct {
+        std::string_view csv;
+        long long line;
+        int column;
+        const char* message;
+    } cases[] = {
+        {"", 1, 0, "line 1: there is no header row naming the columns"},
+        {"\n\n", 3, 0, "line 3: there is no header row naming the columns"},
+        {"Material,Price\nA,1\n", 1, 0, "line 1: the header has no Qty column"},
+        {"Material,Price,Qty,Colour\n", 1, 4,
+         "line 1, column 4: unknown column \"Colour\"; the columns are Material, Price, Qty, Width, Height and Total"},
+        {"Material,Price,Qty,price\n", 1, 4, "line 1, column 4: the column Price is named twice"},
+        {"Material,Price,Qty\nA,1,2\nB,x,2\n", 3, 2, "line 3, column 2 (Price): \"x\" is not a number"},
+        {"Qty,Material,Price\nA,1,2\n", 2, 1, "line 2, column 1 (Qty): \"A\" is not a number"},
+        {"Material,Price,Qty\nA,,2\n", 2, 2, "line 2, column 2 (Price): the number is missing"},
+        {"Material,Price,Qty,Total\nA,1,2,abc\n", 2, 4, "line 2, column 4 (Total): \"abc\" is not a number"},
+        {"Material,Price,Qty\nA,1e400,2\n", 2, 2, "line 2, column 2 (Price): \"1e400\" is out of range"},
+        {"Material,Price,Qty\nA,1\n", 2, 3, "line 2, column 3 (Qty): the row ends here; the header names 3 columns"},
+        {"Material,Price,Qty\nA,1,2,3\n", 2, 4, "line 2, column 4: the row has more fields than the header's 3 columns"},
+        {"Material,Price,Qty\n\"A\nB\nC,1,2\n", 2, 1, "line 2, column 1 (Material): the quoted field is never closed"},
+        {"Material,Price,Qty\n\"A\nB\"x,1,2\n", 2, 1, "line 2, column 1 (Material): text follows the closing quote"},
+        {"Material,Price,Qty\n\"A\r\nB\",1,2\nC,1,\"2\"\"\n", 4, 3,
+         "line 4, column 3 (Qty): the quoted field is never closed"},
+        {"Material,Price,Qty\nA \"B\",1,2\n", 2, 1,
+         "line 2, column 1 (Material): a quote inside a field that does not start with one"},
+        {"Material,Price,Qty\n\xC3(,1,2\n", 2, 1, "line 2, column 1 (Material): the text is not valid UTF-8"},
+        {"Material,Price,Qty\nA,1,0123456789012345678901234567890123456789xyz\n", 2, 3,
+         "line 2, column 3 (Qty): \"0123456789012345678901234567890123456789...\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        CTallivexDoc doc;
+        CLineItem kept;
+        kept.m_strName = u"kept";
+        doc.AddItem(kept);
+        CCsvImport import;
+        EXPECT_FALSE(import.Import(c.csv, doc)) << c.message;
+        EXPECT_EQ(import.m_strError.ToUtf8(), c.message);
+        EXPECT_EQ(import.m_nErrorLine, c.line) << c.message;
+        EXPECT_EQ(import.m_nErrorColumn, c.column) << c.message;
+        EXPECT_EQ(doc.GetItemCount(), 1) << c.message;
+    }
+}
