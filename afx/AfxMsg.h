@@ -96,13 +96,21 @@ enum AfxSig {
 
 using AFX_PMSG = void (CCmdTarget::*)();
 
+// The handler, held under the signature its entry names.
+union AFX_PMSG_ANY {
+    void (CCmdTarget::*vv)();
+    int (CCmdTarget::*is)(LPCREATESTRUCT);
+    void (CCmdTarget::*vW)(CWnd*);
+    void (CCmdTarget::*vNMHDRpl)(NMHDR*, LRESULT*);
+};
+
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
     UINT nCode;  // notification code (BN_CLICKED, a WM_NOTIFY code)
     UINT nID;    // the command or child ID; 0 for window messages
     UINT nLastID;
     AfxSig nSig;
-    AFX_PMSG pfn;
+    AFX_PMSG_ANY pfn;
 };
 
 struct AFX_MSGMAP {
@@ -118,31 +126,31 @@ protected:                                               \
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }      \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                       \
-        using ThisClass = theClass;                                                         \
-        using TheBaseClass = baseClass;                                                     \
+        using ThisClass [[maybe_unused]] = theClass;                                                       \
+        using TheBaseClass [[maybe_unused]] = baseClass;                                                     \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                   \
-            {0, 0, 0, 0, AfxSig_end, nullptr}};                                             \
+            {0, 0, 0, 0, AfxSig_end, {.vv = nullptr}}};                                             \
         static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
         return &messageMap;                                                                 \
     }
 
 // The handler is checked against its signature in its own class, then held as a base member pointer.
-#define AFX_MSG_CAST(ret, args, fn) \
-    reinterpret_cast<AFX_PMSG>(static_cast<ret (CCmdTarget::*) args>(static_cast<ret (ThisClass::*) args>(fn)))
+#define AFX_MSG_CAST(member, ret, args, fn) \
+    {.member = static_cast<ret (CCmdTarget::*) args>(static_cast<ret (ThisClass::*) args>(fn))}
 
 #define ON_COMMAND(id, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vv, AFX_MSG_CAST(void, (), &ThisClass::memberFxn)},
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vv, AFX_MSG_CAST(vv, void, (), &ThisClass::memberFxn)},
 #define ON_BN_CLICKED(id, memberFxn) \
-    {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vv, AFX_MSG_CAST(void, (), &ThisClass::memberFxn)},
+    {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vv, AFX_MSG_CAST(vv, void, (), &ThisClass::memberFxn)},
 #define ON_NOTIFY(code, id, memberFxn) \
-    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vNMHDRpl, AFX_MSG_CAST(void, (NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), AfxSig_vNMHDRpl, AFX_MSG_CAST(vNMHDRpl, void, (NMHDR*, LRESULT*), &ThisClass::memberFxn)},
 #define ON_NOTIFY_RANGE(code, idFirst, idLast, memberFxn) \
-    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(idFirst), static_cast<UINT>(idLast), AfxSig_vNMHDRpl, AFX_MSG_CAST(void, (NMHDR*, LRESULT*), &ThisClass::memberFxn)},
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(idFirst), static_cast<UINT>(idLast), AfxSig_vNMHDRpl, AFX_MSG_CAST(vNMHDRpl, void, (NMHDR*, LRESULT*), &ThisClass::memberFxn)},
 #define ON_WM_CREATE() \
-    {WM_CREATE, 0, 0, 0, AfxSig_is, AFX_MSG_CAST(int, (LPCREATESTRUCT), &ThisClass::OnCreate)},
+    {WM_CREATE, 0, 0, 0, AfxSig_is, AFX_MSG_CAST(is, int, (LPCREATESTRUCT), &ThisClass::OnCreate)},
 #define ON_WM_DESTROY() \
-    {WM_DESTROY, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(void, (), &ThisClass::OnDestroy)},
+    {WM_DESTROY, 0, 0, 0, AfxSig_vv, AFX_MSG_CAST(vv, void, (), &ThisClass::OnDestroy)},
 #define ON_WM_SETFOCUS() \
-    {WM_SETFOCUS, 0, 0, 0, AfxSig_vW, AFX_MSG_CAST(void, (CWnd*), &ThisClass::OnSetFocus)},
+    {WM_SETFOCUS, 0, 0, 0, AfxSig_vW, AFX_MSG_CAST(vW, void, (CWnd*), &ThisClass::OnSetFocus)},

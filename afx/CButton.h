@@ -5,6 +5,7 @@
 
 class CButton : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(const char16_t* lpszCaption, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);
 
     BOOL IsGroupBox() const { return (m_dwStyle & 0x0F) == BS_GROUPBOX; }

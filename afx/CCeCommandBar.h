@@ -9,6 +9,7 @@
 
 class CCeCommandBar : public CWnd {
 public:
+    using CWnd::Create;
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
     // Puts the buttons of menu bar nMenuBarID in the bar, in place of any menu bar it had; 0 when the
     // resource is missing or malformed (the bar is then left as it was).

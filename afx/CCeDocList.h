@@ -12,6 +12,7 @@
 
 class CCeDocList : public CWnd {
 public:
+    using CWnd::Create;
     CCeDocList(const CString& strFilter, const CString& strFolder);
 
     BOOL Create(CWnd* pParentWnd, const CRect& rect);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "afx/AfxWin.h"
 #include "afx/CEdit.h"
@@ -59,7 +60,7 @@ BOOL AfxParseDouble(const CString& text, double& value) {
     if (s.empty()) return FALSE;
     double d = 0.0;
     if (EqualsNoCase(s, "inf") || EqualsNoCase(s, "infinity")) {
-        d = INFINITY;
+        d = std::numeric_limits<double>::infinity();
     } else if (EqualsNoCase(s, "nan")) {
         d = std::bit_cast<double>(kExponent | kQuietBit);
     } else if (s.size() > 7 && EqualsNoCase(s.substr(0, 6), "nan(0x") && s.back() == ')') {
@@ -79,7 +80,7 @@ BOOL AfxParseDouble(const CString& text, double& value) {
             bool tiny = false;
             const size_t e = s.find_first_of("eE");
             if (e != std::string::npos && e + 1 < s.size() && s[e + 1] == '-') tiny = true;
-            d = tiny ? 0.0 : INFINITY;
+            d = tiny ? 0.0 : std::numeric_limits<double>::infinity();
         } else if (r.ec != std::errc()) {
             return FALSE;
         }

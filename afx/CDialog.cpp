@@ -66,13 +66,13 @@ BOOL CDialog::CreateDialogWindow() {
 }
 
 int CDialog::DoModal() {
+    CWnd* previousFocus = GetFocus();
     if (!CreateDialogWindow()) return -1;
-    if (OnInitDialog()) {
-        NextTabStop(1);
-    }
+    if (OnInitDialog()) NextTabStop(1);
     const int result = RunModalLoop();
     DestroyWindow();
     m_controls.clear();
+    RestoreFocus(previousFocus);
     return result;
 }
 

@@ -12,6 +12,7 @@ inline constexpr UINT LVIS_SELECTED = 0x0002;
 
 class CListCtrl : public CWnd {
 public:
+    using CWnd::Create;
     static constexpr int kPixelsPerColumn = 6;  // column widths are given in pixels of the handheld's screen
 
     BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);

@@ -20,8 +20,12 @@ CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) :
 }
 
 int CMenuPopup::Track() {
+    CWnd* previousFocus = GetFocus();
     SetFocus();
-    return RunModalLoop();
+    const int result = RunModalLoop();
+    DestroyWindow();
+    RestoreFocus(previousFocus);
+    return result;
 }
 
 void CMenuPopup::Move(int nStep) {

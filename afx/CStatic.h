@@ -5,6 +5,7 @@
 
 class CStatic : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(const char16_t* lpszText, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID = AFX_IDC_STATIC);
     void OnPaint(CScreen& screen) override;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "afx/AfxWin.h"
+#include "afx/CException.h"
 #include "afx/CWinApp.h"
 
 CWnd::~CWnd() { Detach(); }
@@ -87,7 +89,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
         if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, static_cast<UINT>(pNMHDR->code), pNMHDR->idFrom)) {
             LRESULT result = 0;
-            (this->*reinterpret_cast<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(e->pfn))(pNMHDR, &result);
+            (this->*e->pfn.vNMHDRpl)(pNMHDR, &result);
             return result;
         }
         return DefWindowProc(message, wParam, lParam);
@@ -95,12 +97,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message, 0, 0)) {
         switch (e->nSig) {
         case AfxSig_is:
-            return (this->*reinterpret_cast<int (CCmdTarget::*)(LPCREATESTRUCT)>(e->pfn))(reinterpret_cast<LPCREATESTRUCT>(lParam));
+            return (this->*e->pfn.is)(reinterpret_cast<LPCREATESTRUCT>(lParam));
         case AfxSig_vW:
-            (this->*reinterpret_cast<void (CCmdTarget::*)(CWnd*)>(e->pfn))(reinterpret_cast<CWnd*>(wParam));
+            (this->*e->pfn.vW)(reinterpret_cast<CWnd*>(wParam));
             return 0;
         case AfxSig_vv:
-            (this->*e->pfn)();
+            (this->*e->pfn.vv)();
             return 0;
         default:
             break;
@@ -203,7 +205,6 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const {
 int CWnd::RunModalLoop() {
     CWinApp* app = AfxGetApp();
     if (!app || !app->GetFrontEnd()) return IDCANCEL;
-    CWnd* previousFocus = GetFocus();
     m_bInModal = TRUE;
     m_nModalResult = IDCANCEL;
     app->PushModal(this);
@@ -214,10 +215,14 @@ int CWnd::RunModalLoop() {
         }
         app->UpdateScreen();
         const CEvent e = app->NextEvent();
-        if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) DispatchEvent(e);
+        if (e.type != CEvent::key && e.type != CEvent::mouse && e.type != CEvent::paste) continue;
+        try {
+            DispatchEvent(e);
+        } catch (const CException& ex) {
+            AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+        }
     }
     app->PopModal(this);
-    if (previousFocus && app->IsLiveWindow(previousFocus)) previousFocus->SetFocus();
     return m_nModalResult;
 }
 
@@ -238,4 +243,9 @@ void CWnd::DispatchEvent(const CEvent& e) {
     for (CWnd* w = target; w; w = (w == this ? nullptr : w->m_pParent)) {
         if (e.type == CEvent::key ? w->OnKey(e) : w->OnPaste(e.text)) return;
     }
+}
+
+void CWnd::RestoreFocus(CWnd* pWnd) {
+    CWinApp* app = AfxGetApp();
+    if (pWnd && app && app->IsLiveWindow(pWnd)) pWnd->SetFocus();
 }

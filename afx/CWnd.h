@@ -70,7 +70,9 @@ public:
     BOOL IsChild(const CWnd* pWnd) const;  // pWnd is this window or one of its descendants
 
     // Modal runs: the one loop that pulls every event from the front end and hands it to this window.
+    // Whoever starts a modal run keeps the focus it found and gives it back with RestoreFocus.
     int RunModalLoop();
+    static void RestoreFocus(CWnd* pWnd);
     virtual void EndModalLoop(int nResult);
     BOOL ContinueModal() const { return m_bInModal; }
     // How this window, at the top of the screen, takes an event: focus for keys, hit-testing for the mouse.

@@ -1,11 +1,48 @@
+#include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "afx/CCursesFrontEnd.h"
 #include "app/CBatchCommands.h"
+#include "app/CTallivexApp.h"
+
+CTallivexApp theApp;
 
 int main(int argc, char** argv) {
     // A file size limit is then a write error (EFBIG) that the save reports, not a killed process.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (auto rc = CBatchCommands::Run(argc, argv)) return *rc;
-    // The list screen starts here; until it does, the usage is shown.
-    return CBatchCommands::ShowUsage(argc > 1);
+
+    // --documents DIR names the documents folder for this run, for the batch commands too.
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--documents" || arg.rfind("--documents=", 0) == 0) {
+            const char* folder = arg == "--documents" ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + 12;
+            if (!folder || !*folder) {
+                std::fprintf(stderr, "tallivex: --documents needs a folder\n");
+                return CBatchCommands::kExitUsage;
+            }
+            setenv("TALLIVEX_DOCUMENTS", folder, 1);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    const int restCount = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    if (auto rc = CBatchCommands::Run(restCount, rest.data())) return *rc;
+
+    // Only the character type follows the user's locale: numbers are read and written as in "C".
+    std::setlocale(LC_CTYPE, "");
+    std::string error;
+    std::unique_ptr<CCursesFrontEnd> frontEnd = CCursesFrontEnd::Create(error);
+    if (!frontEnd) {
+        std::fprintf(stderr, "tallivex: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<CString> args;
+    for (int i = 1; i < restCount; ++i) args.push_back(CString::FromPathBytes(rest[static_cast<size_t>(i)]));
+    return AfxWinMain(theApp, *frontEnd, std::move(args));
 }

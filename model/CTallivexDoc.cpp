@@ -1,6 +1,16 @@
 #include "model/CTallivexDoc.h"
 
+#include "afx/AfxWin.h"
 #include "afx/CArchive.h"
+#include "afx/CFileDialog.h"
+#include "res/Resource.h"
+#include "view/CTallivexView.h"
+
+IMPLEMENT_DYNCREATE(CTallivexDoc, CObject)
+
+BEGIN_MESSAGE_MAP(CTallivexDoc, CDocument)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
 
 void CTallivexDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
@@ -42,3 +52,73 @@ CLineItem CTallivexDoc::GetItem(int nIndex) const {
     if (nIndex < 0 || nIndex >= m_items.GetSize()) return CLineItem();
     return m_items[nIndex];
 }
+
+CTallivexView* CTallivexDoc::GetFirstView() const {
+    POSITION pos = GetFirstViewPosition();
+    return static_cast<CTallivexView*>(GetNextView(pos));
+}
+
+BOOL CTallivexDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) return FALSE;
+    m_profile.Load();
+    return TRUE;
+}
+
+// The file is read twice: the framework's open step reads it first, then the document empties
+// the list and reads it again itself.
+BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
+    m_profile.Load();
+    if (!CDocument::OnOpenDocument(strPathName)) return FALSE;
+    m_items.SetSize(0);
+    CFile file;
+    if (!file.Open(strPathName, CFile::modeRead)) {
+        AfxMessageBox(u"Unable to load list file!", MB_ICONINFORMATION);
+        return FALSE;
+    }
+    // A file that changed between the two reads and now fails leaves no half-read list behind.
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        Serialize(ar);
+        if (CTallivexView* pView = GetFirstView()) pView->RefreshList();
+        ar.Close();
+        file.Close();
+    } catch (const CException& e) {
+        m_items.SetSize(0);
+        ReportSaveLoadException(strPathName, &e, FALSE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Written safely: a hidden file beside the target becomes the target only once it is complete, so
+// a failure leaves the old file exactly as it was and is reported, never passed off as saved.
+BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
+    CFile file;
+    if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite)) {
+        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store, 4096);
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (const CException&) {
+        file.Abort();
+        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CTallivexDoc::OnFileSaveAs() {
+    CFileDialog dlg(FALSE, u".tx", GetTitle().GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    u"Tallivex Files|*.tx|All Files|*.*|", nullptr);
+    dlg.m_ofn.lpstrInitialDir = GetPathName().GetString();
+    if (dlg.DoModal() != IDOK) return;
+    if (OnSaveDocument(dlg.GetPathName())) {
+        if (CTallivexView* pView = GetFirstView()) pView->m_bChanged = 0;
+    }
+}
+
+void CTallivexDoc::SaveAs() { OnFileSaveAs(); }

@@ -6,12 +6,21 @@
 #include "model/CLineItem.h"
 #include "model/CProfile.h"
 
+class CTallivexView;
+
 class CTallivexDoc : public CDocument {
+    DECLARE_DYNCREATE(CTallivexDoc)
 public:
     CTallivexDoc() = default;
     ~CTallivexDoc() override = default;
 
     void Serialize(CArchive& ar) override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const CString& strPathName) override;
+    BOOL OnSaveDocument(const CString& strPathName) override;
+    // Writes a copy of the list to a file the user chooses; the list keeps its own path and title.
+    void OnFileSaveAs();
+    void SaveAs();
 
     void AddItem(CLineItem item);
     void ReplaceItem(CLineItem item, int nIndex);
@@ -21,6 +30,10 @@ public:
 
     CProfile m_profile;
 
+    DECLARE_MESSAGE_MAP()
+
 protected:
+    CTallivexView* GetFirstView() const;
+
     CArray<CLineItem, const CLineItem&> m_items;
 };

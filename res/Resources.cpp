@@ -1,0 +1,100 @@
+// The program's resources: string table, menus, menu bars, accelerators, the terminal's extra keys
+// and the version information. The dialog templates live with their dialogs.
+#include "afx/AfxResources.h"
+#include "afx/CEvent.h"
+#include "dialogs/CAboutDlg.h"
+#include "dialogs/CListMaintDlg.h"
+#include "dialogs/CProfileDlg.h"
+#include "res/Resource.h"
+
+namespace {
+
+constexpr AFX_STRING_ENTRY kStrings[] = {
+    {IDS_TOOLS, u"Tools"},
+    {IDR_MAINFRAME, u"Tallivex\n\nTallivex\n\n\nTallivex.Document\nTallivex Document"},
+    {IDS_LIST, u"List"},
+    {IDS_PROFILE, u"Profile"},
+    {IDS_TIP_NEW, u"New"},
+    {IDS_TIP_FILE, u"File"},
+    {IDS_TIP_HELP, u"Help"},
+    {IDS_TIP_CUT, u"Cut"},
+    {IDS_TIP_COPY, u"Copy"},
+    {IDS_TIP_PASTE, u"Paste"},
+    // The framework's standard strings.
+    {AFX_IDS_IDLEMESSAGE, u"Ready"},
+    {57604, u"Save the active document with a new name\nSave As"},
+    {57632, u"Erase the selection\nErase"},
+    {57633, u"Erase everything\nErase All"},
+    {57634, u"Copy the selection and put it on the Clipboard\nCopy"},
+    {57635, u"Cut the selection and put it on the Clipboard\nCut"},
+    {57636, u"Find the specified text\nFind"},
+    {57637, u"Insert Clipboard contents\nPaste"},
+    {57640, u"Repeat the last action\nRepeat"},
+    {57641, u"Replace specific text with different text\nReplace"},
+    {57642, u"Select the entire document\nSelect All"},
+    {57643, u"Undo the last action\nUndo"},
+    {57644, u"Redo the previously undone action\nRedo"},
+    {57653, u"Split the active window into panes\nSplit"},
+    {57664, u"Display program information, version number and copyright\nAbout"},
+    {57665, u"Quit the application; prompts to save documents\nExit"},
+    {57680, u"Switch to the next window pane\nNext Pane"},
+    {57681, u"Switch back to the previous window pane\nPrevious Pane"},
+    {59137, u"CAP"},
+    {61190, u"Close the active window and prompt to save the documents"},
+    {61203, u"Activate Task List"},
+};
+
+constexpr AFX_MENU_ITEM kToolsItems[] = {{ID_FILE_SAVE_AS, u"Save As..."}, {0, u""}, {ID_APP_ABOUT, u"About Tallivex..."}};
+constexpr AFX_MENU_ITEM kListItems[] = {{ID_LIST_ADD, u"Add"}, {ID_LIST_CHANGE, u"Change"}, {ID_LIST_DELETE, u"Delete"}};
+constexpr AFX_MENU_ITEM kProfileItems[] = {{ID_PROFILE_MYPROFILE, u"My Profile"}};
+constexpr AFX_MENU_POPUP kMainPopups[] = {{u"Tools", kToolsItems}, {u"List", kListItems}, {u"Profile", kProfileItems}};
+constexpr AFX_MENU_ITEM kDocListToolsItems[] = {{ID_APP_ABOUT, u"About Tallivex..."}};
+constexpr AFX_MENU_POPUP kDocListPopups[] = {{u"Tools", kDocListToolsItems}};
+constexpr AFX_MENU kMenus[] = {{IDR_MAINFRAME, kMainPopups}, {IDM_DOCLIST, kDocListPopups}};
+
+// Menu bars: the menu's ID and the button count, then per button its image (none), ID, state
+// (enabled), style (drop-down, auto-size), label string, 0, and pop-up index; 16-bit little-endian.
+constexpr BYTE kMainMenuBar[46] = {
+    0x80, 0x00, 0x03, 0x00,
+    0xFE, 0xFF, 0x6A, 0x00, 0x04, 0x00, 0x18, 0x00, 0x67, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0xFE, 0xFF, 0x03, 0x80, 0x04, 0x00, 0x18, 0x00, 0x05, 0x80, 0x00, 0x00, 0x01, 0x00,
+    0xFE, 0xFF, 0x09, 0x80, 0x04, 0x00, 0x18, 0x00, 0x0B, 0x80, 0x00, 0x00, 0x02, 0x00,
+};
+constexpr BYTE kDocListMenuBar[18] = {
+    0x6C, 0x00, 0x01, 0x00,
+    0xFE, 0xFF, 0x6B, 0x00, 0x04, 0x00, 0x18, 0x00, 0x67, 0x00, 0x00, 0x00, 0x00, 0x00,
+};
+constexpr AFX_RCDATA kRcData[] = {{IDR_MAINFRAME, kMainMenuBar}, {IDM_DOCLIST, kDocListMenuBar}};
+
+constexpr BYTE kCtrlKey = FVIRTKEY | FCONTROL;
+constexpr ACCEL kMainAccelerators[] = {
+    {kCtrlKey, 0x4E, ID_FILE_NEW},   {kCtrlKey, 0x4F, ID_FILE_OPEN},  {kCtrlKey, 0x53, ID_FILE_SAVE},
+    {kCtrlKey, 0x51, ID_APP_EXIT},   {kCtrlKey, 0x5A, ID_EDIT_UNDO},  {kCtrlKey, 0x58, ID_EDIT_CUT},
+    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
+};
+constexpr AFX_ACCEL_TABLE kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
+
+// In the list, Insert, Enter and Delete send List > Add, Change and Delete.
+constexpr AFX_KEY_BINDING kKeys[] = {
+    {"CTallivexView", AfxKey::Insert, 0, ID_LIST_ADD},
+    {"CTallivexView", AfxKey::Enter, 0, ID_LIST_CHANGE},
+    {"CTallivexView", AfxKey::Delete, 0, ID_LIST_DELETE},
+};
+
+constexpr AFX_VERSION_STRING kVersion[] = {
+    {u"FileDescription", u"Tallivex WCE MFC Application"},
+    {u"FileVersion", u"1, 0, 0, 1"},
+    {u"InternalName", u"Tallivex"},
+    {u"OriginalFilename", u"Tallivex.EXE"},
+    {u"ProductName", u"Tallivex Application"},
+    {u"ProductVersion", u"1, 0, 0, 1"},
+};
+
+}  // namespace
+
+const AFX_RESOURCES& AfxGetResources() {
+    static const AFX_DLGTEMPLATE dialogs[] = {CAboutDlg::GetTemplate(), CListMaintDlg::GetTemplate(),
+                                              CProfileDlg::GetTemplate()};
+    static const AFX_RESOURCES resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, kKeys, kVersion};
+    return resources;
+}

@@ -1,0 +1,171 @@
+#include "view/CTallivexView.h"
+
+#include "afx/AfxWin.h"
+#include "dialogs/CListMaintDlg.h"
+#include "dialogs/CProfileDlg.h"
+#include "model/CTallivexDoc.h"
+#include "res/Resource.h"
+#include "sheet/CCostingSheet.h"
+
+IMPLEMENT_DYNCREATE(CTallivexView, CListView)
+
+BEGIN_MESSAGE_MAP(CTallivexView, CListView)
+    ON_COMMAND(ID_LIST_ADD, OnListAdd)
+    ON_COMMAND(ID_LIST_CHANGE, OnListChange)
+    ON_COMMAND(ID_LIST_DELETE, OnListDelete)
+    ON_WM_CREATE()
+    ON_WM_SETFOCUS()
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_PROFILE_MYPROFILE, OnProfileMyProfile)
+END_MESSAGE_MAP()
+
+CTallivexView::CTallivexView() {
+    m_bChanged = 0;
+    m_dRunningTotal = 0.0;
+}
+
+// The close prompt: the one place where the user chooses whether unsaved changes are kept.
+CTallivexView::~CTallivexView() {
+    if (m_bChanged == 0) return;
+    CString strMessage = u"You have made changes to your list.";
+    strMessage += u"\r\nWould you like to save your data now?";
+    if (AfxMessageBox(strMessage, MB_YESNO, 0) == IDYES) {
+        if (CTallivexDoc* pDoc = GetDocument()) pDoc->SaveAs();
+    }
+}
+
+CTallivexDoc* CTallivexView::GetDocument() const { return static_cast<CTallivexDoc*>(m_pDocument); }
+
+BOOL CTallivexView::Create(const char16_t* lpszClassName, const char16_t* lpszWindowName, DWORD dwStyle,
+                           const CRect& rect, CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
+    return CWnd::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
+}
+
+BOOL CTallivexView::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.style &= ~LVS_SHOWSELALWAYS;
+    cs.style |= LVS_REPORT;
+    return CListView::PreCreateWindow(cs);
+}
+
+int CTallivexView::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CView::OnCreate(lpCreateStruct); }
+
+void CTallivexView::OnSetFocus(CWnd*) { Default(); }
+
+void CTallivexView::OnDestroy() { CView::OnDestroy(); }
+
+void CTallivexView::OnDraw(CDC*) {}
+
+void CTallivexView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    for (int i = 0; i < 4; ++i) {
+        static constexpr int kWidths[4] = {170, 70, 70, 120};
+        LVCOLUMN column;
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = kWidths[i];
+        column.pszText = CCostingSheet::kColumnTitles[i];
+        column.iSubItem = i;
+        SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+    RefreshList();
+}
+
+void CTallivexView::RefreshList() {
+    CTallivexDoc* pDoc = GetDocument();
+    CListCtrl& list = GetListCtrl();
+    SendMessage(LVM_DELETEALLITEMS);
+    m_dRunningTotal = 0.0;
+    int i = 0;
+    while (i < pDoc->GetItemCount()) {
+        list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, u"", 0, 0, 0, 0);
+        FillItemRow(i);
+        ++i;
+    }
+    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, u"", 0, 0, 0, 0);
+    list.SetItemText(i, 0, CCostingSheet::kTotalLabel);
+    list.SetItemText(i, 3, CCostingSheet::AmountText(m_dRunningTotal));
+
+    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 1, u"", 0, 0, 0, 0);
+    list.SetItemText(i + 1, 0, CCostingSheet::MarginLabel(pDoc->m_profile.m_dProfitMargin));
+    const double dMargin = CCostingSheet::PercentAmount(pDoc->m_profile.m_dProfitMargin, m_dRunningTotal);
+    list.SetItemText(i + 1, 1, CCostingSheet::AmountText(dMargin));
+    const double dWithMargin = m_dRunningTotal + dMargin;
+    list.SetItemText(i + 1, 3, CCostingSheet::AmountText(dWithMargin));
+
+    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 2, u"", 0, 0, 0, 0);
+    list.SetItemText(i + 2, 0, CCostingSheet::TaxLabel(pDoc->m_profile.m_dSalesTax));
+    const double dTax = CCostingSheet::PercentAmount(pDoc->m_profile.m_dSalesTax, dWithMargin);
+    list.SetItemText(i + 2, 1, CCostingSheet::AmountText(dTax));
+    list.SetItemText(i + 2, 3, CCostingSheet::AmountText(dWithMargin + dTax));
+}
+
+void CTallivexView::FillItemRow(int nRow) {
+    const CLineItem item = GetDocument()->GetItem(nRow);
+    CListCtrl& list = GetListCtrl();
+    list.SetItemText(nRow, 0, item.m_strName);
+    list.SetItemText(nRow, 1, CCostingSheet::AmountText(item.m_dPrice));
+    list.SetItemText(nRow, 2, CCostingSheet::AmountText(item.m_dQty));
+    list.SetItemText(nRow, 3, CCostingSheet::AmountText(item.m_dTotal));
+    m_dRunningTotal = m_dRunningTotal + item.m_dTotal;
+}
+
+void CTallivexView::OnListAdd() {
+    CLineItem item;
+    CListMaintDlg dlg(nullptr);
+    if (dlg.DoModal() != IDOK) return;
+    m_bChanged = 1;
+    item.m_strName = dlg.m_strItem;
+    item.m_dPrice = dlg.m_dPrice;
+    item.m_dQty = dlg.m_dQty;
+    item.m_dWidth = dlg.m_dWidth;
+    item.m_dHeight = dlg.m_dHeight;
+    item.m_dTotal = item.m_dQty * item.m_dPrice;
+    GetDocument()->AddItem(item);
+    RefreshList();
+}
+
+// A mark on a summary row names no item: Change then does nothing, as with no selection.
+void CTallivexView::OnListChange() {
+    const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
+    if (nMark == -1 || nMark >= GetDocument()->GetItemCount()) return;
+    CLineItem item;
+    CListMaintDlg dlg(nullptr);
+    item = GetDocument()->GetItem(nMark);
+    dlg.m_strItem = item.m_strName;
+    dlg.m_dPrice = item.m_dPrice;
+    dlg.m_dQty = item.m_dQty;
+    dlg.m_dWidth = item.m_dWidth;
+    dlg.m_dHeight = item.m_dHeight;
+    if (dlg.DoModal() != IDOK) return;
+    m_bChanged = 1;
+    item.m_strName = dlg.m_strItem;
+    item.m_dPrice = dlg.m_dPrice;
+    item.m_dQty = dlg.m_dQty;
+    item.m_dWidth = dlg.m_dWidth;
+    item.m_dHeight = dlg.m_dHeight;
+    item.m_dTotal = item.m_dQty * item.m_dPrice;
+    GetDocument()->ReplaceItem(item, nMark);
+    RefreshList();
+}
+
+void CTallivexView::OnListDelete() {
+    const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
+    if (nMark == -1) return;
+    if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO, 0) != IDYES) return;
+    m_bChanged = 1;
+    GetDocument()->RemoveItem(nMark);
+    RefreshList();
+}
+
+void CTallivexView::OnProfileMyProfile() {
+    CProfileDlg dlg(nullptr);
+    CTallivexDoc* pDoc = GetDocument();
+    dlg.m_dProfitMargin = pDoc->m_profile.m_dProfitMargin;
+    dlg.m_dSalesTax = pDoc->m_profile.m_dSalesTax;
+    if (dlg.DoModal() != IDOK) return;
+    pDoc->m_profile.m_dProfitMargin = dlg.m_dProfitMargin;
+    pDoc->m_profile.m_dSalesTax = dlg.m_dSalesTax;
+    pDoc->m_profile.Save();
+    RefreshList();
+}

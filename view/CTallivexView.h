@@ -1,0 +1,39 @@
+// The list screen: the costing table of the open list in a report list, the List and Profile
+// commands, and the view's own record of unsaved changes with its question when the list closes.
+#pragma once
+
+#include "afx/CListView.h"
+
+class CTallivexDoc;
+
+class CTallivexView : public CListView {
+    DECLARE_DYNCREATE(CTallivexView)
+public:
+    CTallivexView();
+    ~CTallivexView() override;
+
+    CTallivexDoc* GetDocument() const;
+
+    BOOL Create(const char16_t* lpszClassName, const char16_t* lpszWindowName, DWORD dwStyle, const CRect& rect,
+                CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
+    void RefreshList();
+    void FillItemRow(int nRow);
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnDestroy();
+    void OnListAdd();
+    void OnListChange();
+    void OnListDelete();
+    void OnProfileMyProfile();
+
+    int m_bChanged;
+    double m_dRunningTotal;
+
+    DECLARE_MESSAGE_MAP()
+};
