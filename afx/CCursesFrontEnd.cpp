@@ -102,6 +102,13 @@ chtype LineDrawing(char32_t ch) {
     }
 }
 
+bool IsBound(int code) {
+    char* seq = keybound(code, 0);
+    const bool bound = seq != nullptr;
+    std::free(seq);
+    return bound;
+}
+
 void WriteAll(const char* s, size_t n) {
     while (n > 0) {
         const ssize_t done = write(STDOUT_FILENO, s, n);
@@ -186,9 +193,9 @@ bool CCursesFrontEnd::Open(std::string& strError) {
 
     // The markers of a bracketed paste get key codes that no key of the terminal has.
     int code = KEY_MAX + 1;
-    while (keybound(code, 0) != nullptr) ++code;
+    while (IsBound(code)) ++code;
     m_nPasteBegin = code++;
-    while (keybound(code, 0) != nullptr) ++code;
+    while (IsBound(code)) ++code;
     m_nPasteEnd = code;
     define_key("\033[200~", m_nPasteBegin);
     define_key("\033[201~", m_nPasteEnd);

@@ -51,6 +51,10 @@ public:
     // Draws text, cleaned of controls, from (row, col) in at most maxCols columns, after skipping
     // skipCols columns of it (horizontal scrolling). A wide character is never cut in half. Returns
     // the columns drawn. Drawing outside the screen is clipped.
+    // A wide character cut by the field, the scroll position or the screen's edge leaves a space in
+    // its visible half; the columns returned are those the text took in the field, whether or not
+    // the screen's edge clipped them. Combining marks ride on the character before them (two at
+    // most); joiners and variation selectors are not drawn.
     int DrawText(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols = 0);
     void SetCursor(int row, int col, bool visible = true);
 

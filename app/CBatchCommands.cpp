@@ -200,6 +200,8 @@ int CBatchCommands::ShowUsage(bool bError) {
         return kExitUsage;
     } catch (const CException& e) {
         return FileError(e.GetErrorMessage());
+    } catch (...) {
+        return FileError(u"an unexpected failure");
     }
 }
 

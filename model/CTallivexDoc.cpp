@@ -1,5 +1,9 @@
 #include "model/CTallivexDoc.h"
 
+#include <algorithm>
+#include <climits>
+#include <new>
+
 #include "afx/AfxWin.h"
 #include "afx/CArchive.h"
 #include "afx/CFileDialog.h"
@@ -12,10 +16,31 @@ BEGIN_MESSAGE_MAP(CTallivexDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
+namespace {
+
+// The smallest record a file can hold: an empty name in its one-byte form, then five doubles.
+constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
+
+}  // namespace
+
 void CTallivexDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         for (int i = 0; i < m_items.GetSize(); ++i) m_items[i].Serialize(ar);
     } else {
+        // Room at once for as many records as the rest of the file could hold: the list then never
+        // grows in steps, each of which would move every record into new memory. Room that no
+        // record takes is never touched, so it costs no memory, and FreeExtra hands it back.
+        if (const CFile* pFile = ar.GetFile()) {
+            const ULONGLONG length = pFile->GetLength();
+            const ULONGLONG position = ar.GetPosition();
+            const ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
+            const auto spare = static_cast<ULONGLONG>(INT_MAX - m_items.GetSize());
+            try {
+                m_items.Reserve(m_items.GetSize() + static_cast<int>(std::min(room, spare)));
+            } catch (const std::bad_alloc&) {
+                // Without it the list grows step by step, as far as memory goes.
+            }
+        }
         while (!ar.AtEndOfFile()) {
             CLineItem item;
             item.Serialize(ar);

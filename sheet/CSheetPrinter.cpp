@@ -47,9 +47,6 @@ std::string AmountString(double d) {
     return s;
 }
 
-// The labels of the sheet are plain ASCII.
-std::string Narrow(const CString& s) { return s.ToUtf8(); }
-
 void AppendPadding(std::string& out, int n) {
     if (n > 0) out.append(static_cast<size_t>(n), ' ');
 }
@@ -71,8 +68,8 @@ void AppendTextRow(std::string& out, const int widths[4], const TextCell cells[4
     out += '\n';
 }
 
-// The plain case of a CSV row's name, in one pass: printable ASCII, no comma, no quote. FALSE
-// (and nothing appended) for any other name.
+// The usual CSV name, copied a unit to a byte: printable ASCII without a comma or a quote. FALSE,
+// and nothing appended, for any other name.
 bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
     // No early exit: the loop stays simple enough for the compiler to vectorize.
     bool special = false;
@@ -184,18 +181,18 @@ SummaryRows MakeSummaryRows(const CTallivexDoc& doc, double dTotal) {
     const CCostingSheet::Summary s =
         CCostingSheet::Summarize(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
     SummaryRows rows;
-    rows.cells[0][0] = Narrow(CString(CCostingSheet::kTotalLabel));
+    rows.cells[0][0] = CString(CCostingSheet::kTotalLabel).ToUtf8();
     rows.cells[0][3] = AmountString(s.dTotal);
-    rows.cells[1][0] = Narrow(CCostingSheet::MarginLabel(doc.m_profile.m_dProfitMargin));
+    rows.cells[1][0] = CCostingSheet::MarginLabel(doc.m_profile.m_dProfitMargin).ToUtf8();
     rows.cells[1][1] = AmountString(s.dMargin);
     rows.cells[1][3] = AmountString(s.dTotalWithMargin);
-    rows.cells[2][0] = Narrow(CCostingSheet::TaxLabel(doc.m_profile.m_dSalesTax));
+    rows.cells[2][0] = CCostingSheet::TaxLabel(doc.m_profile.m_dSalesTax).ToUtf8();
     rows.cells[2][1] = AmountString(s.dTax);
     rows.cells[2][3] = AmountString(s.dGrandTotal);
     return rows;
 }
 
-std::string ColumnTitle(int c) { return Narrow(CString(CCostingSheet::kColumnTitles[c])); }
+std::string ColumnTitle(int c) { return CString(CCostingSheet::kColumnTitles[c]).ToUtf8(); }
 
 }  // namespace
 

@@ -56,7 +56,8 @@ protected:
     }
 
     std::string Tmux(const std::string& args) {
-        const std::string cmd = "LC_ALL=C.UTF-8 tmux -u -S " + m_dir + "/sock -f /dev/null " + args;
+        const std::string cmd =
+            "LC_ALL=C.UTF-8 tmux -u -S " + m_dir + "/sock" + std::to_string(m_nServer) + " -f /dev/null " + args;
         std::string out;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[4096];
@@ -67,9 +68,13 @@ protected:
         return out;
     }
 
-    // The probe in a fresh 80x24 pane; the pane's shell records the terminal settings before and
+    // The probe in a fresh 80x24 pane of a tmux server of its own (a server being killed still
+    // holds its socket for a moment); the pane's shell records the terminal settings before and
     // after it, and its exit status.
     void Start(const std::string& env = "TERM=tmux-256color") {
+        if (m_nServer > 0) Tmux("kill-server 2> /dev/null");
+        ++m_nServer;
+        for (const char* file : {"/log", "/after"}) std::filesystem::remove(m_dir + file);
         const std::string d = m_dir;
         const std::string script = "stty -a > " + d + "/before; " TALLIVEX_CURSES_PROBE " " + d + "/log 2> " + d +
                                    "/err; echo \\$? > " + d + "/rc; stty -a > " + d + "/after; exec sleep 600";
@@ -100,6 +105,7 @@ protected:
     int ExitStatus() { return std::atoi(ReadFile(m_dir + "/rc").c_str()); }
 
     std::string m_dir;
+    int m_nServer = 0;
 };
 
 TEST_F(CursesTerminal, DrawsAndDeliversKeysMousePasteAndResize) {
@@ -204,9 +210,6 @@ TEST_F(CursesTerminal, RestoresTheTerminalHoweverTheProgramEnds) {
     };
     for (const auto& e : endings) {
         SCOPED_TRACE(e.name);
-        Tmux("kill-server 2> /dev/null");
-        std::filesystem::remove(m_dir + "/log");
-        std::filesystem::remove(m_dir + "/after");
         Start();
         ASSERT_TRUE(WaitReady());
         EXPECT_EQ(Tmux("display -p -t probe '#{alternate_on} #{mouse_any_flag}'"), "1 1\n");
@@ -235,8 +238,6 @@ TEST_F(CursesTerminal, RolesStayApartWithAndWithoutColour) {
     };
     for (const auto& l : looks) {
         SCOPED_TRACE(l.env);
-        Tmux("kill-server 2> /dev/null");
-        std::filesystem::remove(m_dir + "/log");
         Start(l.env);
         ASSERT_TRUE(WaitReady());
         const std::string screen = Tmux("capture-pane -e -p -t probe");
@@ -254,8 +255,6 @@ TEST_F(CursesTerminal, ATerminalItCannotDriveGetsAOneLineMessage) {
     };
     for (const auto& t : terms) {
         SCOPED_TRACE(t.term);
-        Tmux("kill-server 2> /dev/null");
-        std::filesystem::remove(m_dir + "/after");
         Start(std::string("TERM=") + t.term);
         ASSERT_TRUE(WaitExit());
         EXPECT_EQ(ExitStatus(), 1);

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build folder configured with -DTALLIVEX_BENCH=ON (make bench does this),
+# then prints every figure against its limit with PASS or FAIL. Exit status 1 when any figure fails.
+#
+#   scripts/bench.sh [BUILD_DIR]        default build/bench
+#   BENCH_MIN_TIME=1                    seconds each benchmark runs at least (Google Benchmark's
+#                                       --benchmark_min_time); the whole run takes about a minute
+#   TALLIVEX_BENCH_DIR=/tmp             where the list files go (default /dev/shm, else /tmp)
+#
+# Speed is judged here only, never by the unit tests. The machine is shared and noisy, so no limit
+# is an absolute time: each is a ratio of two figures taken in the same run, and the benchmarks
+# keep the best of several runs of each.
+set -euo pipefail
+
+build=${1:-build/bench}
+min_time=${BENCH_MIN_TIME:-1}
+bin="$build/bench"
+results="$build/bench-results"
+mkdir -p "$results"
+
+for exe in bench_document bench_memory bench_batch; do
+  if [ ! -x "$bin/$exe" ]; then
+    echo "bench.sh: $bin/$exe is missing: configure with -DTALLIVEX_BENCH=ON and build first (make bench)" >&2
+    exit 2
+  fi
+done
+
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); $(date -u +%Y-%m-%d)"
+for exe in bench_document bench_memory bench_batch; do
+  echo
+  echo "== $exe"
+  "$bin/$exe" --benchmark_min_time="$min_time" \
+    --benchmark_out="$results/$exe.json" --benchmark_out_format=json
+done
+
+echo
+# Google Benchmark's JSON has one key to a line: each benchmark's "name", then its figures.
+awk '
+  /^ *"name": / {
+    name = $0; sub(/^ *"name": "/, "", name); sub(/",?$/, "", name); next
+  }
+  /^ *"error_message": / {
+    msg = $0; sub(/^ *"error_message": "/, "", msg); sub(/",?$/, "", msg); err[name] = msg; next
+  }
+  /^ *"[a-z_]+": -?[0-9.]+(e[-+]?[0-9]+)?,?$/ {
+    key = $1; gsub(/[":]/, "", key); v = $2; sub(/,$/, "", v); val[name, key] = v + 0; has[name, key] = 1
+  }
+  function get(bm, key) {
+    if ((bm, key) in has) return val[bm, key]
+    missing = missing "  " bm ": no " key (bm in err ? " (" err[bm] ")" : "") "\n"
+    return ""
+  }
+  function row(label, value, limit, unit) {
+    if (value == "") { result = "FAIL"; shown = "missing" }
+    else { result = (value + 0 <= limit) ? "PASS" : "FAIL"; shown = sprintf("%.2f%s", value, unit) }
+    if (result == "FAIL") failed++
+    printf "%-62s %10s %8s  %s\n", label, shown, "<= " limit unit, result
+  }
+  function info(label, text) { printf "%-62s %s\n", label, text }
+  function quotient(a, b) { return (a == "" || b == "" || b == 0) ? "" : a / b }
+  function perItem(bm) {
+    return sprintf("%7.1f %7.1f %7.1f ns", get(bm "/1000/manual_time", "per_item_ns"),
+                   get(bm "/100000/manual_time", "per_item_ns"), get(bm "/1000000/manual_time", "per_item_ns"))
+  }
+  END {
+    split("1000 100000 1000000", sizes, " ")
+    split("1k 100k 1M", names, " ")
+    printf "%-62s %10s %8s  %s\n", "Figure", "Measured", "Limit", "Result"
+    for (i = 1; i <= 3; i++)
+      row("load " names[i] " items: time / one read() of the file", get("BM_Load/" sizes[i] "/manual_time", "ratio"), 10, "x")
+    for (i = 1; i <= 3; i++)
+      row("save " names[i] " items: time / one write() and fsync", get("BM_Save/" sizes[i] "/manual_time", "ratio"), 3, "x")
+    row("sheet --format csv, 1M items, process: time / minimal reader",
+        get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "ratio"), 2, "x")
+    row("memory, 1M items, short names: bytes/item beyond name units",
+        get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "bytes_per_item"), 100, "")
+    row("memory, 1M items, ~17-unit names: bytes/item beyond name units",
+        get("BM_LoadedBytesPerItem/1000000/0/iterations:1", "bytes_per_item"), 100, "")
+    # Growth from 1k to 1M items of the time per item, set against the same growth of the plain
+    # system work beside it (which grows too, as the data leaves the caches): O(n) code gives about 1.
+    row("linear: load per item 1M/1k, over read() 1M/1k",
+        quotient(get("BM_Load/1000000/manual_time", "ratio"), get("BM_Load/1000/manual_time", "ratio")), 2, "x")
+    row("linear: save per item 1M/1k, over write() 1M/1k",
+        quotient(get("BM_Save/1000000/manual_time", "ratio"), get("BM_Save/1000/manual_time", "ratio")), 2, "x")
+    row("linear: CArray Add per item 1M/1k, over a reserved array",
+        quotient(get("BM_CArrayAdd/1000000/manual_time", "ratio"), get("BM_CArrayAdd/1000/manual_time", "ratio")), 2, "x")
+    row("linear: sheet per item 1M/1k",
+        quotient(get("BM_Sheet/1000000/manual_time", "per_item_ns"), get("BM_Sheet/1000/manual_time", "per_item_ns")), 2, "x")
+    print ""
+    info("per item at 1k / 100k / 1M items: load", perItem("BM_Load"))
+    info("                                   save", perItem("BM_Save"))
+    info("                                   sheet", perItem("BM_Sheet"))
+    info("                                   CArray Add", perItem("BM_CArrayAdd"))
+    info("load 1M items, per item / same at 1k (raw)",
+         sprintf("%.2fx", quotient(get("BM_Load/1000000/manual_time", "per_item_ns"), get("BM_Load/1000/manual_time", "per_item_ns"))))
+    info("CArray Add of 1M records: growth steps", get("BM_CArrayAdd/1000000/manual_time", "growth_steps"))
+    info("sheet --format csv, 1M items: tallivex / reader",
+         sprintf("%.0f ms / %.0f ms", get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "subject_ms"),
+                 get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "baseline_ms")))
+    info("memory, 1M items, short names: peak during the load",
+         sprintf("%.0f bytes/item", get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "peak_bytes_per_item")))
+    if (missing != "") printf "\nFigures missing (a benchmark failed or was not run):\n%s", missing
+    printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
+    exit failed ? 1 : 0
+  }
+' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json
