@@ -12,7 +12,7 @@ run:
 	@scripts/deps.sh --run-only
 	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALLIVEX_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)/release --target tallivex
-	@$(BUILD)/release/tallivex $(if $(ARGS),$(ARGS),sheet samples/Sample.tx)
+	@$(BUILD)/release/tallivex $(ARGS)
 
 deps:
 	@scripts/deps.sh
