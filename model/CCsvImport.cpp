@@ -88,9 +88,11 @@ std::string Quoted(std::string_view value) {
     return out;
 }
 
-// Reads the record at pos. FALSE at a field that cannot be read: that field is the last one in
+// Reads the record at pos, or its first maxFields fields: a line of nothing but commas must not
+// make millions of fields. FALSE at a field that cannot be read: that field is the last one in
 // fields then, and fault says what is wrong with it.
-bool ReadRecord(std::string_view s, size_t& pos, long long& line, std::vector<Field>& fields, std::string& fault) {
+bool ReadRecord(std::string_view s, size_t& pos, long long& line, std::vector<Field>& fields, std::string& fault,
+                size_t maxFields) {
     fields.clear();
     for (;;) {
         Field field;
@@ -132,6 +134,7 @@ bool ReadRecord(std::string_view s, size_t& pos, long long& line, std::vector<Fi
             pos = stop;
         }
         fields.push_back(std::move(field));
+        if (fields.size() >= maxFields) return true;
         if (pos < s.size() && s[pos] == ',') {
             ++pos;
             continue;
@@ -212,7 +215,8 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
     std::string fault;
     skipBlankLines();
     if (pos >= text.size()) return fail(line, 0, "there is no header row naming the columns");
-    if (!ReadRecord(text, pos, line, fields, fault))
+    // Seven names are enough to tell an unknown or a repeated one.
+    if (!ReadRecord(text, pos, line, fields, fault, static_cast<size_t>(colCount) + 1))
         return fail(fields.back().nLine, static_cast<int>(fields.size()), fault);
 
     const long long headerLine = fields.front().nLine;
@@ -241,7 +245,7 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
     for (;;) {
         skipBlankLines();
         if (pos >= text.size()) break;
-        if (!ReadRecord(text, pos, line, fields, fault))
+        if (!ReadRecord(text, pos, line, fields, fault, columns + 1))
             return fail(fields.back().nLine, static_cast<int>(fields.size()), fault);
         const long long rowLine = fields.front().nLine;
         if (fields.size() < columns)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "afx/CDisplayText.h"
@@ -19,7 +20,7 @@ bool IsPlainAscii(std::u16string_view text) {
 int AppendShownName(std::string& out, std::u16string_view name) {
     if (IsPlainAscii(name)) {
         for (char16_t u : name) out += static_cast<char>(u);
-        return static_cast<int>(name.size());
+        return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
     }
     const std::u32string clean = CDisplayText::Clean(name);
     for (char32_t cp : clean) AfxAppendUtf8(out, cp);
@@ -27,7 +28,7 @@ int AppendShownName(std::string& out, std::u16string_view name) {
 }
 
 int ShownWidth(std::u16string_view name) {
-    if (IsPlainAscii(name)) return static_cast<int>(name.size());
+    if (IsPlainAscii(name)) return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
     return CDisplayText::Width(CDisplayText::Clean(name));
 }
 
