@@ -23,11 +23,16 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tallivex sheet FILE.tx [--format text|csv|json] [--margin PCT] [--tax PCT]\n"
+    "Usage: tallivex [FILE.tx]\n"
+    "       tallivex sheet FILE.tx [--format text|csv|json] [--margin PCT] [--tax PCT]\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
-    "       tallivex --help | --version\n";
+    "       tallivex --help | --version\n"
+    "Each form also takes --documents DIR, the documents folder for this run.\n";
 
 constexpr std::string_view kHelp =
+    "\n"
+    "With no command, the list screen starts: with FILE.tx open, or with the\n"
+    "document list of the documents folder.\n"
     "\n"
     "sheet   Prints the costing sheet of a list file: one row per item (Material,\n"
     "        Price, Qty, Total), then the TOTAL, PROFIT MARGIN and SALES TAX rows.\n"
@@ -191,18 +196,6 @@ int CBatchCommands::ShowHelp() {
     WriteStandardOutput(std::string("Tallivex " TALLIVEX_VERSION ": costing sheets of material lists.\n\n") +
                         std::string(kUsage) + std::string(kHelp));
     return kExitDone;
-}
-
-int CBatchCommands::ShowUsage(bool bError) {
-    try {
-        if (!bError) return ShowHelp();
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-        return kExitUsage;
-    } catch (const CException& e) {
-        return FileError(e.GetErrorMessage());
-    } catch (...) {
-        return FileError(u"an unexpected failure");
-    }
 }
 
 int CBatchCommands::Sheet(const Args& args) {

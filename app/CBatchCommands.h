@@ -17,8 +17,6 @@ public:
     // The exit status of the command the arguments name, or nothing when they name none (no
     // arguments, or a list file for the list screen). Catches every exception.
     static std::optional<int> Run(int argc, char** argv);
-    // No command: the full help on standard output (status 0); else the usage on standard error (status 2).
-    static int ShowUsage(bool bError);
 
 private:
     using Args = std::vector<std::string_view>;

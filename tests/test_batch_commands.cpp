@@ -434,7 +434,7 @@ TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
         EXPECT_EQ(o.nStatus, 2) << args.back();
         EXPECT_EQ(o.strOut, "") << args.back();
         EXPECT_EQ(o.strErr.rfind("tallivex: ", 0), 0u) << o.strErr;
-        EXPECT_NE(o.strErr.find("Usage: tallivex sheet FILE.tx"), std::string::npos) << o.strErr;
+        EXPECT_NE(o.strErr.find("       tallivex sheet FILE.tx"), std::string::npos) << o.strErr;
     }
     EXPECT_EQ(m_work.Listing(), "");
 }
@@ -442,7 +442,7 @@ TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
 TEST_F(BatchCommands, HelpAndVersion) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
-    EXPECT_NE(help.strOut.find("Usage: tallivex sheet FILE.tx"), std::string::npos);
+    EXPECT_NE(help.strOut.find("       tallivex sheet FILE.tx"), std::string::npos);
     EXPECT_NE(help.strOut.find("\"inf\", \"-inf\", \"nan\""), std::string::npos);
     EXPECT_EQ(Run({"sheet", "--help"}).strOut, help.strOut);
     const Outcome version = Run({"--version"});
