@@ -44,14 +44,16 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const char16_t* lpszText) {
     return SetItemText(nItem, nSubItem, CString(lpszText));
 }
 
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) { return SetItemText(nItem, nSubItem, CString(text)); }
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, CString&& text) {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return FALSE;
     Row& row = m_rows[static_cast<size_t>(nItem)];
     if (nSubItem < 4) {
-        row.cells[static_cast<size_t>(nSubItem)] = text;
+        row.cells[static_cast<size_t>(nSubItem)] = std::move(text);
     } else {
         if (row.more.size() <= static_cast<size_t>(nSubItem - 4)) row.more.resize(static_cast<size_t>(nSubItem - 3));
-        row.more[static_cast<size_t>(nSubItem - 4)] = text;
+        row.more[static_cast<size_t>(nSubItem - 4)] = std::move(text);
     }
     return TRUE;
 }
@@ -64,12 +66,13 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
     return extra < row.more.size() ? row.more[extra] : CString();
 }
 
-// The rows go; which rows were selected, the mark and the focus stay for the rows inserted next.
+// The rows go; which rows were selected, the mark and the focus stay for the rows inserted next,
+// and so does the room the rows took, since a rebuild puts as many back.
 BOOL CListCtrl::DeleteAllItems() {
     m_keptSelection.clear();
     for (int i = 0; i < GetItemCount(); ++i)
         if (m_rows[static_cast<size_t>(i)].nState & LVIS_SELECTED) m_keptSelection.push_back(i);
-    std::vector<Row>().swap(m_rows);
+    m_rows.clear();
     return TRUE;
 }
 

@@ -24,6 +24,7 @@ public:
     int InsertItem(int nItem, const char16_t* lpszItem) { return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0); }
     BOOL SetItemText(int nItem, int nSubItem, const char16_t* lpszText);
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);
+    BOOL SetItemText(int nItem, int nSubItem, CString&& text);
     CString GetItemText(int nItem, int nSubItem) const;
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
     BOOL DeleteAllItems();

@@ -101,9 +101,9 @@ void CTallivexView::RefreshList() {
 }
 
 void CTallivexView::FillItemRow(int nRow) {
-    const CLineItem item = GetDocument()->GetItem(nRow);
+    CLineItem item = GetDocument()->GetItem(nRow);
     CListCtrl& list = GetListCtrl();
-    list.SetItemText(nRow, 0, item.m_strName);
+    list.SetItemText(nRow, 0, std::move(item.m_strName));
     list.SetItemText(nRow, 1, CCostingSheet::AmountText(item.m_dPrice));
     list.SetItemText(nRow, 2, CCostingSheet::AmountText(item.m_dQty));
     list.SetItemText(nRow, 3, CCostingSheet::AmountText(item.m_dTotal));
