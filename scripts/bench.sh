@@ -97,8 +97,8 @@ awk '
     info("sheet --format csv, 1M items: tallivex / reader",
          sprintf("%.0f ms / %.0f ms", get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "subject_ms"),
                  get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "baseline_ms")))
-    info("memory, 1M items, short names: peak during the load",
-         sprintf("%.0f bytes/item", get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "peak_bytes_per_item")))
+    info("memory, 1M items, short names: resident peak during the load",
+         sprintf("%.0f bytes/item", get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "peak_resident_bytes_per_item")))
     if (missing != "") printf "\nFigures missing (a benchmark failed or was not run):\n%s", missing
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0
