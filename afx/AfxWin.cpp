@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
+#include "afx/CFile.h"
 #include "afx/CWinApp.h"
 
 int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
@@ -65,4 +67,39 @@ BOOL AfxCreateFolder(const CString& folder) {
     }
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+CString RecoveryNotePath() { return AfxGetDocumentsFolder() + u"/.tallivex-recovered"; }
+}  // namespace
+
+void AfxAddRecoveryNote(const CString& path) {
+    std::string notes;
+    {
+        std::ifstream in(RecoveryNotePath().ToPathBytes(), std::ios::binary);
+        notes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (notes.size() > 65536) notes.clear();
+    notes += path.ToPathBytes() + "\n";
+    CFile file;
+    if (!file.Open(RecoveryNotePath(), CFile::modeCreate | CFile::modeWrite)) return;
+    try {
+        file.Write(notes.data(), static_cast<UINT>(notes.size()));
+        file.Close();
+    } catch (const CException&) {
+        file.Abort();
+    }
+}
+
+std::vector<CString> AfxTakeRecoveryNotes() {
+    std::vector<CString> paths;
+    const std::string notePath = RecoveryNotePath().ToPathBytes();
+    std::ifstream in(notePath, std::ios::binary);
+    if (!in) return paths;
+    std::string line;
+    while (std::getline(in, line) && paths.size() < 100)
+        if (!line.empty()) paths.push_back(CString::FromPathBytes(line));
+    in.close();
+    std::remove(notePath.c_str());
+    return paths;
 }

@@ -89,6 +89,9 @@ void CCeDocListDocTemplate::CloseAllDocuments() {
         app->FreezeBackdrop();
     }
     if (m_pFrame) m_pFrame->SetActiveView(nullptr);
+    // Ended from outside, the user cannot be asked: the changes are kept in a file of their own.
+    if (app && app->IsQuitting() && m_pView && m_pDocument && m_pView->HasUnsavedChanges())
+        m_pDocument->SaveRecoveryCopy();
     if (m_pView) {
         m_pView->DestroyWindow();
         m_pView.reset();

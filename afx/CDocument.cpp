@@ -1,7 +1,9 @@
 #include "afx/CDocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <ctime>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
@@ -80,6 +82,43 @@ void CDocument::SetPathName(const CString& strPathName) {
     const int dot = name.ReverseFind(u'.');
     if (dot > 0) name = name.Left(dot);
     SetTitle(name);
+}
+
+BOOL CDocument::SaveRecoveryCopy() {
+    const CString folder = AfxGetDocumentsFolder();
+    if (!AfxCreateFolder(folder)) return FALSE;
+    const CString extension = m_pDocTemplate ? m_pDocTemplate->GetDefaultExtension() : CString();
+    char stamp[32];
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    CString title = m_strTitle;
+    for (int i = 0; i < title.GetLength(); ++i)
+        if (title[i] == u'/') title.SetAt(i, u'_');
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        CString number;
+        if (attempt > 1) number.Format(u" %d", attempt);
+        const CString path = folder + u"/" + title + u" (recovered " + CString::FromUtf8(stamp) + number + u")" + extension;
+        CFile file;
+        CFileException error;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modeCreateNew, &error)) {
+            if (error.m_lOsError == EEXIST) continue;
+            return FALSE;
+        }
+        try {
+            CArchive ar(&file, CArchive::store, 4096);
+            Serialize(ar);
+            ar.Close();
+            file.Close();
+        } catch (const CException&) {
+            file.Abort();
+            return FALSE;
+        }
+        AfxAddRecoveryNote(path);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 POSITION CDocument::GetFirstViewPosition() const {

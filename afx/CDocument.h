@@ -40,6 +40,10 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const CString& strTitle) { m_strTitle = strTitle; }
 
+    // Writes the document to a new file in the documents folder, never over an existing one, and
+    // notes its path for the next start (AfxTakeRecoveryNotes). Says nothing; FALSE when it failed.
+    BOOL SaveRecoveryCopy();
+
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& rPosition) const;
     void AddView(CView* pView);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <ctime>
 
@@ -97,7 +98,7 @@ BOOL CFile::Open(const CString& strFileName, UINT nOpenFlags, CFileException* pE
         if (pError) *pError = CFileException(CFileException::badPath, ENOENT, strFileName);
         return FALSE;
     }
-    if (nOpenFlags & (modeWrite | modeReadWrite)) return OpenForWriting(path, pError);
+    if (nOpenFlags & (modeWrite | modeReadWrite)) return OpenForWriting(path, (nOpenFlags & modeCreateNew) != 0, pError);
     return OpenForReading(path, pError);
 }
 
@@ -122,7 +123,7 @@ BOOL CFile::OpenForReading(const std::string& path, CFileException* pError) {
     return TRUE;
 }
 
-BOOL CFile::OpenForWriting(const std::string& path, CFileException* pError) {
+BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileException* pError) {
     auto fail = [&](int err, const char16_t* what = u"") {
         if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, m_strFileName, what);
         return FALSE;
@@ -130,6 +131,7 @@ BOOL CFile::OpenForWriting(const std::string& path, CFileException* pError) {
     const std::string target = ResolveLinks(path);
     struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && bNoReplace) return fail(EEXIST);
     if (exists) {
         if (S_ISDIR(st.st_mode)) return fail(EISDIR);
         if (!S_ISREG(st.st_mode)) return fail(0, u"not a regular file");
@@ -142,7 +144,8 @@ BOOL CFile::OpenForWriting(const std::string& path, CFileException* pError) {
     }
 
     const std::string folder = Dirname(target);
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    // The old file's permission bits, less set-user-ID and set-group-ID, which a saved list never needs.
+    const mode_t mode = exists ? (st.st_mode & 01777) : 0666;
     int fd = -1;
     std::string temporary;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -159,6 +162,7 @@ BOOL CFile::OpenForWriting(const std::string& path, CFileException* pError) {
     }
     m_hFile = fd;
     m_bWriting = true;
+    m_bNoReplace = bNoReplace;
     m_target = target;
     m_temporary = temporary;
     return TRUE;
@@ -216,7 +220,9 @@ void CFile::Close() {
     };
     if (fsync(m_hFile) != 0) failed(u"fsync failed");
     // Renamed while still open and locked, so a clean-up never takes it for a leftover.
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) failed(u"rename failed");
+    const int renamed = m_bNoReplace ? renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE)
+                                     : rename(m_temporary.c_str(), m_target.c_str());
+    if (renamed != 0) failed(u"rename failed");
     m_temporary.clear();
     const int closed = close(m_hFile);
     m_hFile = -1;

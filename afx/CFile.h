@@ -16,6 +16,7 @@ public:
         modeReadWrite = 0x0002,
         shareDenyNone = 0x0040,
         modeCreate = 0x1000,
+        modeCreateNew = 0x4000,  // with modeCreate|modeWrite: fail rather than replace an existing file
     };
 
     CFile() = default;
@@ -49,10 +50,11 @@ public:
 private:
     [[noreturn]] void Throw(int err, const char16_t* operation) const;
     BOOL OpenForReading(const std::string& path, CFileException* pError);
-    BOOL OpenForWriting(const std::string& path, CFileException* pError);
+    BOOL OpenForWriting(const std::string& path, bool bNoReplace, CFileException* pError);
 
     int m_hFile = -1;
     bool m_bWriting = false;
+    bool m_bNoReplace = false;
     CString m_strFileName;
     std::string m_target;     // the file that Close replaces (a link's final target)
     std::string m_temporary;  // the hidden file being written

@@ -12,6 +12,8 @@ CView::~CView() {
     if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
+BOOL CView::HasUnsavedChanges() const { return m_pDocument && m_pDocument->IsModified(); }
+
 void CView::OnPaint(CScreen& screen) {
     CDC dc(screen, m_rect);
     OnDraw(&dc);

@@ -15,6 +15,9 @@ public:
 
     CDocument* GetDocument() const { return m_pDocument; }
     virtual void OnInitialUpdate() {}
+    // Whether closing the view now would lose changes; the framework keeps a recovery copy of
+    // such a document when the program is ended from outside (a signal, a lost terminal).
+    virtual BOOL HasUnsavedChanges() const;
     virtual void OnDraw(CDC* pDC) = 0;
     void OnPaint(CScreen& screen) override;
 

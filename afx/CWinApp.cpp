@@ -79,9 +79,9 @@ int CWinApp::ExitInstance() {
 }
 
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
-    if (m_pFrontEnd && !m_bQuitting) {
-        CMessageBox box(text, nType, m_pszAppName);
-        const int result = box.DoModal();
+    if (m_pFrontEnd) {
+        // Once input has ended nobody can answer: a question counts as No.
+        const int result = m_bQuitting ? IDNO : CMessageBox(text, nType, m_pszAppName).DoModal();
         if ((nType & MB_TYPEMASK) == MB_YESNO) return result == IDYES ? IDYES : IDNO;
         return IDOK;
     }
@@ -163,6 +163,12 @@ void CWinApp::OnWindowGone(CWnd* pWnd) {
 }
 
 int CWinApp::Run() {
+    const std::vector<CString> recovered = AfxTakeRecoveryNotes();
+    if (!recovered.empty()) {
+        CString text = u"When Tallivex was last ended, unsaved changes were kept in:";
+        for (const CString& path : recovered) text += u"\r\n" + path;
+        AfxMessageBox(text, MB_ICONINFORMATION);
+    }
     while (!m_bQuitting && m_pMainWnd) {
         UpdateScreen();
         const CEvent e = NextEvent();

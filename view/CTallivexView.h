@@ -19,6 +19,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    BOOL HasUnsavedChanges() const override { return m_bChanged != 0; }
 
     // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
     void RefreshList();
