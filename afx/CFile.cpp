@@ -51,7 +51,9 @@ std::string TemporaryName(const std::string& base) {
         const auto seed = static_cast<unsigned long>(getpid()) ^ static_cast<unsigned long>(time(nullptr));
         for (size_t i = 0; i < kTempRandom; ++i) random[i] = static_cast<unsigned char>(seed >> (i * 5));
     }
-    std::string name = "." + base.substr(0, kMaxBaseInTempName) + std::string(kTempTag);
+    std::string name(1, '.');
+    name.append(base, 0, kMaxBaseInTempName);
+    name.append(kTempTag);
     for (unsigned char r : random) name += kAlphabet[r % (sizeof kAlphabet - 1)];
     return name;
 }
