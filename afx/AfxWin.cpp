@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "afx/CFile.h"
 #include "afx/CWinApp.h"
@@ -75,11 +74,16 @@ CString RecoveryNotePath() { return AfxGetDocumentsFolder() + u"/.tallivex-recov
 
 void AfxAddRecoveryNote(const CString& path) {
     std::string notes;
-    {
-        std::ifstream in(RecoveryNotePath().ToPathBytes(), std::ios::binary);
-        notes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    CFile old;
+    if (old.Open(RecoveryNotePath(), CFile::modeRead) && old.GetLength() <= 65536) {
+        notes.resize(static_cast<size_t>(old.GetLength()));
+        try {
+            notes.resize(old.Read(notes.data(), static_cast<UINT>(notes.size())));
+        } catch (const CException&) {
+            notes.clear();
+        }
     }
-    if (notes.size() > 65536) notes.clear();
+    old.Close();
     notes += path.ToPathBytes() + "\n";
     CFile file;
     if (!file.Open(RecoveryNotePath(), CFile::modeCreate | CFile::modeWrite)) return;
