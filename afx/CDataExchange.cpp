@@ -1,5 +1,6 @@
 #include "afx/CDataExchange.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -25,6 +26,27 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         if (c != b[i]) return false;
     }
     return true;
+}
+// The power of ten of a number's first significant digit: 2 for "123.4", -3 for "0.00123e0",
+// 397 for "1<400 zeros>e-5". The digits and the exponent decide it together.
+long long DecimalOrder(const std::string& s) {
+    const size_t e = s.find_first_of("eE");
+    const std::string_view digits = std::string_view(s).substr(0, e);
+    const size_t point = std::min(digits.find('.'), digits.size());
+    const size_t first = digits.find_first_of("123456789");
+    if (first == std::string_view::npos) return 0;
+    long long order = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    if (e != std::string::npos) {
+        std::string_view exponent = std::string_view(s).substr(e + 1);
+        const bool negative = !exponent.empty() && exponent[0] == '-';
+        if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
+        long long value = 0;
+        const auto r = std::from_chars(exponent.data(), exponent.data() + exponent.size(), value);
+        // An exponent past the range of a long long is past any number's order as well.
+        if (r.ec == std::errc::result_out_of_range) value = std::numeric_limits<long long>::max() / 2;
+        order += negative ? -value : value;
+    }
+    return order;
 }
 }  // namespace
 
@@ -77,10 +99,7 @@ BOOL AfxParseDouble(const CString& text, double& value) {
         if (r.ptr != s.data() + s.size()) return FALSE;
         if (r.ec == std::errc::result_out_of_range) {
             // Too large is an infinity, too small a zero, as strtod would give.
-            bool tiny = false;
-            const size_t e = s.find_first_of("eE");
-            if (e != std::string::npos && e + 1 < s.size() && s[e + 1] == '-') tiny = true;
-            d = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            d = DecimalOrder(s) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
         } else if (r.ec != std::errc()) {
             return FALSE;
         }

@@ -32,7 +32,7 @@ void CHeadlessFrontEnd::Resize(int nRows, int nCols) {
     m_nRows = std::clamp(nRows, 0, CScreen::MAX_ROWS);
     m_nCols = std::clamp(nCols, 0, CScreen::MAX_COLS);
     m_cells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
-    m_events.push_back(CEvent::Resize());
+    m_events.push_back({CEvent::Resize(), {}});
 }
 
 const CCell& CHeadlessFrontEnd::GetCell(int row, int col) const {
@@ -84,8 +84,11 @@ void CHeadlessFrontEnd::PlaceCursor(int row, int col, bool visible) {
 }
 
 CEvent CHeadlessFrontEnd::NextEvent() {
-    if (m_events.empty()) return CEvent::Close();
-    CEvent e = m_events.front();
-    m_events.pop_front();
-    return e;
+    while (!m_events.empty()) {
+        Entry entry = std::move(m_events.front());
+        m_events.pop_front();
+        if (!entry.call) return entry.event;
+        entry.call();
+    }
+    return CEvent::Close();
 }

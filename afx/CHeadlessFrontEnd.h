@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,12 @@ class CHeadlessFrontEnd : public CFrontEnd {
 public:
     CHeadlessFrontEnd(int nRows, int nCols);
 
-    void Push(const CEvent& e) { m_events.push_back(e); }
-    void PushKey(int key, UINT mods = 0) { m_events.push_back(CEvent::Key(key, mods)); }
+    void Push(const CEvent& e) { m_events.push_back({e, {}}); }
+    void PushKey(int key, UINT mods = 0) { m_events.push_back({CEvent::Key(key, mods), {}}); }
+    // A step of the test's own, queued like an event and run when the program asks for the event
+    // in its place: the screen has just been presented, and whatever window waits for input
+    // (the main window, a dialog, a menu) is still open.
+    void PushCall(std::function<void()> call) { m_events.push_back({CEvent(), std::move(call)}); }
     // One key event for each character, as a terminal would send it: CR and LF are Enter, TAB is
     // Tab, ESC is Escape, BS and DEL are Backspace; a surrogate pair is one character.
     void PushText(std::u16string_view text);
@@ -39,7 +44,11 @@ private:
     int m_nRows = 0;
     int m_nCols = 0;
     std::vector<CCell> m_cells;
-    std::deque<CEvent> m_events;
+    struct Entry {
+        CEvent event;
+        std::function<void()> call;  // when set, run in place of an event
+    };
+    std::deque<Entry> m_events;
     int m_nCursorRow = 0;
     int m_nCursorCol = 0;
     bool m_bCursorVisible = false;
