@@ -1,16 +1,20 @@
-// Writes the seed corpus of the fuzz targets: list files and profile files, valid and damaged.
-// The valid ones are saved by the program itself; the others are spelled out byte by byte.
-// Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/ and fuzz_profile_file/).
+// Writes the seed corpus of the fuzz targets: list files, profile files and CSV texts, valid and
+// damaged. The valid list and profile files are saved by the program itself; the others are
+// spelled out byte by byte; the hostile names are the tests' generator's.
+// Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/, fuzz_profile_file/ and
+// fuzz_csv_import/).
 #include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/CArchive.h"
 #include "fuzz/CScratchFolder.h"
 #include "model/CTallivexDoc.h"
+#include "tests/support/CHostileNames.h"
 
 namespace {
 
@@ -39,6 +43,10 @@ void Save(const std::string& path, CObject& object) {
 
 void Write(const std::string& path, const Bytes& bytes) { CScratchFolder::WriteFile(path, bytes.data(), bytes.size()); }
 
+void WriteText(const std::string& path, std::string_view text) {
+    CScratchFolder::WriteFile(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
 Bytes Doubles(std::initializer_list<double> values) {
     Bytes out;
     for (double d : values) {
@@ -57,14 +65,17 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace std::string_view_literals;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
         return 2;
     }
     const std::string lists = std::string(argv[1]) + "/fuzz_list_file/";
     const std::string profiles = std::string(argv[1]) + "/fuzz_profile_file/";
+    const std::string csv = std::string(argv[1]) + "/fuzz_csv_import/";
     std::filesystem::create_directories(lists);
     std::filesystem::create_directories(profiles);
+    std::filesystem::create_directories(csv);
 
     {
         CTallivexDoc one;
@@ -95,6 +106,14 @@ int main(int argc, char** argv) {
     Write(lists + "lying-length.tx", Join({{0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, numbers}));
     Write(lists + "huge-64-bit-length.tx", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x40});
     Write(lists + "cut-in-a-length.tx", {0xFF, 0xFE, 0xFF, 0xFF, 0x01});
+    {
+        // The short hostile names: what they hold matters to the screen, their forms to the reader.
+        std::vector<CHostileNames::Name> names;
+        for (CHostileNames::Name& name : CHostileNames::Make(false))
+            if (name.text.size() <= 40) names.push_back(std::move(name));
+        CHostileNames::WriteList(lists + "hostile-names.tx", names);
+        CHostileNames::WriteNarrowList(lists + "hostile-names-narrow.tx", names);
+    }
 
     {
         CProfile profile;
@@ -108,5 +127,39 @@ int main(int argc, char** argv) {
     Write(profiles + "longer.dat", Join({Doubles({8.25, 20}), Doubles({1})}));
     Write(profiles + "short.dat", Bytes(15, 0x40));
     Write(profiles + "empty.dat", {});
+
+    WriteText(csv + "sample.csv",
+              "Material,Price,Qty,Width,Height\n"
+              "Plywood sheet 18 mm,42.50,6,,\n"
+              "Wall tiles (m\xC2\xB2),18.75,8.4,2.4,3.5\n"
+              "\"Screws, 4 x 40 (box of 200)\",7.80,3,,\n");
+    WriteText(csv + "all-columns-crlf.csv",
+              "Material,Price,Qty,Width,Height,Total\r\n"
+              "\"  two\r\nlines \",2,3,1.5,2,7\r\n"
+              ",0,0,0,0,0\r\n"
+              "\xE4\xB8\xAD\xF0\x9F\x98\x80,1,1,,,\r\n");
+    WriteText(csv + "bom-order-case.csv", "\xEF\xBB\xBF\n qty ,PRICE,material\n\n3,2,A\n\n3,0.1,\"B,\"\"b\"\"\"\n\n");
+    WriteText(csv + "lone-cr.csv", "Material,Price,Qty\rA,2,3\r\"B,\"\"b\"\"\",0.1,3\r");
+    WriteText(csv + "numbers.csv",
+              "Material,Price,Qty,Total\n"
+              "a,+.5,5.,1e3\n"
+              "b,-0,4.9e-324,1.7976931348623157e308\n"
+              "c,INF,-Infinity,nan\n"
+              "d,  -2.5  ,1.5E-3,-nan\n");
+    WriteText(csv + "hostile-names.csv",
+              "Material,Price,Qty\n"
+              "\"\x1B]0;title\x07\",1,1\n"
+              "\"\x1B]52;c;eA==\x1B\\\",1,1\n"
+              "\xE2\x80\xAEgnp.exe,1,1\n"
+              "\xC2\x9B" "2J,1,1\n"
+              "\"a\x00" "b\tc\",1,1\n"sv);
+    WriteText(csv + "header-only.csv", "Material,Price,Qty\n");
+    WriteText(csv + "unknown-column.csv", "Material,Price,Qty,Colour\nA,1,2,red\n");
+    WriteText(csv + "bad-number.csv", "Material,Price,Qty\nA,1,2\nB,x,2\n");
+    WriteText(csv + "short-row.csv", "Material,Price,Qty\nA,1\n");
+    WriteText(csv + "long-row.csv", "Material,Price,Qty\nA,1,2,3,4,5,6,7,8\n");
+    WriteText(csv + "open-quote.csv", "Material,Price,Qty\n\"A\nB\nC,1,2\n");
+    WriteText(csv + "bad-utf8.csv", "Material,Price,Qty\n\xC3(,1,2\n\xED\xA0\x80,1,2\n");
+    WriteText(csv + "empty.csv", "");
     return 0;
 }

@@ -2,13 +2,13 @@
 # Runs each fuzz target for a bounded time on a scratch copy of its seed corpus and fails on any
 # finding (a crash, a sanitizer report, an allocation over 64 MB, a timeout). Inputs that fail are
 # kept in BUILD_DIR/fuzz-findings/<target>/.
-# Usage: scripts/fuzz-smoke.sh BUILD_DIR [SECONDS_PER_TARGET]   (default 15)
+# Usage: scripts/fuzz-smoke.sh BUILD_DIR [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
 
 build=${1:?usage: scripts/fuzz-smoke.sh BUILD_DIR [SECONDS_PER_TARGET]}
-seconds=${2:-15}
+seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_list_file fuzz_profile_file)
+targets=(fuzz_list_file fuzz_profile_file fuzz_csv_import)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallivex-fuzz-smoke-XXXXXX")
 trap 'rm -rf "$work"' EXIT
