@@ -86,13 +86,12 @@ BOOL CCeDocList::Matches(const std::string& name) const {
 }
 
 void CCeDocList::Scan(const std::string& folder, const std::string& relative, int depth,
-                      std::vector<std::pair<unsigned long, unsigned long>>& seen) {
+                      std::set<std::pair<unsigned long, unsigned long>>& seen) {
     if (depth > kMaxDepth || static_cast<int>(m_files.size()) >= kMaxFiles) return;
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     const std::pair<unsigned long, unsigned long> id{st.st_dev, st.st_ino};
-    if (std::find(seen.begin(), seen.end(), id) != seen.end()) return;
-    seen.push_back(id);
+    if (!seen.insert(id).second) return;
     if (!m_bCleaned) CFile::RemoveStaleTemporaries(CString::FromPathBytes(folder));
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
@@ -126,7 +125,7 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
 
 void CCeDocList::Refresh() {
     m_files.clear();
-    std::vector<std::pair<unsigned long, unsigned long>> seen;
+    std::set<std::pair<unsigned long, unsigned long>> seen;
     Scan(GetRootFolder().ToPathBytes(), "", 0, seen);
     m_bCleaned = TRUE;
     std::stable_sort(m_files.begin(), m_files.end(), [](const File& a, const File& b) {
@@ -143,6 +142,8 @@ void CCeDocList::Refresh() {
     }
     for (int i = 0; i < GetFileCount(); ++i) m_wndList.SetItemState(i, i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
     m_wndList.SetSelectionMark(GetFileCount() > 0 ? 0 : -1);
+    // The rows kept the scroll of the last time the list showed: the first file must be in view.
+    m_wndList.EnsureVisible(0, FALSE);
     m_wndList.ShowWindow(GetFileCount() > 0);
 }
 

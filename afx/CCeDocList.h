@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "afx/CCeCommandBar.h"
@@ -45,7 +47,9 @@ private:
         long long nSize = 0;
         long long nModified = 0;
     };
-    void Scan(const std::string& folder, const std::string& relative, int depth, std::vector<std::pair<unsigned long, unsigned long>>& seen);
+    // `seen` holds the device and inode of every folder read so far: a link back up the tree, or a
+    // second name for a folder, is not read again. A set, as a tree may hold many thousand folders.
+    void Scan(const std::string& folder, const std::string& relative, int depth, std::set<std::pair<unsigned long, unsigned long>>& seen);
     BOOL Matches(const std::string& name) const;
     void OpenSelected();
 

@@ -127,6 +127,12 @@ void CListCtrl::EnsureVisible(int nItem) {
     m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetItemCount() - 1));
 }
 
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL) {
+    if (nItem < 0 || nItem >= GetItemCount()) return FALSE;
+    EnsureVisible(nItem);
+    return TRUE;
+}
+
 // Without Shift the row becomes the only selected one and the mark; with Shift the selection runs
 // from the mark to the row.
 void CListCtrl::MoveFocus(int nItem, bool bExtend) {

@@ -34,6 +34,8 @@ public:
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
     int GetSelectedCount() const;
     int GetTopIndex() const { return m_nTopIndex; }
+    // Scrolls the fewest rows that bring the row into view; FALSE for a row that is not there.
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     DWORD GetExtendedStyle() const { return m_dwExStyleList; }
     // The column of cells where a column starts, and its width in cells.
     int GetColumnLeft(int nCol) const;
