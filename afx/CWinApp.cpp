@@ -142,6 +142,9 @@ void CWinApp::UpdateScreen() {
     m_screen.SetCursor(0, 0, false);
     if (m_bBackdrop) {
         m_screen = m_backdrop;
+        // The copy brought the backdrop's record of what the terminal shows, which is stale by
+        // now (a message box may have come and gone over it): send every cell.
+        m_screen.Invalidate();
     } else {
         m_screen.Clear();
         if (m_pMainWnd) m_pMainWnd->Paint(m_screen);
