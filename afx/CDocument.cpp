@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
@@ -76,9 +77,16 @@ void CDocument::ReportSaveLoadException(const CString&, const CException* e, BOO
     AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
+// The path is kept whole: a relative one (a file named on the command line) is taken from the
+// current folder, so that the list's folder is known wherever the path is used later.
 void CDocument::SetPathName(const CString& strPathName) {
     m_strPathName = strPathName;
-    CString name = strPathName.Mid(strPathName.ReverseFind(u'/') + 1);
+    if (!strPathName.IsEmpty() && strPathName[0] != u'/') {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(strPathName.ToPathBytes(), ec).lexically_normal();
+        if (!ec) m_strPathName = CString::FromPathBytes(full.string());
+    }
+    CString name = m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1);
     const int dot = name.ReverseFind(u'.');
     if (dot > 0) name = name.Left(dot);
     SetTitle(name);

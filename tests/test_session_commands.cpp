@@ -26,20 +26,8 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-// An item as exact text: every number in its shortest exact form, so -0, NaN payloads and
-// subnormals show, and a difference of one bit fails the comparison.
-std::string Describe(const CLineItem& item) {
-    std::string text = item.m_strName.ToUtf8();
-    for (double d : {item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal})
-        text += " " + AfxFormatDouble(d).ToUtf8();
-    return text;
-}
-
-std::vector<std::string> Describe(const std::vector<CLineItem>& items) {
-    std::vector<std::string> out;
-    for (const CLineItem& item : items) out.push_back(Describe(item));
-    return out;
-}
+std::string Describe(const CLineItem& item) { return CTestSession::Describe(item); }
+std::vector<std::string> Describe(const std::vector<CLineItem>& items) { return CTestSession::Describe(items); }
 
 // What a session leaves on the list screen when its script has been played.
 struct Outcome {

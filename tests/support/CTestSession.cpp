@@ -6,6 +6,7 @@
 #include "afx/CArchive.h"
 #include "afx/CCeDocList.h"
 #include "afx/CCeDocListDocTemplate.h"
+#include "afx/CDataExchange.h"
 #include "afx/CDialog.h"
 #include "afx/CFile.h"
 #include "frame/CMainFrame.h"
@@ -52,6 +53,11 @@ CTestSession& CTestSession::Type(std::u16string_view text) {
 
 CTestSession& CTestSession::Key(int nKey, UINT nMods) {
     m_frontEnd.PushKey(nKey, nMods);
+    return *this;
+}
+
+CTestSession& CTestSession::Click(int nRow, int nCol) {
+    m_frontEnd.Push(CEvent::Mouse(nRow, nCol));
     return *this;
 }
 
@@ -168,4 +174,17 @@ CLineItem CTestSession::Item(const char16_t* name, double dPrice, double dQty, d
     item.m_dHeight = dHeight;
     item.m_dTotal = dTotal;
     return item;
+}
+
+std::string CTestSession::Describe(const CLineItem& item) {
+    std::string text = item.m_strName.ToUtf8();
+    for (double d : {item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal})
+        text += " " + AfxFormatDouble(d).ToUtf8();
+    return text;
+}
+
+std::vector<std::string> CTestSession::Describe(const std::vector<CLineItem>& items) {
+    std::vector<std::string> out;
+    for (const CLineItem& item : items) out.push_back(Describe(item));
+    return out;
 }

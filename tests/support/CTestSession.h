@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ inline const std::u16string Left = u"\uE004", Right = u"\uE005", Home = u"\uE006
 inline const std::u16string F10 = u"\uE008";
 inline const std::u16string Ctrl = u"\uE0F0", Alt = u"\uE0F1", Shift = u"\uE0F2";
 }  // namespace ScriptKey
+
+// Strings in the tests' messages as their text.
+inline void PrintTo(const CString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
 
 class CCeDocList;
 class CCeDocListDocTemplate;
@@ -45,6 +49,7 @@ public:
     // Backspace), with the keys of ScriptKey among them.
     CTestSession& Type(std::u16string_view text);
     CTestSession& Key(int nKey, UINT nMods = 0);
+    CTestSession& Click(int nRow, int nCol);
     CTestSession& Call(std::function<void()> step);
     // Runs the program on the arguments until the script is used up; its exit code.
     int Run(const std::vector<std::string>& args = {});
@@ -71,6 +76,10 @@ public:
     static void WriteList(const std::string& path, const std::vector<CLineItem>& items);
     static std::vector<CLineItem> ReadList(const std::string& path);
     void WriteProfile(double dSalesTax, double dProfitMargin) const;
+    // An item as exact text: the name, then every number in its shortest exact form, so -0, NaN
+    // payloads and subnormals show and a difference of one bit is a difference of text.
+    static std::string Describe(const CLineItem& item);
+    static std::vector<std::string> Describe(const std::vector<CLineItem>& items);
     static CLineItem Item(const char16_t* name, double dPrice, double dQty, double dTotal, double dWidth = 0.0,
                           double dHeight = 0.0);
 
