@@ -62,9 +62,10 @@ protected:
         std::filesystem::create_directories(m_strDocs);
     }
 
-    void StartProgram(std::vector<std::string> args = {}, int cols = 80, int rows = 24) {
+    // In an 80x24 pane, with the test's own documents folder.
+    void StartProgram(std::vector<std::string> args = {}) {
         args.insert(args.begin(), {TALLIVEX_BINARY, "--documents", m_strDocs});
-        m_session.Start(args, cols, rows);
+        m_session.Start(args);
     }
     // Fails the test with the screen when the text does not come.
     void Expect(const std::string& text) {
