@@ -256,6 +256,11 @@ TEST_F(EndToEnd, NamesHoldingEscapeSequencesCannotReachTheTerminal) {
             EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         }
     }
+
+    // A click on the title bar's [ok] (row 0, column 77; X10 mouse report) closes the list.
+    m_session.SendKeys("-H 1b 5b 4d 20 6e 21 1b 5b 4d 23 6e 21");
+    ASSERT_NO_FATAL_FAILURE(Expect("Folder"));
+    EXPECT_EQ(m_session.PaneTitle(), title);
 }
 
 TEST_F(EndToEnd, ATerminalTooSmallShowsANoticeUntilItGrows) {
