@@ -5,90 +5,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "afx/CCeDocList.h"
-#include "afx/CCeDocListDocTemplate.h"
-#include "afx/CDocument.h"
-#include "afx/CHeadlessFrontEnd.h"
-#include "afx/CWinApp.h"
-#include "app/CTallivexApp.h"
 #include "model/CTallivexDoc.h"
 #include "tests/support/CChildProcess.h"
 #include "tests/support/CFileBytes.h"
-#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/CTestSession.h"
 
 namespace {
 
-constexpr int kRows = 24, kCols = 80;
 constexpr int kFirstListRow = 2;  // below the title bar and the column titles
 
-// A headless terminal whose script mixes keys with checks. A check runs when the program asks for
-// the key after it, so it sees the screen and the windows as the keys before it left them.
-class CheckedFrontEnd : public CHeadlessFrontEnd {
-public:
-    CheckedFrontEnd() : CHeadlessFrontEnd(kRows, kCols) {}
-
-    void Key(int key, UINT mods = 0) {
-        PushKey(key, mods);
-        ++m_nQueued;
+// The screen's text with box sides left out and each run of spaces and line ends made one space,
+// so that a message reads the same however its box wraps it.
+std::string Words(const CTestSession& s) {
+    std::string words;
+    std::string screen = s.Screen();
+    for (size_t at; (at = screen.find("\u2502")) != std::string::npos;) screen.replace(at, 3, " ");
+    for (char ch : screen) {
+        if (ch == '\n') ch = ' ';
+        if (ch != ' ' || (!words.empty() && words.back() != ' ')) words += ch;
     }
-    void Type(std::string_view ascii) {
-        for (char c : ascii) Key(static_cast<unsigned char>(c));
-    }
-    void Then(std::function<void()> check) { m_checks.emplace_back(m_nQueued, std::move(check)); }
+    return words;
+}
 
-    CEvent NextEvent() override {
-        while (!m_checks.empty() && m_checks.front().first <= m_nHanded) {
-            const std::function<void()> check = std::move(m_checks.front().second);
-            m_checks.pop_front();
-            check();
-        }
-        ++m_nHanded;
-        return CHeadlessFrontEnd::NextEvent();
-    }
-
-    int RowShowing(std::string_view text) const {
-        for (int r = 0; r < kRows; ++r)
-            if (GetLine(r).find(text) != std::string::npos) return r;
-        return -1;
-    }
-
-private:
-    int m_nQueued = 0;
-    int m_nHanded = 0;
-    std::deque<std::pair<int, std::function<void()>>> m_checks;
-};
-
-// One run of the program on the documents folder, as `tallivex` without arguments starts it.
-class Session {
-public:
-    explicit Session(const std::string& docs) : m_env("TALLIVEX_DOCUMENTS", docs.c_str()) {}
-
-    int Run() { return AfxWinMain(m_app, m_fe, {}); }
-
-    CCeDocListDocTemplate& Template() const {
-        return *dynamic_cast<CCeDocListDocTemplate*>(m_app.GetFirstDocTemplate());
-    }
-    // The document list while it shows, else null.
-    CCeDocList* DocList() const {
-        CCeDocList* pList = Template().m_pDocList;
-        return AfxIsWindowShown(pList) ? pList : nullptr;
-    }
-    CTallivexDoc* OpenList() const { return dynamic_cast<CTallivexDoc*>(Template().GetDocument()); }
-    std::string OpenPath() const { return OpenList() ? OpenList()->GetPathName().ToPathBytes() : std::string(); }
-
-    CheckedFrontEnd m_fe;
-
-private:
-    CScopedEnv m_env;
-    CTallivexApp m_app;
-};
+std::string OpenPath(const CTestSession& s) { return s.Doc() ? s.Doc()->GetPathName().ToPathBytes() : std::string(); }
 
 void MakeFolder(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
 
@@ -105,15 +51,8 @@ void MakeEmptyFile(const std::string& path) {
 // A list file of one item with the given name, written under an ordinary name and then moved to
 // `path` by its bytes, so that nothing of the program's own path handling makes the name.
 void MakeListOfOne(const CTempFolder& scratch, const std::string& path, const char16_t* itemName) {
-    CTallivexDoc doc;
-    CLineItem item;
-    item.m_strName = itemName;
-    item.m_dPrice = 2.5;
-    item.m_dQty = 4;
-    item.m_dTotal = 10;
-    doc.AddItem(item);
     const std::string plain = scratch.PathOf("plain.tx");
-    ASSERT_TRUE(doc.OnSaveDocument(CString::FromPathBytes(plain)));
+    CTestSession::WriteList(plain, {CTestSession::Item(itemName, 2.5, 4, 10)});
     ASSERT_EQ(std::rename(plain.c_str(), path.c_str()), 0) << path;
 }
 
@@ -130,25 +69,23 @@ std::string ListName(int i) {
 // middle one open, and coming back from a list shows the top of the list again.
 TEST(DocumentListScale, TenThousandListsAcrossFoldersSortedFirstHighlightedAndOpen) {
     constexpr int kLists = 10000, kFolders = 100;
-    CTempFolder docs;
-    for (int f = 1; f < kFolders; ++f) MakeFolder(docs.PathOf("f" + std::to_string(f)));
-    auto folderOf = [&](int i) { return (i * 37) % kFolders; };
+    CTestSession s;
+    for (int f = 1; f < kFolders; ++f) MakeFolder(s.PathOf("f" + std::to_string(f)));
     auto pathOf = [&](int i) {
-        const int f = folderOf(i);
-        return docs.PathOf((f == 0 ? "" : "f" + std::to_string(f) + "/") + ListName(i) + ".tx");
+        const int f = (i * 37) % kFolders;
+        return s.PathOf((f == 0 ? "" : "f" + std::to_string(f) + "/") + ListName(i) + ".tx");
     };
     for (int i = 0; i < kLists; ++i) MakeEmptyFile(pathOf(i));
 
-    Session s(docs.Path());
-    CheckedFrontEnd& fe = s.m_fe;
+    CHeadlessFrontEnd& fe = s.FrontEnd();
     auto firstRowHighlighted = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_NE(s.DocList(), nullptr);
-        EXPECT_EQ(fe.GetLine(kFirstListRow).rfind(ListName(0), 0), 0u) << fe.GetText();
+        EXPECT_EQ(fe.GetLine(kFirstListRow).rfind(ListName(0), 0), 0u) << s.Screen();
         EXPECT_EQ(fe.GetAttr(kFirstListRow, 0), CAttr::listSelected);
         EXPECT_EQ(fe.GetAttr(kFirstListRow + 1, 0), CAttr::listRow);
     };
-    fe.Then([&] {
+    s.Call([&] {
         ASSERT_NE(s.DocList(), nullptr);
         ASSERT_EQ(s.DocList()->GetFileCount(), kLists);
         int misplaced = 0;
@@ -157,56 +94,56 @@ TEST(DocumentListScale, TenThousandListsAcrossFoldersSortedFirstHighlightedAndOp
         EXPECT_EQ(misplaced, 0);
         firstRowHighlighted("at start");
     });
-    fe.Key(AfxKey::End);
-    fe.Key(AfxKey::Enter);
-    fe.Then([&] {
-        EXPECT_EQ(s.OpenPath(), pathOf(kLists - 1));
+    s.Key(AfxKey::End).Key(AfxKey::Enter);
+    s.Call([&] {
+        EXPECT_EQ(OpenPath(s), pathOf(kLists - 1));
         EXPECT_EQ(fe.GetLine(0).find(ListName(kLists - 1)), 1u) << fe.GetLine(0);
     });
-    fe.Key('o', MOD_CONTROL);
-    fe.Then([&] { firstRowHighlighted("back from the last list"); });
-    for (int i = 0; i < 3; ++i) fe.Key(AfxKey::Down);
-    fe.Key(AfxKey::Enter);
-    fe.Then([&] { EXPECT_EQ(s.OpenPath(), pathOf(3)); });
+    s.Key('o', MOD_CONTROL);
+    s.Call([&] { firstRowHighlighted("back from the last list"); });
+    s.Key(AfxKey::Down).Key(AfxKey::Down).Key(AfxKey::Down).Key(AfxKey::Enter);
+    s.Call([&] { EXPECT_EQ(OpenPath(s), pathOf(3)); });
     EXPECT_EQ(s.Run(), 0);
 }
 
 // Run as an ordinary user: a folder it may not open, one it may only pass through and one whose
-// names it may read but whose entries it may not look at are all left out; the rest is listed
-// and opens.
+// names it may read but whose entries it may not look at are all left out, with what lies below
+// them; the rest is listed and opens.
 TEST(DocumentListScale, FoldersTheUserMayNotReadAreSkipped) {
-    CTempFolder docs;
+    CTestSession s;
     const struct {
         const char* folder;
         mode_t mode;
     } locked[] = {{"closed", 0000}, {"passonly", 0111}, {"namesonly", 0444}};
-    MakeFolder(docs.PathOf("open"));
-    MakeEmptyFile(docs.PathOf("open/readable.tx"));
+    MakeFolder(s.PathOf("open"));
+    MakeEmptyFile(s.PathOf("open/readable.tx"));
     for (const auto& l : locked) {
-        MakeFolder(docs.PathOf(l.folder));
-        MakeEmptyFile(docs.PathOf(std::string(l.folder) + "/hidden-from-user.tx"));
-        MakeFolder(docs.PathOf(std::string(l.folder) + "/deeper"));
-        MakeEmptyFile(docs.PathOf(std::string(l.folder) + "/deeper/also-hidden.tx"));
-        ASSERT_EQ(chmod(docs.PathOf(l.folder).c_str(), l.mode), 0);
+        const std::string folder = s.PathOf(l.folder);
+        MakeFolder(folder);
+        MakeEmptyFile(folder + "/hidden-from-user.tx");
+        MakeFolder(folder + "/deeper");
+        MakeEmptyFile(folder + "/deeper/also-hidden.tx");
+        ASSERT_EQ(chmod(folder.c_str(), l.mode), 0);
     }
-    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(docs.Path()));
-    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(docs.PathOf("open")));
+    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(s.Folder().Path()));
+    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(s.PathOf("open")));
 
+    // The child reports by its exit code; what it listed goes to its standard error.
     const CChildProcess::Result r = CChildProcess::Run([&] {
         if (!CChildProcess::DropRoot()) return 90;
-        Session s(docs.Path());
         int fault = 0;
-        s.m_fe.Then([&] {
-            if (!s.DocList()) fault = 91;
-            else if (s.DocList()->GetFileCount() != 1) {
-                for (int i = 0; i < s.DocList()->GetFileCount(); ++i)
-                    std::fprintf(stderr, "listed: %s\n", s.DocList()->GetFilePath(i).ToPathBytes().c_str());
-                fault = 92;
+        s.Call([&] {
+            if (!s.DocList()) {
+                fault = 91;
+                return;
             }
+            for (int i = 0; i < s.DocList()->GetFileCount(); ++i)
+                std::fprintf(stderr, "listed: %s\n", s.DocList()->GetFilePath(i).ToPathBytes().c_str());
+            if (s.DocList()->GetFileCount() != 1) fault = 92;
         });
-        s.m_fe.Key(AfxKey::Enter);
-        s.m_fe.Then([&] {
-            if (!fault && s.OpenPath() != docs.PathOf("open/readable.tx")) fault = 93;
+        s.Key(AfxKey::Enter);
+        s.Call([&] {
+            if (!fault && OpenPath(s) != s.PathOf("open/readable.tx")) fault = 93;
         });
         const int rc = s.Run();
         return fault ? fault : rc;
@@ -218,86 +155,89 @@ TEST(DocumentListScale, FoldersTheUserMayNotReadAreSkipped) {
 // path) and a second name for a folder already read: every list shows once, under the first
 // folder it was found in; a link to nothing is left out.
 TEST(DocumentListScale, LinkLoopsListEachFileOnce) {
-    CTempFolder docs;
-    MakeFolder(docs.PathOf("a"));
-    MakeFolder(docs.PathOf("a/b"));
-    MakeEmptyFile(docs.PathOf("top.tx"));
-    MakeEmptyFile(docs.PathOf("a/middle.tx"));
-    MakeEmptyFile(docs.PathOf("a/b/bottom.tx"));
-    MakeLink("..", docs.PathOf("a/up"));
-    MakeLink(".", docs.PathOf("a/b/self"));
-    MakeLink(docs.Path(), docs.PathOf("a/b/root"));
-    MakeLink("a", docs.PathOf("z-again"));
-    MakeLink("nowhere.tx", docs.PathOf("dangling.tx"));
+    CTestSession s;
+    MakeFolder(s.PathOf("a"));
+    MakeFolder(s.PathOf("a/b"));
+    MakeEmptyFile(s.PathOf("top.tx"));
+    MakeEmptyFile(s.PathOf("a/middle.tx"));
+    MakeEmptyFile(s.PathOf("a/b/bottom.tx"));
+    MakeLink("..", s.PathOf("a/up"));
+    MakeLink(".", s.PathOf("a/b/self"));
+    MakeLink(s.Folder().Path(), s.PathOf("a/b/root"));
+    MakeLink("a", s.PathOf("z-again"));
+    MakeLink("nowhere.tx", s.PathOf("dangling.tx"));
 
-    Session s(docs.Path());
-    s.m_fe.Then([&] {
+    s.Call([&] {
         ASSERT_NE(s.DocList(), nullptr);
         std::string listed;
         for (int i = 0; i < s.DocList()->GetFileCount(); ++i)
-            listed += s.DocList()->GetFilePath(i).ToPathBytes().substr(docs.Path().size()) + " ";
+            listed += s.DocList()->GetFilePath(i).ToPathBytes().substr(s.Folder().Path().size()) + " ";
         EXPECT_EQ(listed, "/a/b/bottom.tx /a/middle.tx /top.tx ");
     });
     EXPECT_EQ(s.Run(), 0);
 }
 
 // The list was read, then its first file went away (or became something that is no list file)
-// before Enter: the open fails with a message naming the file, nothing of it stays open, and the
-// document list, read afresh, stands again with the next file ready to open.
+// before Enter: the open fails with a message naming the file and why, without waiting on a pipe;
+// nothing of the list stays open, and the document list, read afresh, stands again with the next
+// file ready to open.
 TEST(DocumentListScale, FileGoneBeforeItOpensGivesAMessageAndTheListAgain) {
     const struct {
         const char* what;
         std::function<void(const std::string&)> change;
         const char* reason;
     } cases[] = {
-        {"removed", [](const std::string& p) { std::remove(p.c_str()); }, "No such"},
+        {"removed", [](const std::string& p) { std::remove(p.c_str()); }, "No such file or directory"},
         {"replaced by a folder",
          [](const std::string& p) {
              std::remove(p.c_str());
              mkdir(p.c_str(), 0755);
          },
-         "Is a"},
+         "Is a directory"},
+        {"replaced by a pipe, which no one writes to",
+         [](const std::string& p) {
+             std::remove(p.c_str());
+             mkfifo(p.c_str(), 0644);
+         },
+         "not a regular file"},
         {"replaced by a link to nothing",
          [](const std::string& p) {
              std::remove(p.c_str());
              symlink("nowhere.tx", p.c_str());
          },
-         "No such"},
+         "No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CTempFolder docs;
-        MakeEmptyFile(docs.PathOf("a.tx"));
-        MakeEmptyFile(docs.PathOf("b.tx"));
-        Session s(docs.Path());
-        CheckedFrontEnd& fe = s.m_fe;
-        fe.Then([&] {
+        CTestSession s;
+        const std::string gone = s.PathOf("a.tx");
+        MakeEmptyFile(gone);
+        MakeEmptyFile(s.PathOf("b.tx"));
+        s.Call([&] {
             ASSERT_NE(s.DocList(), nullptr);
             EXPECT_EQ(s.DocList()->GetFileCount(), 2);
-            c.change(docs.PathOf("a.tx"));
+            c.change(gone);
         });
-        fe.Key(AfxKey::Enter);
-        fe.Then([&] {
-            EXPECT_GE(fe.RowShowing("Unable to open"), 0) << fe.GetText();
-            EXPECT_GE(fe.RowShowing("/a.tx:"), 0) << fe.GetText();
-            EXPECT_GE(fe.RowShowing(c.reason), 0) << fe.GetText();
+        s.Key(AfxKey::Enter);
+        s.Call([&] {
+            EXPECT_NE(Words(s).find("Unable to open " + gone + ": " + c.reason), std::string::npos) << s.Screen();
         });
-        fe.Key(AfxKey::Enter);
-        fe.Then([&] {
-            EXPECT_EQ(s.OpenList(), nullptr);
+        s.Key(AfxKey::Enter);
+        s.Call([&] {
+            EXPECT_EQ(s.Doc(), nullptr);
             ASSERT_NE(s.DocList(), nullptr);
             ASSERT_EQ(s.DocList()->GetFileCount(), 1);
-            EXPECT_EQ(fe.GetLine(kFirstListRow).rfind("b ", 0), 0u) << fe.GetText();
+            EXPECT_EQ(s.FrontEnd().GetLine(kFirstListRow).rfind("b ", 0), 0u) << s.Screen();
         });
-        fe.Key(AfxKey::Enter);
-        fe.Then([&] { EXPECT_EQ(s.OpenPath(), docs.PathOf("b.tx")); });
+        s.Key(AfxKey::Enter);
+        s.Call([&] { EXPECT_EQ(OpenPath(s), s.PathOf("b.tx")); });
         EXPECT_EQ(s.Run(), 0);
     }
 }
 
-// Names whose bytes are not UTF-8, for a file and for a folder: the list shows U+FFFD in place of
-// each byte that is no character, the file opens by its real bytes (its item shows), and a save
-// writes back to the same name rather than to a new file named after the replacements.
+// Names whose bytes are not UTF-8, for a file and for a folder: the list and the title show U+FFFD
+// in place of each byte that is no character, the file opens by its real bytes (its item shows),
+// and a save writes back to the same name rather than to a new file named after the replacements.
 TEST(DocumentListScale, NamesThatAreNotUtf8ShowReplacementsAndOpenByTheirBytes) {
     const struct {
         const char* what;
@@ -314,8 +254,9 @@ TEST(DocumentListScale, NamesThatAreNotUtf8ShowReplacementsAndOpenByTheirBytes) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CTempFolder docs, scratch;
-        std::string folder = docs.Path();
+        CTestSession s;
+        CTempFolder scratch;
+        std::string folder = s.Folder().Path();
         if (!c.folder.empty()) {
             folder += "/" + c.folder;
             MakeFolder(folder);
@@ -324,32 +265,26 @@ TEST(DocumentListScale, NamesThatAreNotUtf8ShowReplacementsAndOpenByTheirBytes) 
         MakeListOfOne(scratch, path, u"Odd-name item");
         const Bytes before = CFileBytes::Read(path);
 
-        Session s(docs.Path());
-        CheckedFrontEnd& fe = s.m_fe;
-        fe.Then([&] {
-            const std::string row = fe.GetLine(kFirstListRow);
+        s.Call([&] {
+            const std::string row = s.FrontEnd().GetLine(kFirstListRow);
             EXPECT_EQ(row.rfind(c.shownName, 0), 0u) << row;
             EXPECT_NE(row.find(std::string(" ") + c.shownFolder), std::string::npos) << row;
         });
-        fe.Key(AfxKey::Enter);
-        fe.Then([&] {
-            EXPECT_EQ(s.OpenPath(), path);
-            EXPECT_GE(fe.RowShowing("Odd-name item"), 0) << fe.GetText();
+        s.Key(AfxKey::Enter);
+        s.Call([&] {
+            EXPECT_EQ(OpenPath(s), path);
+            EXPECT_EQ(s.FrontEnd().GetLine(0).find(c.shownName), 1u) << s.FrontEnd().GetLine(0);
+            EXPECT_TRUE(s.Shows("Odd-name item")) << s.Screen();
         });
-        fe.Key(AfxKey::Insert);
-        fe.Type("Added");
-        fe.Key(AfxKey::Enter);
-        fe.Key('s', MOD_CONTROL);
-        fe.Key('o', MOD_CONTROL);
-        fe.Key('n');
-        fe.Then([&] {
+        s.Type(ScriptKey::Insert + u"Added\r").Key('s', MOD_CONTROL).Key('o', MOD_CONTROL).Type(u"n");
+        s.Call([&] {
             ASSERT_NE(s.DocList(), nullptr);
             EXPECT_EQ(s.DocList()->GetFileCount(), 1);
         });
         EXPECT_EQ(s.Run(), 0);
 
         if (!c.folder.empty()) {
-            EXPECT_EQ(docs.Listing(), c.folder);
+            EXPECT_EQ(s.Folder().Listing(), c.folder);
         }
         EXPECT_EQ(CTempFolder::Listing(folder), c.name + ".tx");
         const Bytes after = CFileBytes::Read(path);
