@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "afx/CArchive.h"
-#include "fuzz/CCanonicalListFile.h"
+#include "tests/support/CCanonicalListFile.h"
 #include "fuzz/CScratchFolder.h"
 #include "model/CTallivexDoc.h"
 

@@ -1,4 +1,4 @@
-#include "fuzz/CCanonicalListFile.h"
+#include "tests/support/CCanonicalListFile.h"
 
 namespace {
 

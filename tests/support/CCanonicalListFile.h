@@ -1,6 +1,7 @@
 // The list file worked out from its bytes alone, without the archive: where reading must stop and
 // why, and the bytes that saving the records read must give (every name wide, every length in
-// its shortest escaped form). The fuzz target holds the program's reader and writer to it.
+// its shortest escaped form). The list file fuzz target and the tests hold the program's reader
+// and writer to it.
 #pragma once
 
 #include <cstddef>
