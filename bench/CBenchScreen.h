@@ -1,0 +1,40 @@
+// The program's list screen without a terminal: a CTallivexApp on a headless front end, started as
+// the program starts (InitInstance shows the document list of the benchmarks' documents folder),
+// and the list it opens there through its document template.
+#pragma once
+
+#include <string>
+
+#include "afx/CHeadlessFrontEnd.h"
+#include "app/CTallivexApp.h"
+
+class CCeDocListDocTemplate;
+class CTallivexDoc;
+class CTallivexView;
+
+class CBenchScreen {
+public:
+    CBenchScreen(int nRows, int nCols);
+    CBenchScreen(const CBenchScreen&) = delete;
+    CBenchScreen& operator=(const CBenchScreen&) = delete;
+    ~CBenchScreen();
+
+    // A documents folder in the scratch folder with a few small lists and the profile (margin 20 %,
+    // tax 8.25 %). The first call makes it and points TALLIVEX_DOCUMENTS at it for the whole run.
+    static const std::string& DocumentsFolder();
+
+    // The template's OpenDocumentFile: the list file read twice, the table built twice.
+    BOOL Open(const std::string& path);
+    // Back to no open list (the view, then the document); the document list is not shown again.
+    void Close();
+
+    CTallivexApp& GetApp() { return m_app; }
+    CHeadlessFrontEnd& GetFrontEnd() { return m_frontEnd; }
+    CCeDocListDocTemplate* GetTemplate() const;
+    CTallivexView* GetView() const;
+    CTallivexDoc* GetDocument() const;
+
+private:
+    CHeadlessFrontEnd m_frontEnd;
+    CTallivexApp m_app;
+};
