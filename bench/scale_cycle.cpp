@@ -8,6 +8,7 @@
 //
 // The list file and the profile go to a scratch folder (bench/CBenchFolder), which is the
 // documents folder of the run.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
 
     const std::string list = CBenchList::FilePath(items);
     const std::string docs = CBenchList::ProfileFolder();
+    // Making the list here left its memory with malloc; handing it back makes the first cycle's
+    // figures the program's own.
+    malloc_trim(0);
     setenv("TALLIVEX_DOCUMENTS", docs.c_str(), 1);
     std::printf("List: %d items, %.1f MB, in %s\n", items, FileMegabytes(list), docs.c_str());
 
