@@ -21,6 +21,10 @@ inline constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 inline constexpr UINT LVM_INSERTCOLUMN = LVM_FIRST + 97;
 inline constexpr UINT TB_SETTOOLTIPS = 0x0451;
+// The command bar's own steps, as messages to its window: wParam the button position, lParam the
+// menu bar's ID; wParam the adornment flags.
+inline constexpr UINT CBM_INSERTMENUBAR = 0x0600;
+inline constexpr UINT CBM_ADDADORNMENTS = 0x0601;
 
 // Window styles the program names.
 inline constexpr DWORD WS_CHILD = 0x40000000;

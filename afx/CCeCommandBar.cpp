@@ -22,7 +22,13 @@ BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return TRUE;
 }
 
-BOOL CCeCommandBar::InsertMenuBar(UINT nMenuBarID, WORD) {
+BOOL CCeCommandBar::InsertMenuBar(UINT nMenuBarID, WORD iButton) {
+    return SendMessage(CBM_INSERTMENUBAR, iButton, static_cast<LPARAM>(nMenuBarID)) != 0;
+}
+
+BOOL CCeCommandBar::AddAdornments(DWORD dwFlags) { return SendMessage(CBM_ADDADORNMENTS, dwFlags) != 0; }
+
+BOOL CCeCommandBar::DoInsertMenuBar(UINT nMenuBarID) {
     const AFX_RCDATA* resource = AfxFindRcData(nMenuBarID);
     if (!resource || resource->data.size() < 4) return FALSE;
     const std::span<const BYTE> data = resource->data;
@@ -48,8 +54,6 @@ BOOL CCeCommandBar::InsertMenuBar(UINT nMenuBarID, WORD) {
     return TRUE;
 }
 
-BOOL CCeCommandBar::AddAdornments(DWORD) { return IsWindow(); }
-
 void CCeCommandBar::AddCommandButton(UINT nCmdID, const char16_t* lpszLabel) {
     Button b;
     b.nID = nCmdID;
@@ -58,6 +62,8 @@ void CCeCommandBar::AddCommandButton(UINT nCmdID, const char16_t* lpszLabel) {
 }
 
 LRESULT CCeCommandBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CBM_INSERTMENUBAR) return DoInsertMenuBar(static_cast<UINT>(lParam));
+    if (message == CBM_ADDADORNMENTS) return IsWindow();
     if (message == TB_SETTOOLTIPS) {
         m_nToolTips = static_cast<int>(wParam);
         m_ppszToolTips = reinterpret_cast<char16_t* const*>(lParam);

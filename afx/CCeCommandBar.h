@@ -12,7 +12,8 @@ public:
     using CWnd::Create;
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
     // Puts the buttons of menu bar nMenuBarID in the bar, in place of any menu bar it had; 0 when the
-    // resource is missing or malformed (the bar is then left as it was).
+    // resource is missing or malformed (the bar is then left as it was). Like the adornments, this
+    // is a message to the bar's window (CBM_INSERTMENUBAR, CBM_ADDADORNMENTS).
     BOOL InsertMenuBar(UINT nMenuBarID, WORD iButton = 0xFFFF);
     BOOL AddAdornments(DWORD dwFlags = 0);
     // A button that sends nCmdID; without a label it shows its tooltip.
@@ -38,6 +39,7 @@ private:
         CString strLabel;
         int nPopup = -1;  // index of the pop-up in m_pMenu, or -1 for a command button
     };
+    BOOL DoInsertMenuBar(UINT nMenuBarID);
     void Press(int nIndex);
     void RunMenu(int nIndex);
     CWnd* GetCommandTarget() const;

@@ -91,6 +91,8 @@ int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
 
+BOOL CWinApp::PreSendMessage(CWnd*, UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
 void CWinApp::SetFrontEnd(CFrontEnd* pFrontEnd) {
     m_pFrontEnd = pFrontEnd;
     if (m_pFrontEnd) {

@@ -27,6 +27,10 @@ public:
     virtual int Run();
     // How AfxMessageBox shows a message: a box on the screen, or a line on standard error without one.
     virtual int DoMessageBox(const CString& text, UINT nType, UINT nIDPrompt);
+    // Sees every message sent to a window before the window does. TRUE keeps the message from the
+    // window, and *pResult is then its answer. The framework lets every message through; an
+    // application of the tests refuses one to make a window's creation or a command bar's step fail.
+    virtual BOOL PreSendMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     void SetRegistryKey(const char16_t* lpszRegistryKey) { m_pszRegistryKey = lpszRegistryKey; }
     void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from then on

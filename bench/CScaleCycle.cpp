@@ -34,8 +34,13 @@ void ResetResidentPeak() {
 
 }  // namespace
 
-CScaleCycle::CScaleCycle(CWinApp& app, std::string strListPath, int nItems, int nCycles)
-    : CHeadlessFrontEnd(24, 80), m_app(app), m_strListPath(std::move(strListPath)), m_nItems(nItems), m_nCycles(nCycles) {}
+CScaleCycle::CScaleCycle(CWinApp& app, std::string strListPath, int nItems, int nFiles, int nCycles)
+    : CHeadlessFrontEnd(24, 80),
+      m_app(app),
+      m_strListPath(std::move(strListPath)),
+      m_nItems(nItems),
+      m_nFiles(nFiles),
+      m_nCycles(nCycles) {}
 
 long long CScaleCycle::ResidentBytes(const char* field) {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -111,8 +116,9 @@ void CScaleCycle::EndStep() {
     const bool docListShows = pTemplate && AfxIsWindowShown(pTemplate->m_pDocList);
     switch (m_step) {
     case atDocList:
-        if (!docListShows || !pTemplate->m_pDocList || pTemplate->m_pDocList->GetFileCount() != 1)
-            return Fail("the document list does not show the one list");
+        if (!docListShows || pTemplate->m_pDocList->GetFileCount() != m_nFiles ||
+            pTemplate->m_pDocList->GetFilePath(0).ToPathBytes() != m_strListPath)
+            return Fail("the document list does not show the list first among " + std::to_string(m_nFiles) + " files");
         m_nHeapBefore = HeapInUse();
         m_nResidentBefore = ResidentBytes("VmRSS");
         m_cycles.emplace_back();
@@ -135,7 +141,8 @@ void CScaleCycle::EndStep() {
     case closing: {
         Cycle& c = m_cycles.back();
         c.dCloseSeconds = seconds;
-        if (OpenItemCount() != -1 || !docListShows) return Fail("the list did not close to the document list");
+        if (OpenItemCount() != -1 || !docListShows || pTemplate->m_pDocList->GetFileCount() != m_nFiles)
+            return Fail("the list did not close to the document list");
         c.nPeakResident = ResidentBytes("VmHWM");
         c.nResidentAfter = ResidentBytes("VmRSS");
         c.nHeapAfter = HeapInUse();

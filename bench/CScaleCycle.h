@@ -1,4 +1,4 @@
-// The terminal the scale driver plays. From the document list it opens the one list there, adds an
+// The terminal the scale driver plays. From the document list it opens the list shown first, adds an
 // item through the item dialog, saves with Ctrl+S, closes with Ctrl+O (answering No to the close
 // prompt, as the file holds the change already), and does it all again, as many cycles as asked.
 // Each step ends when the program asks for the key after the step's last one: the step's work is
@@ -26,7 +26,8 @@ public:
         long long nHeapAfter = 0;        // malloc's bytes in use then (mallinfo2)
     };
 
-    CScaleCycle(CWinApp& app, std::string strListPath, int nItems, int nCycles);
+    // nFiles: the files the document list shows, the list first among them.
+    CScaleCycle(CWinApp& app, std::string strListPath, int nItems, int nFiles, int nCycles);
 
     CEvent NextEvent() override;
 
@@ -53,6 +54,7 @@ private:
     CWinApp& m_app;
     std::string m_strListPath;
     int m_nItems;
+    int m_nFiles;
     int m_nCycles;
     Step m_step = atDocList;
     long long m_nQueued = 0;

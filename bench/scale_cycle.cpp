@@ -4,10 +4,11 @@
 // takes more memory than the first by more than the margin: the resident peak, or the heap that
 // is still in use once the list has closed.
 //
-//   scale_cycle [--items N] [--cycles K]      defaults 1000000 and 10
+//   scale_cycle [--items N] [--cycles K] [--lists L]     defaults 1000000, 10 and 0
 //
 // The list file and the profile go to a scratch folder (bench/CBenchFolder), which is the
-// documents folder of the run.
+// documents folder of the run. --lists adds L empty lists across 100 folders of it, named to sort
+// after the list: the close step then includes the document list's reading of them all.
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -36,24 +37,40 @@ double FileMegabytes(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0.0;
 }
 
-bool ParseCount(const char* text, int& value) {
+bool ParseCount(const char* text, int& value, long least) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < 1 || v > 50000000) return false;
+    if (!end || *end || v < least || v > 50000000) return false;
     value = static_cast<int>(v);
+    return true;
+}
+
+// Empty lists "other-NNNNN.tx", spread over the folders "f0" to "f99"; FALSE when one cannot be made.
+bool MakeOtherLists(const std::string& docs, int count) {
+    constexpr int kFolders = 100;
+    for (int f = 0; f < kFolders && f < count; ++f)
+        if (mkdir((docs + "/f" + std::to_string(f)).c_str(), 0755) != 0) return false;
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/f%d/other-%05d.tx", i % kFolders, i);
+        FILE* f = std::fopen((docs + name).c_str(), "wb");
+        if (!f) return false;
+        std::fclose(f);
+    }
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int items = 1000000, cycles = 10;
+    int items = 1000000, cycles = 10, lists = 0;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--items") == 0 && hasValue && ParseCount(argv[i + 1], items)) ++i;
-        else if (std::strcmp(argv[i], "--cycles") == 0 && hasValue && ParseCount(argv[i + 1], cycles)) ++i;
+        if (std::strcmp(argv[i], "--items") == 0 && hasValue && ParseCount(argv[i + 1], items, 1)) ++i;
+        else if (std::strcmp(argv[i], "--cycles") == 0 && hasValue && ParseCount(argv[i + 1], cycles, 1)) ++i;
+        else if (std::strcmp(argv[i], "--lists") == 0 && hasValue && ParseCount(argv[i + 1], lists, 0)) ++i;
         else {
-            std::fprintf(stderr, "usage: scale_cycle [--items N] [--cycles K]\n");
+            std::fprintf(stderr, "usage: scale_cycle [--items N] [--cycles K] [--lists L]\n");
             return 2;
         }
     }
@@ -64,14 +81,18 @@ int main(int argc, char** argv) {
     // figures the program's own.
     malloc_trim(0);
     setenv("TALLIVEX_DOCUMENTS", docs.c_str(), 1);
-    std::printf("List: %d items, %.1f MB, in %s\n", items, FileMegabytes(list), docs.c_str());
+    if (!MakeOtherLists(docs, lists)) {
+        std::printf("FAIL: cannot make the other lists in %s\n", docs.c_str());
+        return 1;
+    }
+    std::printf("List: %d items, %.1f MB, in %s, with %d other lists\n", items, FileMegabytes(list), docs.c_str(), lists);
 
     int rc = 0;
     CScaleCycle::Cycle first, last;
     long long heapBefore = 0, residentBefore = 0;
     {
         CTallivexApp app;
-        CScaleCycle frontEnd(app, list, items, cycles);
+        CScaleCycle frontEnd(app, list, items, lists + 1, cycles);
         rc = AfxWinMain(app, frontEnd, {});
         heapBefore = frontEnd.GetHeapBefore();
         residentBefore = frontEnd.GetResidentBefore();

@@ -56,6 +56,7 @@ public:
 
     // While the program runs (from a Call).
     CHeadlessFrontEnd& FrontEnd() { return m_frontEnd; }
+    const CHeadlessFrontEnd& FrontEnd() const { return m_frontEnd; }
     std::string Screen() const { return m_frontEnd.GetText(); }
     bool Shows(std::string_view text) const { return Screen().find(text) != std::string::npos; }
     CCeDocListDocTemplate* Template() const;
