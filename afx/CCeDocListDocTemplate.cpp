@@ -89,15 +89,22 @@ void CCeDocListDocTemplate::CloseAllDocuments() {
         app->FreezeBackdrop();
     }
     if (m_pFrame) m_pFrame->SetActiveView(nullptr);
-    // Ended from outside, the user cannot be asked: the changes are kept in a file of their own.
-    if (app && app->IsQuitting() && m_pView && m_pDocument && m_pView->HasUnsavedChanges())
-        m_pDocument->SaveRecoveryCopy();
     if (m_pView) {
         m_pView->DestroyWindow();
-        m_pView.reset();
+        // The destructor asks the close prompt; input may end while it shows.
+        m_pClosingView = m_pView.release();
+        delete m_pClosingView;
+        m_pClosingView = nullptr;
     }
     m_pDocument.reset();
+    m_bRecovered = FALSE;
     if (app) app->ThawBackdrop();
+}
+
+void CCeDocListDocTemplate::OnInputEnded() {
+    CView* pView = m_pView ? m_pView.get() : m_pClosingView;
+    if (m_bRecovered || !pView || !m_pDocument || !pView->HasUnsavedChanges()) return;
+    m_bRecovered = m_pDocument->SaveRecoveryCopy();
 }
 
 BOOL CCeDocListDocTemplate::ShowDocList() {

@@ -23,6 +23,8 @@ public:
     BOOL ShowDocList() override;
     // Closes the open list: the view first (its destructor may ask to save), then the document.
     void CloseAllDocuments() override;
+    // A list with unsaved changes, open or closing (its close prompt showing), is written to a recovery copy.
+    void OnInputEnded() override;
     void DestroyFrame() override;
     CString GetFilter() const override { return m_strFilter; }
 
@@ -41,6 +43,8 @@ private:
     std::unique_ptr<CCeDocList> m_pOwnedDocList;
     std::unique_ptr<CDocument> m_pDocument;
     std::unique_ptr<CView> m_pView;
+    CView* m_pClosingView = nullptr;  // the view being destroyed, while its destructor runs
+    BOOL m_bRecovered = FALSE;
 };
 
 // TRUE for a window that exists and shows.

@@ -21,6 +21,8 @@ public:
     virtual CDocument* OpenDocumentFile(const CString* pszPathName) = 0;
     virtual BOOL ShowDocList() = 0;
     virtual void CloseAllDocuments() = 0;
+    // The program is ending without anyone to ask (input has ended): keep what would be lost.
+    virtual void OnInputEnded() {}
     virtual void DestroyFrame() = 0;
     virtual CString GetFilter() const { return u"All Files|*.*|"; }
     // The first pattern of the filter without its star: ".tx" for "*.tx".

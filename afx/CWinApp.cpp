@@ -121,7 +121,12 @@ CEvent CWinApp::NextEvent() {
         if (m_bBackdrop) m_backdrop.Resize(rows, cols);
         RelayoutAll();
     } else if (e.type == CEvent::close) {
-        m_bQuitting = TRUE;
+        // Input has ended (a signal, a lost terminal): nobody can be asked any more, so what the
+        // open lists would lose is kept now, while their views still know it.
+        if (!m_bQuitting) {
+            m_bQuitting = TRUE;
+            for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
+        }
     } else if (m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols) {
         // While the notice stands, the program behind it takes no input but the end.
         return CEvent();
