@@ -146,16 +146,24 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
     }
 
     const std::string folder = Dirname(target);
+    // The folder is held for the whole save: should it be moved away meanwhile, the hidden file is
+    // still found and removed there.
+    const int hFolder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (hFolder < 0) return fail(errno);
     // The old file's permission bits, less set-user-ID and set-group-ID, which a saved list never needs.
     const mode_t mode = exists ? (st.st_mode & 01777) : 0666;
     int fd = -1;
-    std::string temporary;
+    std::string name;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "/" + TemporaryName(Basename(target));
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return fail(errno);
+        name = TemporaryName(Basename(target));
+        fd = openat(hFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return fail(EEXIST);
+    if (fd < 0) {
+        const int err = errno;
+        close(hFolder);
+        return fail(err);
+    }
     flock(fd, LOCK_EX);
     if (exists) {
         // The new file takes the old one's permission bits (whatever the umask) and, where allowed, its owner.
@@ -163,10 +171,12 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
         if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept */ }
     }
     m_hFile = fd;
+    m_hFolder = hFolder;
     m_bWriting = true;
     m_bNoReplace = bNoReplace;
     m_target = target;
-    m_temporary = temporary;
+    m_temporaryName = name;
+    m_temporary = folder + "/" + name;
     return TRUE;
 }
 
@@ -227,9 +237,16 @@ void CFile::Close() {
     if (renamed != 0) failed(u"rename failed");
     m_temporary.clear();
     const int closed = close(m_hFile);
+    const int closeError = errno;
     m_hFile = -1;
-    if (closed != 0) Throw(errno, u"close failed");
-    const int dir = open(Dirname(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder the hidden file was made in, which now holds the new content under the target's name.
+    const int dir = openat(m_hFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(m_hFolder);
+    m_hFolder = -1;
+    if (closed != 0) {
+        if (dir >= 0) close(dir);
+        Throw(closeError, u"close failed");
+    }
     if (dir >= 0) {
         const int synced = fsync(dir);
         const int err = errno;
@@ -241,6 +258,8 @@ void CFile::Close() {
 void CFile::Abort() {
     if (m_hFile >= 0) close(m_hFile);
     m_hFile = -1;
-    if (!m_temporary.empty()) unlink(m_temporary.c_str());
+    if (!m_temporary.empty()) unlinkat(m_hFolder, m_temporaryName.c_str(), 0);
     m_temporary.clear();
+    if (m_hFolder >= 0) close(m_hFolder);
+    m_hFolder = -1;
 }

@@ -53,11 +53,13 @@ private:
     BOOL OpenForWriting(const std::string& path, bool bNoReplace, CFileException* pError);
 
     int m_hFile = -1;
+    int m_hFolder = -1;  // writing: the folder of the hidden file, held (O_PATH) until the save ends
     bool m_bWriting = false;
     bool m_bNoReplace = false;
     CString m_strFileName;
-    std::string m_target;     // the file that Close replaces (a link's final target)
-    std::string m_temporary;  // the hidden file being written
+    std::string m_target;         // the file that Close replaces (a link's final target)
+    std::string m_temporary;      // the hidden file being written
+    std::string m_temporaryName;  // its name in m_hFolder
     ULONGLONG m_nLength = 0;
     ULONGLONG m_nPosition = 0;
 };
