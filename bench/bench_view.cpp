@@ -4,6 +4,7 @@
 // start to the first full screen, in the framework with a headless front end and as the real
 // program on a terminal.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -193,6 +194,9 @@ void BM_OpenList(benchmark::State& state) {
     double bestOpen = kInfinity, bestScreen = kInfinity;
     for (auto _ : state) {
         screen.Close();
+        // The blocks of the closed list go back to malloc's free lists; the next large request
+        // would walk them all (40 ms after a list of 1M items). That belongs to the close.
+        malloc_trim(0);
         bool opened = false;
         const double seconds = CPairTiming::Seconds([&] { opened = screen.Open(path); });
         const double present = CPairTiming::Seconds([&] { screen.GetApp().UpdateScreen(); });

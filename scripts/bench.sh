@@ -4,12 +4,14 @@
 #
 #   scripts/bench.sh [BUILD_DIR]        default build/bench
 #   BENCH_MIN_TIME=1                    seconds each benchmark runs at least (Google Benchmark's
-#                                       --benchmark_min_time); the whole run takes about a minute
+#                                       --benchmark_min_time); the whole run takes about two minutes
 #   TALLIVEX_BENCH_DIR=/tmp             where the list files go (default /dev/shm, else /tmp)
 #
 # Speed is judged here only, never by the unit tests. The machine is shared and noisy, so no limit
 # is an absolute time: each is a ratio of two figures taken in the same run, and the benchmarks
-# keep the best of several runs of each.
+# keep the best of several runs of each. The list screen's four times are the exception: they are
+# what the user waits for (an edit redrawn, a list opened, the first screen), so their limits are
+# milliseconds, still the best of several runs.
 set -euo pipefail
 
 build=${1:-build/bench}
@@ -18,7 +20,7 @@ bin="$build/bench"
 results="$build/bench-results"
 mkdir -p "$results"
 
-for exe in bench_document bench_memory bench_batch; do
+for exe in bench_document bench_memory bench_batch bench_view; do
   if [ ! -x "$bin/$exe" ]; then
     echo "bench.sh: $bin/$exe is missing: configure with -DTALLIVEX_BENCH=ON and build first (make bench)" >&2
     exit 2
@@ -26,7 +28,7 @@ for exe in bench_document bench_memory bench_batch; do
 done
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); $(date -u +%Y-%m-%d)"
-for exe in bench_document bench_memory bench_batch; do
+for exe in bench_document bench_memory bench_batch bench_view; do
   echo
   echo "== $exe"
   "$bin/$exe" --benchmark_min_time="$min_time" \
@@ -58,11 +60,21 @@ awk '
   }
   function info(label, text) { printf "%-62s %s\n", label, text }
   function quotient(a, b) { return (a == "" || b == "" || b == 0) ? "" : a / b }
+  function worstEdit(key,    worst, i, v) {
+    worst = ""
+    for (i = 0; i < 3; i++) {
+      v = get("BM_EditRedraw/100000/" i "/manual_time", key)
+      if (v == "") return ""
+      if (worst == "" || v > worst) worst = v
+    }
+    return worst
+  }
   function perItem(bm) {
     return sprintf("%7.1f %7.1f %7.1f ns", get(bm "/1000/manual_time", "per_item_ns"),
                    get(bm "/100000/manual_time", "per_item_ns"), get(bm "/1000000/manual_time", "per_item_ns"))
   }
   END {
+    open1M = "BM_OpenList/1000000/iterations:5/manual_time"
     split("1000 100000 1000000", sizes, " ")
     split("1k 100k 1M", names, " ")
     printf "%-62s %10s %8s  %s\n", "Figure", "Measured", "Limit", "Result"
@@ -86,6 +98,19 @@ awk '
         quotient(get("BM_CArrayAdd/1000000/manual_time", "ratio"), get("BM_CArrayAdd/1000/manual_time", "ratio")), 2, "x")
     row("linear: sheet per item 1M/1k",
         quotient(get("BM_Sheet/1000000/manual_time", "per_item_ns"), get("BM_Sheet/1000/manual_time", "per_item_ns")), 2, "x")
+    # The list screen: the rebuild against a plain table of the same texts, then the waits.
+    row("list rebuild 100k items: time / a plain table of the same texts",
+        get("BM_RefreshList/100000/manual_time", "ratio"), 2, "x")
+    row("linear: list rebuild per item 1M/1k, over a plain table 1M/1k",
+        quotient(get("BM_RefreshList/1000000/manual_time", "ratio"), get("BM_RefreshList/1000/manual_time", "ratio")), 2, "x")
+    row("edit on 100k items: RefreshList + next screen (worst of 3)", worstEdit("redraw_ms"), 50, " ms")
+    row("open a 1M-item list: OpenDocumentFile", quotient(get(open1M, "open_ms"), 1000), 2, " s")
+    row("start to first screen, headless: app made to first flush",
+        get("BM_StartToFirstScreen/manual_time", "first_screen_ms"), 30, " ms")
+    row("start to first screen, tallivex on a terminal: from exec",
+        get("BM_StartOnTerminal/iterations:20/manual_time", "first_screen_ms"), 30, " ms")
+    row("paint: a 1M-row list / a 1k-row list, scrolled to the end",
+        quotient(get("BM_PaintList/1000000/manual_time", "paint_us"), get("BM_PaintList/1000/manual_time", "paint_us")), 1.5, "x")
     print ""
     info("per item at 1k / 100k / 1M items: load", perItem("BM_Load"))
     info("                                   save", perItem("BM_Save"))
@@ -99,8 +124,22 @@ awk '
                  get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "baseline_ms")))
     info("memory, 1M items, short names: resident peak during the load",
          sprintf("%.0f bytes/item", get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "peak_resident_bytes_per_item")))
+    info("per item at 1k / 100k / 1M items: list rebuild", perItem("BM_RefreshList"))
+    info("edit on 100k items, change / add / delete: redraw",
+         sprintf("%.1f / %.1f / %.1f ms", get("BM_EditRedraw/100000/0/manual_time", "redraw_ms"),
+                 get("BM_EditRedraw/100000/1/manual_time", "redraw_ms"), get("BM_EditRedraw/100000/2/manual_time", "redraw_ms")))
+    info("                                   the whole edit",
+         sprintf("%.1f / %.1f / %.1f ms", get("BM_EditRedraw/100000/0/manual_time", "edit_ms"),
+                 get("BM_EditRedraw/100000/1/manual_time", "edit_ms"), get("BM_EditRedraw/100000/2/manual_time", "edit_ms")))
+    info("open a list of 1k / 100k / 1M items",
+         sprintf("%.1f / %.1f / %.0f ms", get("BM_OpenList/1000/manual_time", "open_ms"),
+                 get("BM_OpenList/100000/manual_time", "open_ms"), get(open1M, "open_ms")))
+    info("tallivex on a terminal: exec to its first bytes",
+         sprintf("%.2f ms", get("BM_StartOnTerminal/iterations:20/manual_time", "first_bytes_ms")))
+    info("paint of the list screen, 1k / 1M rows",
+         sprintf("%.0f / %.0f us", get("BM_PaintList/1000/manual_time", "paint_us"), get("BM_PaintList/1000000/manual_time", "paint_us")))
     if (missing != "") printf "\nFigures missing (a benchmark failed or was not run):\n%s", missing
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0
   }
-' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json
+' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json
