@@ -56,7 +56,7 @@ private:
         CHostileNames::Name name;
         name.strKind = kind;
         name.strMarker = marker;
-        for (size_t i = 0; i < text.size(); ++i) {
+        for (size_t i = 0; i < text.size() && !marker.empty(); ++i) {
             if (!IsActive(text[i])) continue;
             name.strLeak = CHostileNames::LooseUtf8(text.substr(0, i + 1));
             break;

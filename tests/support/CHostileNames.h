@@ -16,7 +16,7 @@ public:
         std::string strMarker;  // "TVX042", or empty when the name does not start with one
         // The name's raw bytes (its UTF-8, lone surrogates as three bytes each) from the marker
         // through its first control: they must never reach the terminal. Empty when the name
-        // holds nothing that a terminal acts on.
+        // holds nothing that a terminal acts on, or has no marker to tell its bytes apart.
         std::string strLeak;
     };
 
