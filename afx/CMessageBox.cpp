@@ -20,10 +20,12 @@ BOOL CMessageBox::CreateDialogWindow() {
     const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
     const bool icon = (m_nType & MB_ICONMASK) != 0;
     const int iconWidth = icon ? 4 : 0;
-    std::vector<std::u16string> lines = CStatic::WrapText(m_strMessage.View(), kMaxTextWidth);
+    // The box, with its icon, fits the smallest screen the program works on.
+    const int maxTextWidth = std::min(kMaxTextWidth, CWinApp::kMinCols - 4 - iconWidth);
+    std::vector<std::u16string> lines = CStatic::WrapText(m_strMessage.View(), maxTextWidth);
     if (lines.size() > 12) lines.resize(12);
     int textWidth = 0;
-    for (const auto& line : lines) textWidth = std::max(textWidth, std::min(AfxTextWidth(line), kMaxTextWidth));
+    for (const auto& line : lines) textWidth = std::max(textWidth, std::min(AfxTextWidth(line), maxTextWidth));
     const int buttonsWidth = yesNo ? 19 : 8;
     const int width = std::max({textWidth + iconWidth + 4, buttonsWidth + 4, 24});
     const int height = static_cast<int>(lines.size()) + 5;

@@ -8,6 +8,21 @@ BOOL CStatic::Create(const char16_t* lpszText, DWORD dwStyle, const CRect& rect,
     return CWnd::Create(u"STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
 }
 
+namespace {
+// How many code units of the text make the longest start of it that fits in nWidth columns; at
+// least one character, so that a word longer than any line is still cut into lines of its own.
+size_t FittingPrefix(std::u16string_view text, int nWidth) {
+    size_t end = 0;
+    while (end < text.size()) {
+        size_t next = end + 1;
+        if (text[end] >= 0xD800 && text[end] <= 0xDBFF && next < text.size()) ++next;
+        if (end > 0 && AfxTextWidth(text.substr(0, next)) > nWidth) break;
+        end = next;
+    }
+    return end;
+}
+}  // namespace
+
 std::vector<std::u16string> CStatic::WrapText(std::u16string_view text, int nWidth) {
     std::vector<std::u16string> lines;
     size_t start = 0;
@@ -28,6 +43,12 @@ std::vector<std::u16string> CStatic::WrapText(std::u16string_view text, int nWid
                 line = std::u16string(word);
             } else {
                 line = candidate;
+            }
+            // A word wider than a line (a long path) is cut where the line ends.
+            while (nWidth > 0 && AfxTextWidth(line) > nWidth) {
+                const size_t cut = FittingPrefix(line, nWidth);
+                lines.push_back(line.substr(0, cut));
+                line.erase(0, cut);
             }
             pos = space + 1;
         }
