@@ -5,6 +5,7 @@
 // program on a terminal.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +95,14 @@ bool SameTable(const CListCtrl& list, const PlainTable& table) {
         for (int c = 0; c < 4; ++c)
             if (list.GetItemText(i, c).Str() != rows[static_cast<size_t>(i)][static_cast<size_t>(c)]) return false;
     return true;
+}
+
+// Page faults of this process so far that the kernel served without reading a disk: first touches
+// of new memory.
+long MinorFaults() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // A list opened in the program's own way: the list file of n items through the document template.
@@ -192,13 +201,16 @@ void BM_OpenList(benchmark::State& state) {
     const std::string path = CBenchList::FilePath(n);
     CBenchScreen screen(kRows, kCols);
     double bestOpen = kInfinity, bestScreen = kInfinity;
+    long fewestFaults = std::numeric_limits<long>::max();
     for (auto _ : state) {
         screen.Close();
         // The blocks of the closed list go back to malloc's free lists; the next large request
         // would walk them all (40 ms after a list of 1M items). That belongs to the close.
         malloc_trim(0);
         bool opened = false;
+        const long faultsBefore = MinorFaults();
         const double seconds = CPairTiming::Seconds([&] { opened = screen.Open(path); });
+        fewestFaults = std::min(fewestFaults, MinorFaults() - faultsBefore);
         const double present = CPairTiming::Seconds([&] { screen.GetApp().UpdateScreen(); });
         if (!opened || !screen.GetView() || screen.GetView()->GetListCtrl().GetItemCount() != n + 3) {
             state.SkipWithError("the list did not open whole");
@@ -211,6 +223,7 @@ void BM_OpenList(benchmark::State& state) {
     state.counters["open_ms"] = bestOpen * 1e3;
     state.counters["per_item_ns"] = bestOpen * 1e9 / n;
     state.counters["first_screen_ms"] = bestScreen * 1e3;
+    state.counters["page_faults"] = static_cast<double>(fewestFaults);
 }
 
 // The next screen of an open list scrolled to its end (rows far from the first), nothing changed:
