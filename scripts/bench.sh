@@ -134,6 +134,7 @@ awk '
     info("open a list of 1k / 100k / 1M items",
          sprintf("%.1f / %.1f / %.0f ms", get("BM_OpenList/1000/manual_time", "open_ms"),
                  get("BM_OpenList/100000/manual_time", "open_ms"), get(open1M, "open_ms")))
+    info("open a 1M-item list: page faults (first touches of memory)", get(open1M, "page_faults"))
     info("tallivex on a terminal: exec to its first bytes",
          sprintf("%.2f ms", get("BM_StartOnTerminal/iterations:20/manual_time", "first_bytes_ms")))
     info("paint of the list screen, 1k / 1M rows",
