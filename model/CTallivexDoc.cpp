@@ -20,6 +20,8 @@ namespace {
 
 // The smallest record a file can hold: an empty name in its one-byte form, then five doubles.
 constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
+// Units a string holds inside itself, without a block of its own.
+const size_t kInlineUnits = std::u16string().capacity();
 
 }  // namespace
 
@@ -29,7 +31,7 @@ void CTallivexDoc::Serialize(CArchive& ar) {
     } else {
         // Room at once for as many records as the rest of the file could hold: the list then never
         // grows in steps, each of which would move every record into new memory. Room that no
-        // record takes is never touched, so it costs no memory, and FreeExtra hands it back.
+        // record takes is never touched, so it costs no memory, and FreeExtra mostly hands it back.
         if (const CFile* pFile = ar.GetFile()) {
             const ULONGLONG length = pFile->GetLength();
             const ULONGLONG position = ar.GetPosition();
@@ -41,12 +43,19 @@ void CTallivexDoc::Serialize(CArchive& ar) {
                 // Without it the list grows step by step, as far as memory goes.
             }
         }
+        const ULONGLONG start = ar.GetPosition();
+        ULONGLONG nameBytes = 0;  // the names' own blocks, roughly
         while (!ar.AtEndOfFile()) {
             CLineItem item;
             item.Serialize(ar);
+            if (const size_t units = item.m_strName.Str().capacity(); units > kInlineUnits) nameBytes += 2 * units + 18;
             m_items.Add(std::move(item));
         }
-        m_items.FreeExtra();
+        // FreeExtra copies the list into a block of its exact size, and for a moment both are
+        // held. A file of small records with names just too long to live inside their strings
+        // would then take four times its size in memory: there the room stays, untouched.
+        const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CLineItem) + nameBytes;
+        if (copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
     }
 }
 
