@@ -5,8 +5,6 @@
 // the names themselves come through the dialog unchanged.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,8 +44,9 @@ Frame Take(CTestSession& s, const std::string& where) {
     for (int r = 0; r < f.nRows; ++r) {
         for (int c = 0; c < f.nCols; ++c) {
             const CCell& cell = screen.At(r, c);
-            const bool bad = (cell.ch != 0 && IsForbidden(cell.ch)) || IsForbidden(cell.combining[0] ? cell.combining[0] : U' ') ||
-                             IsForbidden(cell.combining[1] ? cell.combining[1] : U' ');
+            // 0 is the right half of a wide character, or no combining mark.
+            const auto forbidden = [](char32_t cp) { return cp != 0 && IsForbidden(cp); };
+            const bool bad = forbidden(cell.ch) || forbidden(cell.combining[0]) || forbidden(cell.combining[1]);
             EXPECT_FALSE(bad) << where << ": row " << r << ", column " << c << " holds U+" << std::hex
                               << static_cast<unsigned>(cell.ch);
             EXPECT_EQ(cell, s.FrontEnd().GetCell(r, c)) << where << ": row " << r << ", column " << c << " not presented";

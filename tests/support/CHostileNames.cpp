@@ -183,7 +183,8 @@ std::vector<CHostileNames::Name> CHostileNames::Make(bool bLong) {
     list.Marked("paragraph separator", u"\u2029after");
 
     // Zero-width and invisible characters.
-    for (char32_t c : std::u32string_view(U"\u200B\u200C\u200D\u2060\uFEFF\u180E\u00AD\u034F\uFE0F\uFE00\u115F\u3164\uFFA0\u2061\u2064\u206A\u206F\uFFF9\uFFFB"))
+    for (char32_t c : std::u32string_view(U"\u200B\u200C\u200D\u2060\uFEFF\u180E\u00AD\u034F\uFE0F\uFE00"
+                                          U"\u115F\u3164\uFFA0\u2061\u2064\u206A\u206F\uFFF9\uFFFB"))
         list.Marked("zero-width or invisible", Unit(c) + u"z");
     list.Marked("tag characters", u"\U000E0001\U000E0054\U000E0056\U000E0058\U000E007F");
 
