@@ -29,10 +29,14 @@ void CHeadlessFrontEnd::PushText(std::u16string_view text) {
 }
 
 void CHeadlessFrontEnd::Resize(int nRows, int nCols) {
+    SetSize(nRows, nCols);
+    m_events.push_back({CEvent::Resize(), {}});
+}
+
+void CHeadlessFrontEnd::SetSize(int nRows, int nCols) {
     m_nRows = std::clamp(nRows, 0, CScreen::MAX_ROWS);
     m_nCols = std::clamp(nCols, 0, CScreen::MAX_COLS);
     m_cells.assign(static_cast<size_t>(m_nRows) * static_cast<size_t>(m_nCols), CCell{});
-    m_events.push_back({CEvent::Resize(), {}});
 }
 
 const CCell& CHeadlessFrontEnd::GetCell(int row, int col) const {
@@ -87,6 +91,7 @@ CEvent CHeadlessFrontEnd::NextEvent() {
     while (!m_events.empty()) {
         Entry entry = std::move(m_events.front());
         m_events.pop_front();
+        if (entry.nRows >= 0) SetSize(entry.nRows, entry.nCols);
         if (!entry.call) return entry.event;
         entry.call();
     }

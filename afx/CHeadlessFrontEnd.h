@@ -25,6 +25,8 @@ public:
     void PushText(std::u16string_view text);
     // The terminal changes its size: the cells are blank until drawn again, and a resize event is queued.
     void Resize(int nRows, int nCols);
+    // The same change of size, made when the program reaches it among the events queued before it.
+    void PushResize(int nRows, int nCols) { m_events.push_back({CEvent::Resize(), {}, nRows, nCols}); }
 
     // What was presented: the text of the cells DrawRun received, their roles, and the cursor.
     std::string GetLine(int row) const;
@@ -44,9 +46,13 @@ private:
     int m_nRows = 0;
     int m_nCols = 0;
     std::vector<CCell> m_cells;
+    void SetSize(int nRows, int nCols);
+
     struct Entry {
         CEvent event;
         std::function<void()> call;  // when set, run in place of an event
+        int nRows = -1;              // a resize: the size the terminal takes when it is reached
+        int nCols = -1;
     };
     std::deque<Entry> m_events;
     int m_nCursorRow = 0;

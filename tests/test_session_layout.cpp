@@ -150,4 +150,33 @@ std::vector<LayoutCase> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Session, DialogLayout, testing::ValuesIn(Cases()), CCaseName());
 
+// The terminal shrinks to the smallest size, then below it, then grows again while a dialog is open.
+TEST(DialogLayout, FollowsTheTerminalWhenItsSizeChanges) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {});
+    std::vector<CRect> rects;
+    bool notice = false;
+    auto look = [&](int nRows, int nCols) {
+        return [&s, &rects, nRows, nCols] {
+            const CDialog* pBox = CTestSession::ActiveDialog();
+            ASSERT_NE(pBox, nullptr);
+            CheckLayout(s, *pBox, nRows, nCols);
+            rects.push_back(pBox->GetWindowRect());
+        };
+    };
+    s.Type(Insert + u"Gr").Resize(18, 50).Call(look(18, 50));
+    s.Resize(16, 40).Call([&] { notice = s.Shows("Tallivex needs a larger terminal."); });
+    // What is typed while the notice stands goes nowhere.
+    s.Type(u"zz").Resize(24, 80).Call(look(24, 80));
+    std::vector<std::string> items;
+    s.Type(u"out\t2\t3\r").Call([&] { items = s.Items(); });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_TRUE(notice);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].left, (50 - rects[0].Width()) / 2);
+    EXPECT_EQ(rects[1].left, (80 - rects[1].Width()) / 2);
+    EXPECT_EQ(rects[1].top, (24 - rects[1].Height()) / 2);
+    EXPECT_EQ(items, std::vector<std::string>{"Grout 2 3 0 0 6"});
+}
+
 }  // namespace

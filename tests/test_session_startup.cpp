@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "afx/CCeDocList.h"
 #include "afx/CDialog.h"
 #include "afx/CScreen.h"
@@ -139,6 +141,53 @@ TEST(StartUp, OpensTheListChosenInTheDocumentListWithTheProfileOfTheFile) {
     EXPECT_EQ(table, (std::vector<std::string>{"Grout|2.00|5.00|10.00", "TOTAL|||10.00",
                                                "PROFIT MARGIN: 50.00 %|5.00||15.00", "SALES TAX: 10.00 %|1.50||16.50"}));
 }
+
+TEST(StartUp, ANewListTakesThePercentagesThatMyProfileSavedInTheListBefore) {
+    CTestSession s;
+    std::string margin, tax;
+    s.Type(Ctrl + u"n" + Alt + u"p\r10\t50\r\x1B" + Ctrl + u"n").Call([&] {
+        margin = s.Table().at(1);
+        tax = s.Table().at(2);
+    });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(margin, "PROFIT MARGIN: 50.00 %|0.00||0.00");
+    EXPECT_EQ(tax, "SALES TAX: 10.00 %|0.00||0.00");
+}
+
+// When input ends, whatever waits for the user ends at once: a question counts as No, and a
+// dialog as cancelled. The program quits and its list file is as it was.
+struct EndCase {
+    const char* name;
+    std::u16string keys;
+    bool bChanged;  // the list had changes when input ended, and so may be kept in a recovery file
+};
+
+class InputEnds : public testing::TestWithParam<EndCase> {};
+
+TEST_P(InputEnds, WithSomethingOpenTheProgramQuitsAndTakesNothing) {
+    const EndCase& c = GetParam();
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
+    const Bytes before = CFileBytes::Read(s.PathOf("list.tx"));
+    s.Type(c.keys);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_EQ(CFileBytes::Read(s.PathOf("list.tx")), before);
+    for (const auto& entry : std::filesystem::directory_iterator(s.Folder().Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "list.tx" || name[0] == '.') continue;
+        EXPECT_TRUE(c.bChanged && name.find("(recovered ") != std::string::npos) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, InputEnds,
+                         testing::Values(EndCase{"InTheItemDialog", Insert + u"Grout\t2", false},
+                                         EndCase{"InTheDeleteQuestion", Down + Delete, false},
+                                         EndCase{"InAMenu", F10 + Right, false},
+                                         EndCase{"InTheSaveAsDialog", F10 + u"\rcopy", false},
+                                         EndCase{"InTheReplaceQuestion", Insert + u"Grout\r" + F10 + u"\r\r", true},
+                                         EndCase{"InTheCloseQuestion", Insert + u"Grout\r\x1B", true},
+                                         EndCase{"InTheAboutBox", F10 + u"a", false}),
+                         CCaseName());
 
 // What the menus show after the keys, from the document list or from a list.
 struct MenuCase {

@@ -61,6 +61,11 @@ CTestSession& CTestSession::Click(int nRow, int nCol) {
     return *this;
 }
 
+CTestSession& CTestSession::Resize(int nRows, int nCols) {
+    m_frontEnd.PushResize(nRows, nCols);
+    return *this;
+}
+
 CTestSession& CTestSession::Call(std::function<void()> step) {
     m_frontEnd.PushCall(std::move(step));
     return *this;
@@ -113,6 +118,13 @@ std::vector<std::string> CTestSession::Table() const {
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<std::string> CTestSession::Items() const {
+    std::vector<std::string> items;
+    if (CTallivexDoc* pDoc = Doc())
+        for (int i = 0; i < pDoc->GetItemCount(); ++i) items.push_back(Describe(pDoc->GetItem(i)));
+    return items;
 }
 
 std::string CTestSession::FieldText(UINT nID) const {

@@ -50,6 +50,7 @@ public:
     CTestSession& Type(std::u16string_view text);
     CTestSession& Key(int nKey, UINT nMods = 0);
     CTestSession& Click(int nRow, int nCol);
+    CTestSession& Resize(int nRows, int nCols);  // the terminal's size changes at this point of the script
     CTestSession& Call(std::function<void()> step);
     // Runs the program on the arguments until the script is used up; its exit code.
     int Run(const std::vector<std::string>& args = {});
@@ -68,6 +69,7 @@ public:
     static CDialog* ActiveDialog();
     // The table as it stands: each row its four cells joined by '|'.
     std::vector<std::string> Table() const;
+    std::vector<std::string> Items() const;  // the open list's items, as Describe gives them
     std::string FieldText(UINT nID) const;  // a field of the active dialog
     int FocusID() const;                    // the control ID of the focused window
 
