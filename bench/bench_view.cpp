@@ -204,8 +204,9 @@ void BM_OpenList(benchmark::State& state) {
     long fewestFaults = std::numeric_limits<long>::max();
     for (auto _ : state) {
         screen.Close();
-        // The blocks of the closed list go back to malloc's free lists; the next large request
-        // would walk them all (40 ms after a list of 1M items). That belongs to the close.
+        // The blocks of the closed list are on malloc's free lists, and the next large request
+        // would walk them all (40 ms after a list of 1M items): that belongs to the close. The trim
+        // also hands their memory back, so each open touches new memory, as the first of a run does.
         malloc_trim(0);
         bool opened = false;
         const long faultsBefore = MinorFaults();
