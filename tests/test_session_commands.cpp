@@ -251,9 +251,14 @@ struct AcceptedCase {
 
 class AcceptedNumbers : public testing::TestWithParam<AcceptedCase> {};
 
+// The number is pasted into the Price field, as one event however long it is.
 TEST_P(AcceptedNumbers, GiveTheirValueExactly) {
     const AcceptedCase& c = GetParam();
-    const Outcome out = PlayOnList({}, Insert + u"Tile\t" + c.text + u"\t1\r");
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {});
+    Outcome out;
+    s.Type(Insert + u"Tile\t").Paste(c.text).Type(u"\t1\r").Call([&] { out = Capture(s); });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
     ASSERT_EQ(out.items.size(), 1u);
     const std::string price = AfxFormatDouble(c.value).ToUtf8();
     EXPECT_EQ(out.items[0], "Tile " + price + " 1 0 0 " + price);

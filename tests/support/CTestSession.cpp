@@ -61,6 +61,11 @@ CTestSession& CTestSession::Click(int nRow, int nCol) {
     return *this;
 }
 
+CTestSession& CTestSession::Paste(std::u16string_view text) {
+    m_frontEnd.Push(CEvent::Paste(CString(text)));
+    return *this;
+}
+
 CTestSession& CTestSession::Resize(int nRows, int nCols) {
     m_frontEnd.PushResize(nRows, nCols);
     return *this;

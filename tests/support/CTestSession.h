@@ -50,6 +50,7 @@ public:
     CTestSession& Type(std::u16string_view text);
     CTestSession& Key(int nKey, UINT nMods = 0);
     CTestSession& Click(int nRow, int nCol);
+    CTestSession& Paste(std::u16string_view text);
     CTestSession& Resize(int nRows, int nCols);  // the terminal's size changes at this point of the script
     CTestSession& Call(std::function<void()> step);
     // Runs the program on the arguments until the script is used up; its exit code.
