@@ -272,4 +272,34 @@ TEST(SaveAs, ToAFolderThatCannotBeWrittenSaysSoAndTheCloseQuestionStillComes) {
     EXPECT_EQ(ListFiles(s.Folder().Path()), kUntouched);
 }
 
+// My Profile in a documents folder that cannot be written: the user is told, and the list is
+// costed with the new percentages all the same.
+TEST(MyProfile, ThatCannotBeSavedIsReportedAndStillApplied) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
+    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(s.Folder().Path()));
+    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(s.PathOf("list.tx")));
+    ASSERT_EQ(chmod(s.Folder().Path().c_str(), 0555), 0);
+    const CChildProcess::Result result = CChildProcess::Run([&] {
+        if (!CChildProcess::DropRoot()) return 100;
+        bool told = false;
+        std::vector<std::string> table;
+        int changed = -1;
+        s.Type(Alt + u"p\r10\t50\r").Call([&] { told = s.Shows("Unable to save profile!"); });
+        s.Type(u"\r").Call([&] {
+            table = s.Table();
+            changed = s.View()->m_bChanged;
+        });
+        if (s.Run({s.PathOf("list.tx")}) != 0) return 1;
+        EXPECT_TRUE(told);
+        EXPECT_EQ(table, (std::vector<std::string>{"Tile|3.00|10.00|30.00", "TOTAL|||30.00",
+                                                   "PROFIT MARGIN: 50.00 %|15.00||45.00",
+                                                   "SALES TAX: 10.00 %|4.50||49.50"}));
+        EXPECT_EQ(changed, 0);
+        return testing::Test::HasFailure() ? 2 : 0;
+    });
+    EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+    EXPECT_EQ(CTempFolder::Listing(s.Folder().Path()), "list.tx");
+}
+
 }  // namespace
