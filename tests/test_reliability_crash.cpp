@@ -105,8 +105,9 @@ protected:
             EXPECT_EQ(fresh, expectedNew) << save.what;
         }
 
-        // Every write, fsync and rename, with how many of its kind came before it, and whether the
-        // rename over the target is already done.
+        // Every write of the hidden file, every fsync and rename, with its n among the calls of its
+        // kind (other writes, such as a sanitizer's runtime makes, count too), and whether the rename
+        // over the target is already done.
         struct Point {
             std::string call;
             int nth;
@@ -115,16 +116,21 @@ protected:
         std::vector<Point> points;
         std::map<std::string, int> seen;
         bool renamed = false;
+        int nWrites = 0;
         for (const CSaveTrace::Step& step : CSaveTrace(clean.strTrace).Steps()) {
             if (step.strCall != "write" && step.strCall != "fsync" && !IsRename(step.strCall)) continue;
-            points.push_back({step.strCall, ++seen[step.strCall], renamed});
+            const int nth = ++seen[step.strCall];
+            if (step.strCall == "write" && step.strPath.find(".tvx-") == std::string::npos) continue;
+            points.push_back({step.strCall, nth, renamed});
+            if (step.strCall == "write") ++nWrites;
             if (IsRename(step.strCall)) renamed = true;
         }
         EXPECT_TRUE(renamed) << save.what;
-        const int nWrites = seen["write"];
 
+        int nWrite = 0;
         for (const Point& p : points) {
-            const bool tried = FullSweep() || p.call != "write" || p.nth <= 3 || p.nth > nWrites - 3 || p.nth % 20 == 0;
+            nWrite += p.call == "write";
+            const bool tried = FullSweep() || p.call != "write" || nWrite <= 3 || nWrite > nWrites - 3 || nWrite % 20 == 0;
             if (!tried) continue;
             const std::string point = std::string(save.what) + ", killed at " + p.call + " " + std::to_string(p.nth);
             SCOPED_TRACE(point);
@@ -235,6 +241,7 @@ std::vector<std::string> SaveSteps(const CSaveTrace& trace, const std::string& f
             else continue;  // reading: the program's libraries, the CSV file, the list a driver reads
             step += shown(s.strPath);
         } else if (s.strCall == "write") {
+            if (s.strPath.rfind("pipe:", 0) == 0) continue;  // a sanitizer's runtime probing its memory
             step = "write " + shown(s.strPath);
             nWritten += s.nResult;
             if (!steps.empty() && steps.back() == step) continue;

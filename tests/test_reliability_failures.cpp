@@ -139,19 +139,19 @@ protected:
     const Bytes& OldOf(Saver saver) const { return saver == Saver::profile ? m_oldProfile : m_oldList; }
     const Bytes& NewOf(Saver saver) const { return saver == Saver::profile ? m_newProfile : m_newList; }
 
-    // How many times a clean save calls write: the kill points of each write.
-    int WritesOf(Saver saver, const std::string& csv = "items.csv") const {
+    // The n of each write of the save's hidden file, among all the writes of a clean save.
+    std::vector<int> WritesOf(Saver saver, const std::string& csv = "items.csv") const {
         const CTempFolder root;
         const std::string target = TargetIn(saver, root.Path());
         CFileBytes::Write(target, OldOf(saver));
         const CProgramRun::Result r =
             CProgramRun(ArgsOf(saver, target, csv)).In(m_work.Path()).Documents(root.Path()).Traced({"-e", "trace=write"}).Run();
         EXPECT_EQ(r.nStatus, 0) << r.strErr;
-        return CSaveTrace(r.strTrace).CountOf("write");
+        return CSaveTrace(r.strTrace).OrdinalsOf("write", ".tvx-");
     }
 
     // Runs every case; returns how many lost data: a target not as it must be, or a hidden file left.
-    int RunCases(const std::vector<Case>& cases, const char* figure) {
+    int RunCases(const std::vector<Case>& cases, const char* figure, const char* what = "failures injected") {
         int lost = 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(NameOf(c.saver)) + ": " + c.what);
@@ -162,7 +162,7 @@ protected:
             const std::string target = TargetIn(c.saver, dir);
             if (c.prepare) c.prepare(dir, target);
             else CFileBytes::Write(target, OldOf(c.saver));
-            if (c.bUnprivileged && !(CChildProcess::GiveToUnprivileged(root.Path() + "/dir") &&
+            if (c.bUnprivileged && !(CChildProcess::GiveToUnprivileged(dir) &&
                                      (!std::filesystem::exists(target) || CChildProcess::GiveToUnprivileged(target)))) {
                 ADD_FAILURE() << "cannot give the folder to an ordinary user";
                 continue;
@@ -196,7 +196,7 @@ protected:
             if (c.check) c.check(dir, r);
             if (after != expected || !leftovers.empty()) ++lost;
         }
-        std::printf("reliability: %s: %zu failures injected, %d with data lost\n", figure, cases.size(), lost);
+        std::printf("reliability: %s: %zu %s, %d with data lost\n", figure, cases.size(), what, lost);
         return lost;
     }
 
@@ -233,14 +233,15 @@ TEST_F(SaveFailures, ErrorsAtEachWriteAndAtFsync) {
     } errors[] = {{"ENOSPC", "No space left on device"}, {"EIO", "Input/output error"}};
     std::vector<Case> cases;
     for (Saver saver : {Saver::import, Saver::document, Saver::profile}) {
-        const int writes = WritesOf(saver);
-        EXPECT_GE(writes, saver == Saver::profile ? 1 : 4);
+        const std::vector<int> writes = WritesOf(saver);
+        EXPECT_GE(writes.size(), saver == Saver::profile ? 1u : 4u);
+        if (writes.empty()) continue;
         const bool batch = saver == Saver::import;
         for (const auto& e : errors) {
             const std::string error = std::string("error=") + e.name;
-            for (int n = 1; n <= writes; ++n)
-                cases.push_back(Fails(std::string(e.name) + " at write " + std::to_string(n), saver, Inject("write", error, n),
-                                      batch ? Failed("write failed", e.text) : ""));
+            for (size_t i = 0; i < writes.size(); ++i)
+                cases.push_back(Fails(std::string(e.name) + " at write " + std::to_string(i + 1), saver,
+                                      Inject("write", error, writes[i]), batch ? Failed("write failed", e.text) : ""));
             cases.push_back(Fails(std::string(e.name) + " at the file's fsync", saver, Inject("fsync", error, 1),
                                   batch ? Failed("fsync failed", e.text) : ""));
             Case folder = Fails(std::string(e.name) + " at the folder's fsync", saver, Inject("fsync", error, 2),
@@ -248,20 +249,22 @@ TEST_F(SaveFailures, ErrorsAtEachWriteAndAtFsync) {
             folder.holds = Holds::fresh;
             cases.push_back(folder);
         }
-        cases.push_back(Succeeds("EINTR at the first write", saver, Inject("write", "error=EINTR", 1)));
+        cases.push_back(Succeeds("EINTR at the first write", saver, Inject("write", "error=EINTR", writes[0])));
+        if (batch)
+            cases.push_back(Fails("a write that writes nothing", saver, Inject("write", "retval=0", writes[1]),
+                                  Failed("write failed", "No space left on device")));
     }
-    cases.push_back(Fails("a write that writes nothing", Saver::import, Inject("write", "retval=0", 2),
-                          Failed("write failed", "No space left on device")));
     cases.push_back(
         Fails("EIO at the rename", Saver::import, Inject("rename", "error=EIO", 1), Failed("rename failed", "Input/output error")));
     if (FullSweep()) {
         WriteCsv(m_work.PathOf("big.csv"), 10000, "Item number");
         chmod(m_work.PathOf("big.csv").c_str(), 0644);
-        const int writes = WritesOf(Saver::import, "big.csv");
+        const std::vector<int> writes = WritesOf(Saver::import, "big.csv");
         for (const auto& e : errors)
-            for (int n = 1; n <= writes; ++n) {
-                Case c = Fails(std::string(e.name) + " at write " + std::to_string(n) + " of a 10,000-item list", Saver::import,
-                               Inject("write", std::string("error=") + e.name, n), Failed("write failed", e.text));
+            for (size_t i = 0; i < writes.size(); ++i) {
+                Case c = Fails(std::string(e.name) + " at write " + std::to_string(i + 1) + " of a 10,000-item list",
+                               Saver::import, Inject("write", std::string("error=") + e.name, writes[i]),
+                               Failed("write failed", e.text));
                 c.strCsv = "big.csv";
                 cases.push_back(c);
             }
@@ -319,8 +322,8 @@ TEST_F(SaveFailures, TargetsAndFoldersThatCannotBeWritten) {
         Case file = Fails("a read-only target", saver, {}, denied);
         file.prepare = readOnlyFile(saver);
         file.bUnprivileged = true;
-        file.check = [](const std::string& dir, const CProgramRun::Result&) {
-            EXPECT_EQ(ModeOf(dir + "/" + CTempFolder::Listing(dir)), 0444u);
+        file.check = [saver](const std::string& dir, const CProgramRun::Result&) {
+            EXPECT_EQ(ModeOf(TargetIn(saver, dir)), 0444u);
         };
         cases.push_back(file);
         Case folder = Fails("a read-only folder", saver, {}, denied);
@@ -436,8 +439,11 @@ TEST_F(SaveFailures, LinksOwnerAndPermissionBitsAreKept) {
             ASSERT_EQ(stat(TargetIn(saver, dir).c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0644u);
             EXPECT_EQ(st.st_uid, geteuid() == 0 ? 65534u : geteuid());
+            if (geteuid() == 0) {
+                EXPECT_EQ(st.st_gid, 65534u);
+            }
         };
         cases.push_back(kept);
     }
-    EXPECT_EQ(RunCases(cases, "links, owner and permission bits"), 0);
+    EXPECT_EQ(RunCases(cases, "links, owner and permission bits", "saves"), 0);
 }

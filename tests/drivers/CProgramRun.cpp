@@ -96,6 +96,14 @@ CProgramRun::Result CProgramRun::Run(const std::function<void()>& whileRunning) 
         if (fdIn < 0 || fdOut < 0 || dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(120);
         if (!m_strFolder.empty() && chdir(m_strFolder.c_str()) != 0) _exit(121);
         for (const auto& [name, value] : m_env) setenv(name.c_str(), value.c_str(), 1);
+        if (m_bTraced) {
+            // A sanitized build: the leak check cannot run under a tracer, and the symbolizer it would
+            // start is followed by strace and could be hit by its injections. Faults still end the run.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                        "detect_leaks=0:symbolize=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         umask(m_nUmask);
         if (m_nFileSizeLimit != RLIM_INFINITY) {
             // Ignored here, it stays ignored in the program; strace leaves the limit to prlimit.

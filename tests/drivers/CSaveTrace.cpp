@@ -64,6 +64,17 @@ int CSaveTrace::CountOf(std::string_view call) const {
     return n;
 }
 
+std::vector<int> CSaveTrace::OrdinalsOf(std::string_view call, std::string_view pathPart) const {
+    std::vector<int> ordinals;
+    int n = 0;
+    for (const Step& s : m_steps) {
+        if (s.strCall != call) continue;
+        ++n;
+        if (s.strPath.find(pathPart) != std::string::npos) ordinals.push_back(n);
+    }
+    return ordinals;
+}
+
 bool CSaveTrace::ParseLine(std::string_view line, Step& step) {
     // The process id and spaces before each call when strace follows children (-f)
     size_t start = 0;

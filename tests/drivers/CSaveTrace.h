@@ -25,6 +25,9 @@ public:
     std::vector<Step> Steps() && { return std::move(m_steps); }  // for (step : CSaveTrace(log).Steps())
     // The calls of one kind, in order; the n-th of them is what strace's when=n counts.
     int CountOf(std::string_view call) const;
+    // The n of each call of that kind whose path holds pathPart, such as the writes of the save's
+    // hidden file among those of a sanitizer's runtime.
+    std::vector<int> OrdinalsOf(std::string_view call, std::string_view pathPart) const;
 
 private:
     static bool ParseLine(std::string_view line, Step& step);
