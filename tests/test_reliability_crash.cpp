@@ -150,6 +150,12 @@ protected:
             EXPECT_TRUE(after == expected) << "the target holds " << Describe(after) << ", not the "
                                            << (p.bAfterRename ? "new " : "old ") << Describe(expected);
 
+            auto hidden = [](const std::set<std::string>& names) {
+                return std::any_of(names.begin(), names.end(), [](const std::string& name) { return CFile::IsTemporaryName(name); });
+            };
+            // Before the rename the killed save has left its hidden file, which the start must remove.
+            EXPECT_EQ(hidden(Names(folder)), !p.bAfterRename);
+
             const CProgramRun::Result start = CProgramRun({CProgramRun::Driver(), "start"}).Documents(m_docs.Path()).Run();
             EXPECT_EQ(start.nStatus, 0) << start.strErr;
             EXPECT_EQ(start.strOut.find(".tvx-"), std::string::npos) << start.strOut;
@@ -161,8 +167,7 @@ protected:
                 if (!CFile::IsTemporaryName(name)) kept.insert(name);
             if (after) kept.insert(std::filesystem::path(save.target).filename().string());
             const std::set<std::string> left = Names(folder);
-            if (std::any_of(left.begin(), left.end(), [](const std::string& name) { return CFile::IsTemporaryName(name); }))
-                ++figures.nLeftovers;
+            if (hidden(left)) ++figures.nLeftovers;
             EXPECT_EQ(left, kept);
         }
         std::printf("reliability: kill sweep: %s: %d kill points tried of %zu, %d files corrupted, %d with a hidden file left after the next start\n",
