@@ -276,10 +276,11 @@ int CBatchCommands::Import(const Args& args) {
     CCsvImport import;
     if (!import.Import(text, doc)) return FileError(csvPath + u": " + import.m_strError);
 
-    // Written as the list screen saves a list; the file replaces OUT only once it is complete.
+    // Written as the list screen saves a list; the file replaces OUT only once it is complete, and
+    // without --force never replaces a file that appeared at OUT meanwhile.
     CFile file;
     CFileException openError;
-    if (!file.Open(outPath, CFile::modeCreate | CFile::modeWrite, &openError))
+    if (!file.Open(outPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}), &openError))
         return FileError(openError.GetErrorMessage());
     CArchive ar(&file, CArchive::store, 4096);
     doc.Serialize(ar);
