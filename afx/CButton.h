@@ -17,4 +17,5 @@ public:
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return !IsGroupBox(); }
+    BOOL IsMouseTransparent() const override { return IsGroupBox(); }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -107,7 +108,18 @@ BOOL CDocument::SaveRecoveryCopy() {
     for (int attempt = 1; attempt <= 100; ++attempt) {
         CString number;
         if (attempt > 1) number.Format(u" %d", attempt);
-        const CString path = folder + u"/" + title + u" (recovered " + CString::FromUtf8(stamp) + number + u")" + extension;
+        const CString tail = u" (recovered " + CString::FromUtf8(stamp) + number + u")" + extension;
+        // The name must fit a folder entry: a long title is cut, never inside a character.
+        const size_t room = NAME_MAX - std::min<size_t>(NAME_MAX, tail.ToPathBytes().size());
+        CString fitted = title;
+        while (!fitted.IsEmpty() && fitted.ToPathBytes().size() > room) {
+            int keep = fitted.GetLength() - 1;
+            if (keep > 0 && fitted[keep] >= 0xDC00 && fitted[keep] <= 0xDFFF && fitted[keep - 1] >= 0xD800 &&
+                fitted[keep - 1] <= 0xDBFF)
+                --keep;
+            fitted = fitted.Left(keep);
+        }
+        const CString path = folder + u"/" + fitted + tail;
         CFile file;
         CFileException error;
         if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modeCreateNew, &error)) {

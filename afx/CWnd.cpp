@@ -138,7 +138,8 @@ BOOL CWnd::OnPaste(const CString&) { return FALSE; }
 CWnd* CWnd::ChildFromPoint(int row, int col) {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         CWnd* child = *it;
-        if (child->m_hWnd && (child->m_dwStyle & WS_VISIBLE) && child->m_rect.PtInRect(row, col))
+        if (child->m_hWnd && (child->m_dwStyle & WS_VISIBLE) && !child->IsMouseTransparent() &&
+            child->m_rect.PtInRect(row, col))
             return child->ChildFromPoint(row, col);
     }
     return this;

@@ -48,6 +48,8 @@ public:
     virtual BOOL OnPaste(const CString& text);
     virtual void RecalcLayout() {}                   // after the window's rectangle changed
     virtual BOOL CanTakeFocus() const { return FALSE; }
+    // A window that only frames others (a group box) lets the mouse through to what lies under it.
+    virtual BOOL IsMouseTransparent() const { return FALSE; }
     CWnd* ChildFromPoint(int row, int col);          // the deepest visible descendant at the cell, or this
 
     void MoveWindow(const CRect& rect);
