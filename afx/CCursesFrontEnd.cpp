@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <vector>
 
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -328,6 +329,12 @@ void CCursesFrontEnd::PlaceCursor(int row, int col, bool visible) {
 void CCursesFrontEnd::Flush() { wrefresh(stdscr); }
 
 int CCursesFrontEnd::Read(int& value) {
+    if (!m_pending.empty()) {
+        const auto [r, v] = m_pending.front();
+        m_pending.pop_front();
+        value = v;
+        return r;
+    }
     wint_t wc = 0;
     const int r = wget_wch(stdscr, &wc);
     value = static_cast<int>(wc);
@@ -488,8 +495,8 @@ CEvent CCursesFrontEnd::AfterEscape() {
 }
 
 CEvent CCursesFrontEnd::ReadPaste() {
-    // Everything up to the first end marker is text, whatever it holds: nothing in it is taken as
-    // a command.
+    // Everything up to the end marker is text, whatever it holds: nothing in it is taken as a
+    // command. The text may hold an end marker of its own (FinishPaste), which then cannot end it.
     std::u16string text;
     int idle = 0;
     while (!CTerminalGuard::IsCloseRequested()) {
@@ -504,22 +511,60 @@ CEvent CCursesFrontEnd::ReadPaste() {
             continue;
         }
         idle = 0;
-        if (r == KEY_CODE_YES) {
-            if (value == m_nPasteEnd) break;
-            if (value == KEY_RESIZE) {
-                clearok(curscr, TRUE);
-                m_bResizePending = true;
-            } else if (value != KEY_MOUSE) {
-                // A key that curses made of the pasted bytes: the bytes go back into the text.
-                if (char* seq = keybound(value, 0)) {
-                    for (const char* q = seq; *q && text.size() < MAX_PASTE; ++q)
-                        text += static_cast<char16_t>(static_cast<unsigned char>(*q));
-                    std::free(seq);
-                }
-            }
-            continue;
+        if (r == KEY_CODE_YES && value == m_nPasteEnd) {
+            FinishPaste(text);
+            break;
         }
-        if (text.size() < MAX_PASTE) AppendUtf16(text, static_cast<char32_t>(value));
+        AppendToPaste(text, r, value);
     }
     return CEvent::Paste(CString(std::move(text)));
+}
+
+void CCursesFrontEnd::AppendToPaste(std::u16string& text, int r, int value) {
+    if (r != KEY_CODE_YES) {
+        if (text.size() < MAX_PASTE) AppendUtf16(text, static_cast<char32_t>(value));
+    } else if (value == KEY_RESIZE) {
+        clearok(curscr, TRUE);
+        m_bResizePending = true;
+    } else if (value != KEY_MOUSE) {
+        // A key that curses made of the pasted bytes (the start marker among them): the bytes go
+        // back into the text.
+        if (char* seq = keybound(value, 0)) {
+            for (const char* q = seq; *q && text.size() < MAX_PASTE; ++q)
+                text += static_cast<char16_t>(static_cast<unsigned char>(*q));
+            std::free(seq);
+        }
+    }
+}
+
+// The terminal's own end marker comes last, right after the text, and the paste ends at the last
+// end marker before input goes quiet: one that more input follows at once, with another end
+// marker in it, was part of the pasted text, and joins it with what came after it. What comes
+// after the last marker is keys of its own and waits for NextEvent, in its order.
+void CCursesFrontEnd::FinishPaste(std::u16string& text) {
+    wtimeout(stdscr, m_nEscDelay);
+    for (;;) {
+        std::vector<std::pair<int, int>> ahead;
+        bool another = false;
+        while (ahead.size() < MAX_PASTE && !CTerminalGuard::IsCloseRequested()) {
+            int value = 0;
+            const int r = Read(value);
+            if (r == ERR) {
+                if (IsInputGone()) m_bClosed = true;
+                break;
+            }
+            if (r == KEY_CODE_YES && value == m_nPasteEnd) {
+                another = true;
+                break;
+            }
+            ahead.emplace_back(r, value);
+        }
+        if (!another) {
+            m_pending.insert(m_pending.begin(), ahead.begin(), ahead.end());
+            break;
+        }
+        if (text.size() < MAX_PASTE) text += u"\x1b[201~";
+        for (const auto& [r, value] : ahead) AppendToPaste(text, r, value);
+    }
+    wtimeout(stdscr, idleTimeoutMs);
 }

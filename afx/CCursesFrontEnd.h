@@ -4,6 +4,7 @@
 // as it found it, also when the program is ended by a signal or crashes.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,8 @@ private:
     bool TranslateMouse(CEvent& e) const;
     CEvent AfterEscape();
     CEvent ReadPaste();
+    void AppendToPaste(std::u16string& text, int r, int value);
+    void FinishPaste(std::u16string& text);
 
     CTerminalGuard m_guard;
     screen* m_pScreen = nullptr;
@@ -59,6 +62,8 @@ private:
     int m_nPasteBegin = 0;
     int m_nPasteEnd = 0;
     int m_nCursorShown = -1;
+    // Reads taken from curses and not yet used (after a paste's end marker): Read gives them first.
+    std::deque<std::pair<int, int>> m_pending;
     // Key codes that curses gave to the xterm forms of modified keys, with the key and modifiers.
     std::unordered_map<int, std::pair<int, UINT>> m_modifiedKeys;
 };

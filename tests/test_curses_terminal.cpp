@@ -162,8 +162,9 @@ TEST_F(CursesTerminal, DrawsAndDeliversKeysMousePasteAndResize) {
     for (const auto& m : mouse)
         EXPECT_EQ(Send(std::string("-H ") + m.bytes), std::vector<std::string>{m.event}) << m.bytes;
 
-    // Bracketed paste: the text between the markers is data, whatever it holds; after the first end
-    // marker the input is keys again.
+    // Bracketed paste: the text between the markers is data, whatever it holds, an end marker of its
+    // own included (input that follows an end marker at once and holds another one); after the
+    // last end marker the input is keys again.
     const struct {
         const char* bytes;
         std::vector<std::string> events;
@@ -173,7 +174,8 @@ TEST_F(CursesTerminal, DrawsAndDeliversKeysMousePasteAndResize) {
         // An arrow's sequences (the second one curses knows) stay text, and the start marker too.
         {"1b 5b 32 30 30 7e 61 1b 5b 41 1b 4f 41 1b 5b 32 30 30 7e 62 1b 5b 32 30 31 7e",
          {"paste a\\u001b[A\\u001bOA\\u001b[200~b"}},
-        {"1b 5b 32 30 30 7e 78 1b 5b 32 30 31 7e 79 1b 5b 32 30 31 7e", {"paste x", KeyLine('y')}},
+        {"1b 5b 32 30 30 7e 78 1b 5b 32 30 31 7e 79", {"paste x", KeyLine('y')}},
+        {"1b 5b 32 30 30 7e 78 1b 5b 32 30 31 7e 0d 11 1b 5b 32 30 31 7e 79", {"paste x\\u001b[201~\\u000d\\u0011", KeyLine('y')}},
     };
     for (const auto& p : pastes) EXPECT_EQ(Send(std::string("-H ") + p.bytes, p.events.size()), p.events) << p.bytes;
 
