@@ -1,0 +1,243 @@
+// Signals and the real terminal: tallivex runs in a tmux pane and is ended from outside, with a
+// signal or by losing its terminal, in several states and several times over. The terminal must
+// come back as it was every time, and a changed list must be kept in a new file of its own that
+// the next start names.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <ctime>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CLineItem.h"
+#include "tests/support/CFileBytes.h"
+#include "tests/support/CTempFolder.h"
+#include "tests/support/CTestSession.h"
+#include "tests/support/CTmuxSession.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string WithoutSize(const std::string& stty) { return std::regex_replace(stty, std::regex("rows [0-9]+; columns [0-9]+;"), ""); }
+
+// The child of a process (the program under the pane's shell), or 0.
+int ChildOf(int parent) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    int child = 0;
+    while (const dirent* entry = readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        // The stat line: pid (name) state ppid ...; the name may hold spaces, so read after the last ')'.
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) child = pid;
+    }
+    closedir(proc);
+    return child;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool ProcessGone(int pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z');
+}
+
+std::vector<std::string> Describe(const std::vector<CLineItem>& items) { return CTestSession::Describe(items); }
+
+class SignalsInTheTerminal : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!CTmuxSession::IsAvailable()) GTEST_SKIP() << "tmux is not installed";
+        std::filesystem::create_directories(m_strDocs);
+        std::filesystem::create_directories(m_strRecords);
+    }
+
+    // The program in an 80x24 pane under a shell that, once it has ended, records its status and
+    // the terminal settings and then reads what the terminal sends (cat -v): a paste then shows
+    // whether the program left bracketed paste on.
+    void StartWatched(const std::vector<std::string>& args = {}) {
+        std::filesystem::remove(m_strRecords + "/typed");
+        std::filesystem::remove(m_strRecords + "/status");
+        std::vector<std::string> argv = {"sh", "-c",
+                                         "\"$0\" --documents \"$@\"; echo $? > \"$R/status\"; stty -a > \"$R/after\"; "
+                                         "exec cat -v > \"$R/typed\"",
+                                         TALLIVEX_BINARY, m_strDocs};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_session.Start(argv, 80, 24, "TERM=tmux-256color R=" + m_strRecords);
+    }
+    void Expect(const std::string& text) {
+        ASSERT_TRUE(m_session.WaitForText(text)) << "waiting for \"" << text << "\" on\n" << m_session.Screen() << m_session.Stderr();
+    }
+    int ProgramPid() {
+        int pid = 0;
+        CTmuxSession::WaitFor([&] { return m_session.ProgramPid() > 0 && (pid = ChildOf(m_session.ProgramPid())) > 0; });
+        return pid;
+    }
+    std::string Doc(const std::string& name) const { return m_strDocs + "/" + name; }
+
+    CTempFolder m_folder;
+    std::string m_strDocs = m_folder.PathOf("docs");
+    std::string m_strRecords = m_folder.PathOf("records");
+    CTmuxSession m_session{m_folder.Path()};
+};
+
+TEST_F(SignalsInTheTerminal, EverySignalGivesTheTerminalBackAsItWasEveryTime) {
+    CTestSession::WriteList(Doc("Deck.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+    const struct {
+        const char* name;
+        int sig;
+        int status;
+    } signals[] = {{"SIGTERM", SIGTERM, 0}, {"SIGHUP", SIGHUP, 0}, {"SIGSEGV", SIGSEGV, 128 + SIGSEGV}, {"SIGABRT", SIGABRT, 128 + SIGABRT}};
+    // Where the program stands when the signal comes: the document list; a list with the item
+    // dialog open (cursor shown, text half typed); a list with a menu open.
+    const struct {
+        const char* name;
+        const char* keys;
+        const char* shows;
+    } states[] = {{"the document list", "", "Deck"}, {"the item dialog", "Enter IC G r", "List Maint"}, {"a menu", "Enter M-l", "Change"}};
+    for (const auto& s : signals) {
+        for (int run = 0; run < 3; ++run) {
+            const auto& state = states[run];
+            SCOPED_TRACE(std::string(s.name) + " on " + state.name);
+            StartWatched();
+            ASSERT_NO_FATAL_FAILURE(Expect("Deck"));
+            if (*state.keys) m_session.SendKeys(state.keys);
+            ASSERT_NO_FATAL_FAILURE(Expect(state.shows));
+            const int pid = ProgramPid();
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(::kill(pid, s.sig), 0);
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/status").empty(); })) << m_session.Screen();
+            EXPECT_EQ(std::atoi(ReadFile(m_strRecords + "/status").c_str()), s.status);
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/after").empty(); }));
+            EXPECT_EQ(m_session.SettingsBefore(), WithoutSize(ReadFile(m_strRecords + "/after")));
+            EXPECT_EQ(m_session.Tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{cursor_flag}'"), "0 0 1\n");
+            // Bracketed paste is off: the paste reaches the shell's reader without its markers.
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return std::filesystem::exists(m_strRecords + "/typed"); }));
+            m_session.Tmux("set-buffer -b probe 'pasted'");
+            m_session.Tmux("paste-buffer -p -d -b probe -t e2e");
+            m_session.SendKeys("Enter");
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ReadFile(m_strRecords + "/typed").find('\n') != std::string::npos; }));
+            EXPECT_EQ(ReadFile(m_strRecords + "/typed"), "pasted\n");
+        }
+    }
+}
+
+// Files named as a recovery copy of Deck would be for every second around now: the copy must
+// find a name of its own and leave them alone.
+std::vector<std::string> MakeDecoys(const std::string& folder) {
+    std::vector<std::string> decoys;
+    const time_t now = time(nullptr);
+    for (time_t t = now - 1; t <= now + 30; ++t) {
+        struct tm local {};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+        const std::string path = folder + "/Deck (recovered " + stamp + ").tx";
+        CTestSession::WriteList(path, {CTestSession::Item(u"Decoy", 1, 1, 1)});
+        decoys.push_back(path);
+    }
+    return decoys;
+}
+
+TEST_F(SignalsInTheTerminal, AChangedListEndedFromOutsideIsKeptInANewFileThatTheNextStartNames) {
+    const std::vector<CLineItem> deck = {CTestSession::Item(u"Tile", 3, 10, 30)};
+    const std::vector<CLineItem> changed = {CTestSession::Item(u"Tile", 3, 10, 30), CTestSession::Item(u"Grout", 2, 5, 10)};
+    struct Keys {
+        const char* keys;
+        const char* shows;
+    };
+    const struct {
+        const char* name;
+        std::vector<Keys> steps;  // after the item is added; each step waits for its text
+        int sig;                  // 0: the terminal goes away
+    } endings[] = {
+        {"SIGHUP on the list screen", {}, SIGHUP},
+        {"SIGTERM while the close question asks", {{"Escape", "Would you like to save"}}, SIGTERM},
+        {"SIGHUP in the Save As of a Yes", {{"Escape", "Would you like to save"}, {"y", "Folder:"}}, SIGHUP},
+        {"the terminal lost with the item dialog open", {{"IC", "List Maint"}, {"S a n d", "Sand"}}, 0},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.name);
+        std::filesystem::remove_all(m_strDocs);
+        std::filesystem::create_directories(m_strDocs);
+        CTestSession::WriteList(Doc("Deck.tx"), deck);
+        const std::vector<std::string> decoys = MakeDecoys(m_strDocs);
+        const Bytes deckBytes = CFileBytes::Read(Doc("Deck.tx"));
+        const Bytes decoyBytes = CFileBytes::Read(decoys.front());
+
+        m_session.Start({TALLIVEX_BINARY, "--documents", m_strDocs, Doc("Deck.tx")});
+        ASSERT_NO_FATAL_FAILURE(Expect("Tile"));
+        m_session.SendKeys("IC");
+        ASSERT_NO_FATAL_FAILURE(Expect("List Maint"));
+        m_session.Type("Grout");
+        m_session.SendKeys("Tab 2 Tab 5 Enter");
+        ASSERT_NO_FATAL_FAILURE(Expect("40.00"));  // the new total: Grout is in
+        for (const Keys& step : e.steps) {
+            m_session.SendKeys(step.keys);
+            ASSERT_NO_FATAL_FAILURE(Expect(step.shows));
+        }
+        const int pid = m_session.ProgramPid();
+        ASSERT_GT(pid, 0);
+        if (e.sig) {
+            ASSERT_EQ(::kill(pid, e.sig), 0);
+            ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
+            EXPECT_EQ(m_session.ExitStatus(), 0);
+            EXPECT_EQ(m_session.SettingsBefore(), m_session.SettingsAfter());
+        } else {
+            m_session.Tmux("kill-server");
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ProcessGone(pid); })) << "the program outlived its terminal";
+        }
+
+        // One new file, under a name of its own, holding the changed list; nothing else touched.
+        std::vector<std::string> fresh;
+        for (const auto& entry : std::filesystem::directory_iterator(m_strDocs)) {
+            const std::string path = entry.path().string();
+            if (std::find(decoys.begin(), decoys.end(), path) == decoys.end() && entry.path().filename() != "Deck.tx" &&
+                entry.path().filename().string()[0] != '.')
+                fresh.push_back(path);
+        }
+        ASSERT_EQ(fresh.size(), 1u) << CTempFolder::Listing(m_strDocs);
+        const std::string leaf = std::filesystem::path(fresh[0]).filename().string();
+        EXPECT_TRUE(std::regex_match(leaf, std::regex(R"(Deck \(recovered [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.[0-9]{2}( [0-9]+)?\)\.tx)")))
+            << leaf;
+        EXPECT_EQ(Describe(CTestSession::ReadList(fresh[0])), Describe(changed));
+        EXPECT_EQ(CFileBytes::Read(Doc("Deck.tx")), deckBytes);
+        for (const std::string& decoy : decoys) EXPECT_EQ(CFileBytes::Read(decoy), decoyBytes) << decoy;
+
+        // The next start says where the list was kept, once.
+        m_session.Start({TALLIVEX_BINARY, "--documents", m_strDocs});
+        ASSERT_NO_FATAL_FAILURE(Expect("were kept in:"));
+        ASSERT_NO_FATAL_FAILURE(Expect(leaf.substr(5)));  // "(recovered ...).tx", on a line of its own
+        m_session.SendKeys("Enter");
+        ASSERT_TRUE(m_session.WaitUntilGone("were kept in:")) << m_session.Screen();
+        EXPECT_FALSE(std::filesystem::exists(Doc(".tallivex-recovered")));
+        m_session.SendKeys("C-q");
+        ASSERT_TRUE(m_session.WaitExit());
+        m_session.Start({TALLIVEX_BINARY, "--documents", m_strDocs});
+        ASSERT_NO_FATAL_FAILURE(Expect("Deck"));
+        EXPECT_EQ(m_session.Screen().find("were kept in:"), std::string::npos);
+        m_session.SendKeys("C-q");
+        ASSERT_TRUE(m_session.WaitExit());
+    }
+}
+
+}  // namespace
