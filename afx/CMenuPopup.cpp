@@ -5,18 +5,26 @@
 #include "afx/AfxText.h"
 #include "afx/CWinApp.h"
 
-CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) : m_popup(popup) {
-    int width = 8;
+CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) : m_popup(popup), m_nLeft(nLeft) {
     for (const AFX_MENU_ITEM& item : popup.items)
-        if (item.nID) width = std::max(width, AfxTextWidth(std::u16string_view(item.lpszText)) + 4);
-    const int height = static_cast<int>(popup.items.size()) + 2;
-    int cols = 80;
-    if (CWinApp* app = AfxGetApp()) cols = app->GetScreen().GetCols();
-    const int left = std::max(0, std::min(nLeft, cols - width));
-    const int top = std::max(0, nButtonRow - height);
-    Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, CRect(left, top, left + width, top + height), nullptr, 0);
+        if (item.nID) m_nWidth = std::max(m_nWidth, AfxTextWidth(std::u16string_view(item.lpszText)) + 4);
+    if (CWinApp* app = AfxGetApp()) m_nRowsBelow = app->GetScreen().GetRows() - nButtonRow;
+    Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, Placed(nLeft, nButtonRow), nullptr, 0);
     while (m_nSelected < static_cast<int>(popup.items.size()) && popup.items[static_cast<size_t>(m_nSelected)].nID == 0)
         ++m_nSelected;
+}
+
+CRect CMenuPopup::Placed(int nLeft, int nButtonRow) const {
+    const int height = static_cast<int>(m_popup.items.size()) + 2;
+    int cols = 80;
+    if (CWinApp* app = AfxGetApp()) cols = app->GetScreen().GetCols();
+    const int left = std::max(0, std::min(nLeft, cols - m_nWidth));
+    const int top = std::max(0, nButtonRow - height);
+    return CRect(left, top, left + m_nWidth, top + height);
+}
+
+void CMenuPopup::OnScreenResized() {
+    if (CWinApp* app = AfxGetApp()) MoveWindow(Placed(m_nLeft, app->GetScreen().GetRows() - m_nRowsBelow));
 }
 
 int CMenuPopup::Track() {

@@ -14,6 +14,8 @@ public:
     // The command of the chosen item, 0 when closed without a choice, or kPrevious / kNext.
     int Track();
 
+    // Above its button still, which stays on the bottom row.
+    void OnScreenResized() override;
     void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     void DispatchEvent(const CEvent& e) override;
@@ -23,6 +25,13 @@ private:
     void Move(int nStep);
     void Choose(int nIndex);
 
+    // Where it stands: its left edge left of nLeft only as far as the screen needs, its bottom
+    // edge on the row above the button.
+    CRect Placed(int nLeft, int nButtonRow) const;
+
     const AFX_MENU_POPUP& m_popup;
     int m_nSelected = 0;
+    int m_nWidth = 8;
+    int m_nLeft = 0;
+    int m_nRowsBelow = 1;  // the button's row, counted from the bottom of the screen
 };

@@ -105,7 +105,7 @@ void CWinApp::SetFrontEnd(CFrontEnd* pFrontEnd) {
 void CWinApp::RelayoutAll() {
     if (m_pMainWnd) m_pMainWnd->MoveWindow(CRect(0, 0, m_screen.GetCols(), m_screen.GetRows()));
     for (CWnd* pWnd : m_modal)
-        if (pWnd != m_pMainWnd) pWnd->CenterWindow();
+        if (pWnd != m_pMainWnd) pWnd->OnScreenResized();
 }
 
 CEvent CWinApp::NextEvent() {

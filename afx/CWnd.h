@@ -66,6 +66,8 @@ public:
     BOOL ShowWindow(BOOL bShow);
     BOOL IsWindowVisible() const;
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    // The screen changed size while this modal window shows: it takes its place again, the middle.
+    virtual void OnScreenResized() { CenterWindow(); }
 
     CWnd* SetFocus();
     static CWnd* GetFocus();
