@@ -66,13 +66,22 @@ class ThousandResizes : public testing::TestWithParam<ResizeCase> {};
 TEST_P(ThousandResizes, LeaveTheScreenAsAStartAtTheLastSizeShowsIt) {
     const ResizeCase& c = GetParam();
     std::mt19937 random(20261218);
+    // Mostly sizes a terminal has; now and then none, one cell, a sliver, or the largest screen.
     auto size = [&](int& rows, int& cols) {
-        switch (random() % 10) {
-        case 0: rows = cols = 1; break;
-        case 1: rows = cols = 0; break;
-        case 2: rows = 1 + static_cast<int>(random() % 20); cols = 1 + static_cast<int>(random() % 60); break;
-        case 3: rows = 200 + static_cast<int>(random() % 100); cols = 300 + static_cast<int>(random() % 200); break;
-        default: rows = 18 + static_cast<int>(random() % 40); cols = 50 + static_cast<int>(random() % 120); break;
+        const auto kind = random() % 1000;
+        if (kind < 80) {
+            rows = cols = 1;
+        } else if (kind < 120) {
+            rows = cols = 0;
+        } else if (kind < 250) {
+            rows = 1 + static_cast<int>(random() % 20);
+            cols = 1 + static_cast<int>(random() % 60);
+        } else if (kind < 253) {
+            rows = CScreen::MAX_ROWS + static_cast<int>(random() % 10);
+            cols = CScreen::MAX_COLS + static_cast<int>(random() % 10);
+        } else {
+            rows = 18 + static_cast<int>(random() % 40);
+            cols = 50 + static_cast<int>(random() % 120);
         }
     };
     CTempFolder shared;
