@@ -88,32 +88,17 @@ CString CString::FromPathBytes(std::string_view bytes) {
     return CString(std::move(out));
 }
 
-std::string CString::ToUtf8() const {
+// UTF-8 of the units; a lone surrogate becomes U+FFFD, except that a file name's escaped bytes
+// (U+DC80..U+DCFF) become those bytes again when bKeepEscapedBytes.
+static std::string EncodeUtf8(const std::u16string& str, bool bKeepEscapedBytes) {
     std::string out;
-    out.reserve(m_str.size());
-    for (size_t i = 0; i < m_str.size(); ++i) {
-        const char16_t u = m_str[i];
-        if (IsHighSurrogate(u) && i + 1 < m_str.size() && IsLowSurrogate(m_str[i + 1])) {
-            AfxAppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (m_str[i + 1] - 0xDC00u));
+    out.reserve(str.size());
+    for (size_t i = 0; i < str.size(); ++i) {
+        const char16_t u = str[i];
+        if (IsHighSurrogate(u) && i + 1 < str.size() && IsLowSurrogate(str[i + 1])) {
+            AfxAppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (str[i + 1] - 0xDC00u));
             ++i;
-        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
-            AfxAppendUtf8(out, 0xFFFD);
-        } else {
-            AfxAppendUtf8(out, u);
-        }
-    }
-    return out;
-}
-
-std::string CString::ToPathBytes() const {
-    std::string out;
-    out.reserve(m_str.size());
-    for (size_t i = 0; i < m_str.size(); ++i) {
-        const char16_t u = m_str[i];
-        if (IsHighSurrogate(u) && i + 1 < m_str.size() && IsLowSurrogate(m_str[i + 1])) {
-            AfxAppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (m_str[i + 1] - 0xDC00u));
-            ++i;
-        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+        } else if (bKeepEscapedBytes && u >= 0xDC80 && u <= 0xDCFF) {
             out += static_cast<char>(u - 0xDC00);
         } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             AfxAppendUtf8(out, 0xFFFD);
@@ -123,6 +108,10 @@ std::string CString::ToPathBytes() const {
     }
     return out;
 }
+
+std::string CString::ToUtf8() const { return EncodeUtf8(m_str, false); }
+
+std::string CString::ToPathBytes() const { return EncodeUtf8(m_str, true); }
 
 int CString::Find(char16_t ch, int nStart) const {
     if (nStart < 0) nStart = 0;
