@@ -85,7 +85,8 @@ TEST_F(PasteInTheTerminal, APasteIsTextWhateverItHolds) {
     m_session.SendKeys("n");
     ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
     EXPECT_EQ(CTestSession::Describe(CTestSession::ReadList(m_strDocs + "/Pasted.tx")),
-              CTestSession::Describe(std::vector<CLineItem>{CTestSession::Item(u"Ti[31mleGr]0;PWNEDout[201~Evil", 12, 3, 36)}));
+              CTestSession::Describe(
+                  std::vector<CLineItem>{CTestSession::Item(u"Ti[31mleGr]0;PWNEDout[201~Evil", 12, 3, 36)}));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ Shown Capture(CHeadlessFrontEnd& fe, int nRows, int nCols) {
 // The session: the shared Deck.tx opened (so that a Save As starts in the same folder), the keys
 // typed, then whatever `after` queues. Its own documents folder lists Deck.tx and Other.tx with
 // the same dates in every session.
-void Play(const ResizeCase& c, const std::string& deck, int nRows, int nCols, const std::function<void(CTestSession&)>& after) {
+void Play(const ResizeCase& c, const std::string& deck, int nRows, int nCols,
+          const std::function<void(CTestSession&)>& after) {
     CTestSession s(nRows, nCols);
     for (const std::string& name : {std::string("Deck.tx"), std::string("Other.tx")}) {
         std::filesystem::copy_file(deck, s.PathOf(name));

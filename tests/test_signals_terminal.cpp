@@ -30,7 +30,9 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-std::string WithoutSize(const std::string& stty) { return std::regex_replace(stty, std::regex("rows [0-9]+; columns [0-9]+;"), ""); }
+std::string WithoutSize(const std::string& stty) {
+    return std::regex_replace(stty, std::regex("rows [0-9]+; columns [0-9]+;"), "");
+}
 
 // The child of a process (the program under the pane's shell), or 0.
 int ChildOf(int parent) {
@@ -85,11 +87,13 @@ protected:
         m_session.Start(argv, 80, 24, "TERM=tmux-256color R=" + m_strRecords);
     }
     void Expect(const std::string& text) {
-        ASSERT_TRUE(m_session.WaitForText(text)) << "waiting for \"" << text << "\" on\n" << m_session.Screen() << m_session.Stderr();
+        ASSERT_TRUE(m_session.WaitForText(text)) << "waiting for \"" << text << "\" on\n"
+                                                 << m_session.Screen() << m_session.Stderr();
     }
     int ProgramPid() {
         int pid = 0;
-        CTmuxSession::WaitFor([&] { return m_session.ProgramPid() > 0 && (pid = ChildOf(m_session.ProgramPid())) > 0; });
+        CTmuxSession::WaitFor(
+            [&] { return m_session.ProgramPid() > 0 && (pid = ChildOf(m_session.ProgramPid())) > 0; });
         return pid;
     }
     std::string Doc(const std::string& name) const { return m_strDocs + "/" + name; }
@@ -106,14 +110,19 @@ TEST_F(SignalsInTheTerminal, EverySignalGivesTheTerminalBackAsItWasEveryTime) {
         const char* name;
         int sig;
         int status;
-    } signals[] = {{"SIGTERM", SIGTERM, 0}, {"SIGHUP", SIGHUP, 0}, {"SIGSEGV", SIGSEGV, 128 + SIGSEGV}, {"SIGABRT", SIGABRT, 128 + SIGABRT}};
+    } signals[] = {{"SIGTERM", SIGTERM, 0},
+                   {"SIGHUP", SIGHUP, 0},
+                   {"SIGSEGV", SIGSEGV, 128 + SIGSEGV},
+                   {"SIGABRT", SIGABRT, 128 + SIGABRT}};
     // Where the program stands when the signal comes: the document list; a list with the item
     // dialog open (cursor shown, text half typed); a list with a menu open.
     const struct {
         const char* name;
         const char* keys;
         const char* shows;
-    } states[] = {{"the document list", "", "Deck"}, {"the item dialog", "Enter IC G r", "List Maint"}, {"a menu", "Enter M-l", "Change"}};
+    } states[] = {{"the document list", "", "Deck"},
+                  {"the item dialog", "Enter IC G r", "List Maint"},
+                  {"a menu", "Enter M-l", "Change"}};
     for (const auto& s : signals) {
         for (int run = 0; run < 3; ++run) {
             const auto& state = states[run];
@@ -125,17 +134,20 @@ TEST_F(SignalsInTheTerminal, EverySignalGivesTheTerminalBackAsItWasEveryTime) {
             const int pid = ProgramPid();
             ASSERT_GT(pid, 0);
             ASSERT_EQ(::kill(pid, s.sig), 0);
-            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/status").empty(); })) << m_session.Screen();
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/status").empty(); }))
+                << m_session.Screen();
             EXPECT_EQ(std::atoi(ReadFile(m_strRecords + "/status").c_str()), s.status);
             ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/after").empty(); }));
             EXPECT_EQ(m_session.SettingsBefore(), WithoutSize(ReadFile(m_strRecords + "/after")));
-            EXPECT_EQ(m_session.Tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{cursor_flag}'"), "0 0 1\n");
+            EXPECT_EQ(m_session.Tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{cursor_flag}'"),
+                      "0 0 1\n");
             // Bracketed paste is off: the paste reaches the shell's reader without its markers.
             ASSERT_TRUE(CTmuxSession::WaitFor([&] { return std::filesystem::exists(m_strRecords + "/typed"); }));
             m_session.Tmux("set-buffer -b probe 'pasted'");
             m_session.Tmux("paste-buffer -p -d -b probe -t e2e");
             m_session.SendKeys("Enter");
-            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ReadFile(m_strRecords + "/typed").find('\n') != std::string::npos; }));
+            ASSERT_TRUE(CTmuxSession::WaitFor(
+                [&] { return ReadFile(m_strRecords + "/typed").find('\n') != std::string::npos; }));
             EXPECT_EQ(ReadFile(m_strRecords + "/typed"), "pasted\n");
         }
     }
@@ -160,7 +172,8 @@ std::vector<std::string> MakeDecoys(const std::string& folder) {
 
 TEST_F(SignalsInTheTerminal, AChangedListEndedFromOutsideIsKeptInANewFileThatTheNextStartNames) {
     const std::vector<CLineItem> deck = {CTestSession::Item(u"Tile", 3, 10, 30)};
-    const std::vector<CLineItem> changed = {CTestSession::Item(u"Tile", 3, 10, 30), CTestSession::Item(u"Grout", 2, 5, 10)};
+    const std::vector<CLineItem> changed = {CTestSession::Item(u"Tile", 3, 10, 30),
+                                            CTestSession::Item(u"Grout", 2, 5, 10)};
     struct Keys {
         const char* keys;
         const char* shows;
@@ -217,7 +230,9 @@ TEST_F(SignalsInTheTerminal, AChangedListEndedFromOutsideIsKeptInANewFileThatThe
         }
         ASSERT_EQ(fresh.size(), 1u) << CTempFolder::Listing(m_strDocs);
         const std::string leaf = std::filesystem::path(fresh[0]).filename().string();
-        EXPECT_TRUE(std::regex_match(leaf, std::regex(R"(Deck \(recovered [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.[0-9]{2}( [0-9]+)?\)\.tx)")))
+        EXPECT_TRUE(std::regex_match(
+            leaf,
+            std::regex(R"(Deck \(recovered [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.[0-9]{2}( [0-9]+)?\)\.tx)")))
             << leaf;
         EXPECT_EQ(Describe(CTestSession::ReadList(fresh[0])), Describe(changed));
         EXPECT_EQ(CFileBytes::Read(Doc("Deck.tx")), deckBytes);

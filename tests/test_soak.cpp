@@ -77,13 +77,16 @@ TEST(SoakFinds, AListWithALongNameIsKeptWhenInputEnds) {
     EXPECT_EQ(s.Run({s.PathOf(name + ".tx")}), 0);
     std::vector<std::string> copies;
     for (const auto& entry : std::filesystem::directory_iterator(s.Folder().Path()))
-        if (entry.path().filename().string().find(" (recovered ") != std::string::npos) copies.push_back(entry.path().filename().string());
+        if (entry.path().filename().string().find(" (recovered ") != std::string::npos)
+            copies.push_back(entry.path().filename().string());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_LE(copies[0].size(), 255u);
     EXPECT_TRUE(copies[0].starts_with(name.substr(0, 200))) << copies[0];
-    EXPECT_FALSE(CString::FromPathBytes(copies[0]).ToUtf8().find("\xEF\xBF\xBD") != std::string::npos) << "a character was cut";
+    EXPECT_FALSE(CString::FromPathBytes(copies[0]).ToUtf8().find("\xEF\xBF\xBD") != std::string::npos)
+        << "a character was cut";
     EXPECT_EQ(CTestSession::Describe(CTestSession::ReadList(s.PathOf(copies[0]))),
-              CTestSession::Describe(std::vector<CLineItem>{CTestSession::Item(u"Tile", 3, 10, 30), CTestSession::Item(u"Grout", 2, 5, 10)}));
+              CTestSession::Describe(std::vector<CLineItem>{CTestSession::Item(u"Tile", 3, 10, 30),
+                                                            CTestSession::Item(u"Grout", 2, 5, 10)}));
 }
 
 }  // namespace

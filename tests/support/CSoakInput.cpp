@@ -90,7 +90,8 @@ std::u16string CSoakInput::NumberText() {
         static const char* const specials[] = {"inf", "-inf", "Infinity", "-INF", "nan", "-nan", "NaN"};
         if (Chance(700)) return Ascii(specials[Below(7)]);
         const char* sign = Chance(300) ? "-" : "";
-        std::snprintf(buf, sizeof buf, "%snan(0x%llx)", sign, static_cast<unsigned long long>(1 + m_random() % kMantissa));
+        std::snprintf(buf, sizeof buf, "%snan(0x%llx)", sign,
+                      static_cast<unsigned long long>(1 + m_random() % kMantissa));
         return Ascii(buf);
     }
     case 5: {  // past the range: infinity or zero, by digits and exponent together

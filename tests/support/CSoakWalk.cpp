@@ -191,7 +191,8 @@ void CSoakWalk::Seed() {
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<CLineItem> odd = {
         CTestSession::Item(u"", -0.0, 1e-310, 7, nan, negativeNan),
-        CTestSession::Item(u"Big", std::numeric_limits<double>::max(), -inf, -inf, std::numeric_limits<double>::denorm_min(), 0.1 + 0.2),
+        CTestSession::Item(u"Big", std::numeric_limits<double>::max(), -inf, -inf,
+                           std::numeric_limits<double>::denorm_min(), 0.1 + 0.2),
         CTestSession::Item(u"Lone \xD800 surrogate", nan, 2, nan),
         CTestSession::Item(std::u16string(300, u'\u6F22').c_str(), 1, 1, 1),
     };
@@ -228,7 +229,8 @@ void CSoakWalk::Seed() {
     CFileBytes::Write(m_folder.PathOf("notes.txt"), CFileBytes::Hex("41 42 0A"));
     m_dSalesTax = 8.25;
     m_dProfitMargin = 20;
-    CFileBytes::Write(m_folder.PathOf(kProfileName), CFileBytes::Concat({CFileBytes::Double(8.25), CFileBytes::Double(20)}));
+    CFileBytes::Write(m_folder.PathOf(kProfileName),
+                      CFileBytes::Concat({CFileBytes::Double(8.25), CFileBytes::Double(20)}));
 }
 
 std::string CSoakWalk::Run() {
@@ -248,7 +250,7 @@ void CSoakWalk::StartRun() {
     }
     m_pApp = std::make_unique<CTallivexApp>();
     m_pFrontEnd = std::make_unique<CHeadlessFrontEnd>(m_nRows, m_nCols);
-    m_bRunEnded = m_bKilled = false;
+    m_bKilled = false;
     m_bOpen = m_bClosing = false;
     m_bSaveFromClose = m_bAdopt = false;
     m_messages.clear();
@@ -372,9 +374,12 @@ bool CSoakWalk::Fail(const std::string& what) {
 
 std::string CSoakWalk::Where() const {
     std::string where = UiName(static_cast<int>(m_ui));
-    if (m_ui == EUi::message && !m_messages.empty()) where += std::string(" (") + MessageName(static_cast<int>(m_messages.front())) + ")";
+    if (m_ui == EUi::message && !m_messages.empty())
+        where += std::string(" (") + MessageName(static_cast<int>(m_messages.front())) + ")";
     where += ", " + std::to_string(m_nRows) + "x" + std::to_string(m_nCols);
-    if (m_bOpen) where += ", list \"" + m_strTitle.ToUtf8() + "\" of " + std::to_string(m_items.size()) + " items, changed " + std::to_string(m_nChanged);
+    if (m_bOpen)
+        where += ", list \"" + m_strTitle.ToUtf8() + "\" of " + std::to_string(m_items.size()) + " items, changed " +
+                 std::to_string(m_nChanged);
     return where;
 }
 
@@ -478,9 +483,12 @@ bool CSoakWalk::Check() {
                     ", the walk expects " + UiName(static_cast<int>(m_ui)));
 
     if (m_ui == EUi::message) {
-        static const char16_t* const texts[] = {u"Please enter a number.", u"Are you sure you want to delete this record?",
-                                                u"You have made changes to your list.", u"already exists.",
-                                                u"Unable to save Tallivex file!", u"Unable to open ",
+        static const char16_t* const texts[] = {u"Please enter a number.",
+                                                u"Are you sure you want to delete this record?",
+                                                u"You have made changes to your list.",
+                                                u"already exists.",
+                                                u"Unable to save Tallivex file!",
+                                                u"Unable to open ",
                                                 u"When Tallivex was last ended, unsaved changes were kept in:"};
         const std::u16string text = NoSpaces(CString::FromUtf8(MessageText()).Str());
         if (text.find(NoSpaces(texts[static_cast<int>(m_messages.front())])) == std::u16string::npos)
@@ -497,7 +505,8 @@ bool CSoakWalk::Check() {
     if (m_ui == EUi::menu) {
         const int selection = dynamic_cast<CMenuPopup*>(focus)->GetSelection();
         if (selection != m_nMenuSelection)
-            return Fail("the menu's selection is " + std::to_string(selection) + ", expected " + std::to_string(m_nMenuSelection));
+            return Fail("the menu's selection is " + std::to_string(selection) + ", expected " +
+                        std::to_string(m_nMenuSelection));
     }
     if (m_ui == EUi::docList) {
         CCeDocList* pList = pTemplate->m_pDocList;
@@ -505,20 +514,24 @@ bool CSoakWalk::Check() {
         for (int i = 0; i < pList->GetFileCount(); ++i) listed.push_back(pList->GetFilePath(i).ToPathBytes());
         if (listed != m_docFiles)
             return Fail("the document list shows " + std::to_string(listed.size()) + " files, expected " +
-                        std::to_string(m_docFiles.size()) + (listed.size() == m_docFiles.size() ? " in another order" : ""));
+                        std::to_string(m_docFiles.size()) +
+                        (listed.size() == m_docFiles.size() ? " in another order" : ""));
     }
     if (m_bCheckSaved) {
         m_bCheckSaved = false;
-        if (CTestSession::Describe(CTestSession::ReadList(m_strSavedPath)) != CTestSession::Describe(m_files[m_strSavedPath].items))
+        if (CTestSession::Describe(CTestSession::ReadList(m_strSavedPath)) !=
+            CTestSession::Describe(m_files[m_strSavedPath].items))
             return Fail(Leaf(m_strSavedPath) + " does not read back as the list that was saved");
     }
-    if (m_ui == EUi::message && m_messages.front() == EMessage::recoveryNote && std::filesystem::exists(m_folder.PathOf(kNoteName)))
+    if (m_ui == EUi::message && m_messages.front() == EMessage::recoveryNote &&
+        std::filesystem::exists(m_folder.PathOf(kNoteName)))
         return Fail("the recovery note is still there while it is shown");
     if (!CheckDocument() || !CheckTable() || !CheckDialog()) return false;
     if (m_bProfileWritten) {
         m_bProfileWritten = false;
         const Bytes wanted = CFileBytes::Concat({CFileBytes::Double(m_dSalesTax), CFileBytes::Double(m_dProfitMargin)});
-        if (CFileBytes::Read(m_folder.PathOf(kProfileName)) != wanted) return Fail("the profile file does not hold the profile");
+        if (CFileBytes::Read(m_folder.PathOf(kProfileName)) != wanted)
+            return Fail("the profile file does not hold the profile");
     }
 
     // The screen: a notice while the terminal is too small, else the frame's own row on top.
@@ -526,8 +539,10 @@ bool CSoakWalk::Check() {
     if (!ScreenUsable()) {
         if (m_nRows > 0 && m_nCols > 0) {
             const std::string notice = m_pFrontEnd->GetLine(std::max(0, (m_nRows - 3) / 2));
-            const std::string wanted = std::string("Tallivex needs a larger terminal.").substr(0, static_cast<size_t>(m_nCols));
-            if (notice.rfind(wanted, 0) != 0) return Fail("a terminal too small shows \"" + notice + "\", not the notice");
+            const std::string wanted =
+                std::string("Tallivex needs a larger terminal.").substr(0, static_cast<size_t>(m_nCols));
+            if (notice.rfind(wanted, 0) != 0)
+                return Fail("a terminal too small shows \"" + notice + "\", not the notice");
         }
     } else if (m_ui == EUi::list && top.find("[ok]") == std::string::npos) {
         return Fail("the list screen's top row has no [ok]: \"" + top + "\"");
@@ -543,29 +558,34 @@ bool CSoakWalk::CheckDocument() {
     if (!m_bOpen) return pDoc ? Fail("a list is open that the walk has closed") : true;
     if (!pDoc) return Fail("the list is gone");
     if (pDoc->GetItemCount() != static_cast<int>(m_items.size()))
-        return Fail("the list holds " + std::to_string(pDoc->GetItemCount()) + " items, expected " + std::to_string(m_items.size()));
+        return Fail("the list holds " + std::to_string(pDoc->GetItemCount()) + " items, expected " +
+                    std::to_string(m_items.size()));
     for (size_t i = 0; i < m_items.size(); ++i) {
         const CLineItem item = pDoc->GetItem(static_cast<int>(i));
         CLineItem& want = m_items[i];
         // The payload of a NaN that a product works out is the machine's; the walk takes it.
         if (m_computedTotal[i] && std::isnan(want.m_dTotal) && std::isnan(item.m_dTotal)) want.m_dTotal = item.m_dTotal;
-        if (item.m_strName != want.m_strName || !SameBits(item.m_dPrice, want.m_dPrice) || !SameBits(item.m_dQty, want.m_dQty) ||
-            !SameBits(item.m_dWidth, want.m_dWidth) || !SameBits(item.m_dHeight, want.m_dHeight) ||
-            !SameBits(item.m_dTotal, want.m_dTotal))
-            return Fail("item " + std::to_string(i) + " is \"" + Shown(CString::FromUtf8(CTestSession::Describe(item)).Str()) +
-                        "\", expected \"" + Shown(CString::FromUtf8(CTestSession::Describe(want)).Str()) + "\"");
+        if (item.m_strName != want.m_strName || !SameBits(item.m_dPrice, want.m_dPrice) ||
+            !SameBits(item.m_dQty, want.m_dQty) || !SameBits(item.m_dWidth, want.m_dWidth) ||
+            !SameBits(item.m_dHeight, want.m_dHeight) || !SameBits(item.m_dTotal, want.m_dTotal))
+            return Fail("item " + std::to_string(i) + " is \"" +
+                        Shown(CString::FromUtf8(CTestSession::Describe(item)).Str()) + "\", expected \"" +
+                        Shown(CString::FromUtf8(CTestSession::Describe(want)).Str()) + "\"");
     }
-    if (!SameBits(pDoc->m_profile.m_dSalesTax, m_dSalesTax) || !SameBits(pDoc->m_profile.m_dProfitMargin, m_dProfitMargin))
+    if (!SameBits(pDoc->m_profile.m_dSalesTax, m_dSalesTax) ||
+        !SameBits(pDoc->m_profile.m_dProfitMargin, m_dProfitMargin))
         return Fail("the list's profile is " + AfxFormatDouble(pDoc->m_profile.m_dSalesTax).ToUtf8() + " / " +
                     AfxFormatDouble(pDoc->m_profile.m_dProfitMargin).ToUtf8() + ", expected " +
                     AfxFormatDouble(m_dSalesTax).ToUtf8() + " / " + AfxFormatDouble(m_dProfitMargin).ToUtf8());
-    if (pDoc->GetPathName().ToPathBytes() != m_strPath) return Fail("the list's path is \"" + pDoc->GetPathName().ToUtf8() + "\"");
+    if (pDoc->GetPathName().ToPathBytes() != m_strPath)
+        return Fail("the list's path is \"" + pDoc->GetPathName().ToUtf8() + "\"");
     if (pDoc->GetTitle() != m_strTitle) return Fail("the list's title is \"" + pDoc->GetTitle().ToUtf8() + "\"");
     auto* pView = dynamic_cast<CTallivexView*>(pTemplate->GetView());
     if (m_bClosing) return pView ? Fail("the closing list's view is still there") : true;
     if (!pView) return Fail("the list has no view");
     if (pView->m_bChanged != m_nChanged)
-        return Fail("the view's changed flag is " + std::to_string(pView->m_bChanged) + ", expected " + std::to_string(m_nChanged));
+        return Fail("the view's changed flag is " + std::to_string(pView->m_bChanged) + ", expected " +
+                    std::to_string(m_nChanged));
     return true;
 }
 
@@ -576,11 +596,13 @@ bool CSoakWalk::CheckTable() {
     const CListCtrl& list = pView->GetListCtrl();
     const int n = static_cast<int>(m_items.size());
     if (list.GetItemCount() != n + 3)
-        return Fail("the table has " + std::to_string(list.GetItemCount()) + " rows for " + std::to_string(n) + " items");
+        return Fail("the table has " + std::to_string(list.GetItemCount()) + " rows for " + std::to_string(n) +
+                    " items");
     double total = 0.0;
     for (int i = 0; i < n; ++i) {
         const CLineItem& item = m_items[static_cast<size_t>(i)];
-        if (list.GetItemText(i, 0) != item.m_strName) return Fail("row " + std::to_string(i) + " does not show its item's name");
+        if (list.GetItemText(i, 0) != item.m_strName)
+            return Fail("row " + std::to_string(i) + " does not show its item's name");
         const double numbers[] = {item.m_dPrice, item.m_dQty, item.m_dTotal};
         for (int c = 1; c <= 3; ++c)
             if (!SameAmount(list.GetItemText(i, c).ToUtf8(), CCostingSheet::AmountText(numbers[c - 1]).ToUtf8()))
@@ -608,9 +630,10 @@ bool CSoakWalk::CheckTable() {
 bool CSoakWalk::CheckDialog() {
     if (m_ui != EUi::itemDialog && m_ui != EUi::profileDialog && m_ui != EUi::fileDialog) return true;
     CDialog* dialog = CTestSession::ActiveDialog();
-    const std::vector<UINT> ids = m_ui == EUi::itemDialog      ? std::vector<UINT>(std::begin(kItemFields), std::end(kItemFields))
-                                  : m_ui == EUi::profileDialog ? std::vector<UINT>(std::begin(kProfileFields), std::end(kProfileFields))
-                                                               : std::vector<UINT>{kFileName};
+    const std::vector<UINT> ids =
+        m_ui == EUi::itemDialog      ? std::vector<UINT>(std::begin(kItemFields), std::end(kItemFields))
+        : m_ui == EUi::profileDialog ? std::vector<UINT>(std::begin(kProfileFields), std::end(kProfileFields))
+                                     : std::vector<UINT>{kFileName};
     if (m_bAdopt) {
         // The numbers as the dialog shows them must read back as exactly the values it was given.
         m_bAdopt = false;
@@ -620,7 +643,8 @@ bool CSoakWalk::CheckDialog() {
             if (number) {
                 const std::optional<double> value = CSoakInput::ReadNumber(text.View());
                 const double want = m_expectValues[k];
-                if (!value || !(SameBits(*value, want) || (m_bLenientQty && k == 2 && std::isnan(want) && std::isnan(*value))))
+                if (!value ||
+                    !(SameBits(*value, want) || (m_bLenientQty && k == 2 && std::isnan(want) && std::isnan(*value))))
                     return Fail("field " + std::to_string(ids[k]) + " shows \"" + Shown(text.View()) + "\" for " +
                                 AfxFormatDouble(want).ToUtf8());
             } else if (text.Str() != m_fields[k].text) {
@@ -650,7 +674,8 @@ bool CSoakWalk::CheckDialog() {
                     std::to_string(m_stops[static_cast<size_t>(m_nFocus)]));
     if (m_ui == EUi::fileDialog) {
         const std::string folder = dynamic_cast<CFileDialog*>(dialog)->GetFolder().ToPathBytes();
-        if (folder != m_strDialogFolder) return Fail("the Save As dialog is in " + folder + ", expected " + m_strDialogFolder);
+        if (folder != m_strDialogFolder)
+            return Fail("the Save As dialog is in " + folder + ", expected " + m_strDialogFolder);
     }
     return true;
 }
@@ -675,7 +700,8 @@ bool CSoakWalk::CheckFiles() {
                 return Fail("a save left its hidden file " + entry.path().filename().string());
     }
     const Bytes wanted = CFileBytes::Concat({CFileBytes::Double(m_dSalesTax), CFileBytes::Double(m_dProfitMargin)});
-    if (CFileBytes::Read(m_folder.PathOf(kProfileName)) != wanted) return Fail("the profile file does not hold the profile");
+    if (CFileBytes::Read(m_folder.PathOf(kProfileName)) != wanted)
+        return Fail("the profile file does not hold the profile");
     return true;
 }
 
@@ -689,7 +715,6 @@ void CSoakWalk::ExpectDocList() {
     m_nDocFocus = m_docFiles.empty() ? m_nDocFocus : 0;
     m_nDocMark = m_docFiles.empty() ? -1 : 0;
     m_nDocTop = 0;
-    m_bDocFresh = true;
 }
 
 void CSoakWalk::ExpectOpen(const std::string& path) {
@@ -737,7 +762,7 @@ void CSoakWalk::ExpectCloseDone() {
     switch (m_afterClose) {
     case EAfterClose::docList: ExpectDocList(); break;
     case EAfterClose::newList: ExpectNewList(); break;
-    case EAfterClose::quit: m_bRunEnded = true; break;
+    case EAfterClose::quit: break;  // the program ends
     }
 }
 
@@ -778,7 +803,14 @@ void CSoakWalk::ExpectItemDialog(int nChangeIndex) {
     m_fields[0].Set(item.m_strName.Str());
     m_expectValues = {0.0, item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight};
     m_bAdopt = m_bAdoptSelectFirst = true;
-    m_stops = {IDC_ITEM, IDC_PRICE, IDC_QTY, IDC_WIDTH, IDC_HEIGHT, IDC_CALC, static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)};
+    m_stops = {IDC_ITEM,
+               IDC_PRICE,
+               IDC_QTY,
+               IDC_WIDTH,
+               IDC_HEIGHT,
+               IDC_CALC,
+               static_cast<UINT>(IDOK),
+               static_cast<UINT>(IDCANCEL)};
     m_nFocus = 0;
     m_plan.clear();
 }
@@ -1009,8 +1041,9 @@ const std::vector<MenuItem>& MenuItems(int menu) {
 
 // Keys that do nothing on the list screen and the document list.
 int IdleKey(CSoakInput& input, UINT& mods) {
-    static const int keys[] = {'q', 'x', 'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1, AfxKey::F1 + 4, AfxKey::Left,
-                               AfxKey::Right};
+    static const int keys[] = {
+        'q',          'x',          'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1, AfxKey::F1 + 4,
+        AfxKey::Left, AfxKey::Right};
     static const int ctrlKeys[] = {'z', 'x', 'c', 'v', 'a', 'b', 'w'};
     switch (input.Below(3)) {
     case 0: mods = 0; return keys[input.Below(static_cast<int>(std::size(keys)))];
@@ -1079,11 +1112,14 @@ void CSoakWalk::ActSmallScreen() {
     switch (m_input.Weighted({55, 25, 10, 10})) {
     case 0: PushResize(); break;
     case 1: {
-        static const int keys[] = {'y', 'n', AfxKey::Enter, AfxKey::Escape, AfxKey::Insert, AfxKey::Delete, AfxKey::Tab};
+        static const int keys[] = {'y',        'n', AfxKey::Enter, AfxKey::Escape, AfxKey::Insert, AfxKey::Delete,
+                                   AfxKey::Tab};
         Push(keys[m_input.Below(7)], 0, "a key while the terminal is too small");
         break;
     }
-    case 2: Push(m_input.Chance(500) ? 'q' : 'n', MOD_CONTROL, "Ctrl+Q or Ctrl+N while the terminal is too small"); break;
+    case 2:
+        Push(m_input.Chance(500) ? 'q' : 'n', MOD_CONTROL, "Ctrl+Q or Ctrl+N while the terminal is too small");
+        break;
     default:
         if (m_input.Chance(500)) PushPaste(u"pasted\r", "a paste while the terminal is too small");
         else PushClick(0, 0, "a click while the terminal is too small");
@@ -1113,11 +1149,11 @@ void CSoakWalk::ActDocList() {
         if (m_nDocMark >= 0 && m_nDocMark < n) ExpectOpen(m_docFiles[static_cast<size_t>(m_nDocMark)]);
         break;
     case 1: {  // move through the files
-        static const int keys[] = {AfxKey::Up, AfxKey::Down, AfxKey::Down, AfxKey::Home, AfxKey::End, AfxKey::PageUp, AfxKey::PageDown, ' '};
+        static const int keys[] = {AfxKey::Up,  AfxKey::Down,   AfxKey::Down,     AfxKey::Home,
+                                   AfxKey::End, AfxKey::PageUp, AfxKey::PageDown, ' '};
         const int key = keys[m_input.Below(8)];
         const bool shift = key != ' ' && m_input.Chance(150);
         Push(key, shift ? MOD_SHIFT : 0, "move on the document list");
-        m_bDocFresh = false;
         const int focus = m_nDocFocus;
         switch (key) {
         case AfxKey::Up: move(focus < 0 ? 0 : focus - 1, shift); break;
@@ -1176,8 +1212,7 @@ void CSoakWalk::ActDocList() {
         break;
     }
     case 7:
-        Push('q', MOD_CONTROL, "Ctrl+Q on the document list");
-        m_bRunEnded = true;
+        Push('q', MOD_CONTROL, "Ctrl+Q on the document list");  // the program ends
         break;
     case 8: {
         UINT mods = 0;
@@ -1204,7 +1239,8 @@ void CSoakWalk::ActList() {
         ExpectItemDialog(-1);
         break;
     case 1:
-        Push(AfxKey::Enter, 0, "Enter (Change) with the mark on " + std::to_string(pView->GetListCtrl().GetSelectionMark()));
+        Push(AfxKey::Enter, 0,
+             "Enter (Change) with the mark on " + std::to_string(pView->GetListCtrl().GetSelectionMark()));
         ExpectCommand(ID_LIST_CHANGE);
         break;
     case 2:
@@ -1212,7 +1248,8 @@ void CSoakWalk::ActList() {
         ExpectCommand(ID_LIST_DELETE);
         break;
     case 3: {
-        static const int keys[] = {AfxKey::Up, AfxKey::Down, AfxKey::Down, AfxKey::Home, AfxKey::End, AfxKey::PageUp, AfxKey::PageDown, ' '};
+        static const int keys[] = {AfxKey::Up,  AfxKey::Down,   AfxKey::Down,     AfxKey::Home,
+                                   AfxKey::End, AfxKey::PageUp, AfxKey::PageDown, ' '};
         const int key = keys[m_input.Below(8)];
         Push(key, key != ' ' && m_input.Chance(200) ? MOD_SHIFT : 0, "move in the table");
         break;
@@ -1436,7 +1473,8 @@ void CSoakWalk::ActDialog() {
         static const struct {
             int key;
             UINT mods;
-        } idle[] = {{'q', MOD_CONTROL}, {'s', MOD_CONTROL}, {'v', MOD_CONTROL}, {'x', MOD_ALT}, {AfxKey::Up, MOD_SHIFT}, {AfxKey::F10, 0}};
+        } idle[] = {{'q', MOD_CONTROL}, {'s', MOD_CONTROL},      {'v', MOD_CONTROL},
+                    {'x', MOD_ALT},     {AfxKey::Up, MOD_SHIFT}, {AfxKey::F10, 0}};
         const auto& k = idle[m_input.Below(6)];
         Push(k.key, k.mods, "a key the dialog does nothing with");
         break;
@@ -1520,7 +1558,8 @@ std::u16string CSoakWalk::FileNameToken() {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(m_strDialogFolder, ec)) {
             const std::string name = entry.path().filename().string();
-            if (name[0] != '.' && name != kProfileName && (entry.is_regular_file() || name == "sub")) names.push_back(name);
+            if (name[0] != '.' && name != kProfileName && (entry.is_regular_file() || name == "sub"))
+                names.push_back(name);
         }
         if (names.empty()) return m_input.FileName();
         std::sort(names.begin(), names.end());
@@ -1614,7 +1653,8 @@ void CSoakWalk::ActFileDialog() {
 
 void CSoakWalk::ActMessage() {
     const EMessage kind = m_messages.front();
-    const bool question = kind == EMessage::deleteQuestion || kind == EMessage::closeQuestion || kind == EMessage::replaceQuestion;
+    const bool question =
+        kind == EMessage::deleteQuestion || kind == EMessage::closeQuestion || kind == EMessage::replaceQuestion;
     CDialog* box = CTestSession::ActiveDialog();
     if (!question) {
         switch (m_input.Weighted({40, 15, 15, 15, 10})) {

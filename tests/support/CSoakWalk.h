@@ -41,7 +41,15 @@ public:
 
 private:
     enum class EUi { docList, list, menu, itemDialog, profileDialog, about, fileDialog, message };
-    enum class EMessage { number, deleteQuestion, closeQuestion, replaceQuestion, saveFailed, openFailed, recoveryNote };
+    enum class EMessage {
+        number,
+        deleteQuestion,
+        closeQuestion,
+        replaceQuestion,
+        saveFailed,
+        openFailed,
+        recoveryNote
+    };
     enum class EMenu { tools, list, profile, docTools };
     enum class EAfterClose { docList, newList, quit };
     enum class ESave { saveAs, frameworkSave };
@@ -135,7 +143,6 @@ private:
     std::string m_strFailure;
     std::deque<std::string> m_recent;  // the last steps, for the failure report
     std::map<std::string, long> m_tally;
-    bool m_bRunEnded = false;
     bool m_bKilled = false;
 
     // The model: the files, the profile, and what shows.
@@ -158,7 +165,6 @@ private:
     int m_nDocFocus = -1;
     int m_nDocMark = -1;
     int m_nDocTop = 0;
-    bool m_bDocFresh = true;
 
     // The open list (also while it closes).
     bool m_bOpen = false;
