@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,22 @@ protected:
     void SetUp() override {
         if (!CTmuxSession::IsAvailable()) GTEST_SKIP() << "tmux is not installed";
         std::filesystem::create_directories(m_strDocs);
+    }
+    // A program left running by a failed check would write its recovery copy into the folder as
+    // it goes: it is ended, and waited for, first.
+    void TearDown() override {
+        if (!CTmuxSession::IsAvailable()) return;
+        const int pid = m_session.ProgramPid();
+        m_session.Tmux("kill-server 2> /dev/null");
+        // Gone, or a zombie that nobody reaps now that its shell is gone.
+        auto gone = [pid] {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            return line.empty() || (close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z');
+        };
+        if (pid > 0) CTmuxSession::WaitFor(gone);
     }
     void Expect(const std::string& text) {
         ASSERT_TRUE(m_session.WaitForText(text)) << "waiting for \"" << text << "\" on\n" << m_session.Screen();

@@ -72,6 +72,16 @@ protected:
         std::filesystem::create_directories(m_strDocs);
         std::filesystem::create_directories(m_strRecords);
     }
+    // A program left running by a failed check would write its recovery copy into the folder as
+    // it goes: it is ended, and waited for, first.
+    void TearDown() override {
+        if (!CTmuxSession::IsAvailable()) return;
+        const int shell = m_session.ProgramPid();
+        const int program = shell > 0 ? ChildOf(shell) : 0;
+        m_session.Tmux("kill-server 2> /dev/null");
+        for (int pid : {shell, program})
+            if (pid > 0) CTmuxSession::WaitFor([pid] { return ProcessGone(pid); });
+    }
 
     // The program in an 80x24 pane under a shell that, once it has ended, records its status and
     // the terminal settings and then reads what the terminal sends (cat -v): a paste then shows
