@@ -53,7 +53,6 @@ public:
     CArchive& operator>>(CString& str);
 
     ULONGLONG GetPosition() const;  // byte offset in the file of the next byte read or written
-    int GetRecordNumber() const { return m_nRecord; }
 
 private:
     template <typename T>

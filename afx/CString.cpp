@@ -148,11 +148,6 @@ CString CString::Right(int n) const {
     return CString(std::u16string_view(m_str).substr(m_str.size() - static_cast<size_t>(n)));
 }
 
-void CString::MakeLower() {
-    for (auto& u : m_str)
-        if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + 32);
-}
-
 void CString::FormatV(std::u16string_view fmt, std::initializer_list<FormatArg> args) {
     std::u16string out;
     auto next = args.begin();

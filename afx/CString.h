@@ -54,7 +54,6 @@ public:
     CString Left(int n) const;
     CString Mid(int nFirst, int nCount = -1) const;
     CString Right(int n) const;
-    void MakeLower();
 
     // printf-style formatting: %%, %s, %d, %u, %ld, %x and %f with flags '-' and '0', width and precision.
     using FormatArg = std::variant<double, long long, unsigned long long, const char16_t*, const CString*>;
