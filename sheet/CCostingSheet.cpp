@@ -1,6 +1,8 @@
 #include "sheet/CCostingSheet.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 
 double CCostingSheet::PercentAmount(double dPercent, double dBase) {
     if (dPercent == 0.0) return 0.0;
@@ -20,10 +22,46 @@ CCostingSheet::Summary CCostingSheet::Summarize(double dTotal, double dProfitMar
     return s;
 }
 
-// std::to_chars gives exactly printf's "%0.2f" (the exact binary value, rounded), without the locale.
+// printf's "%0.2f" rounds the exact binary value to the nearest cent, half to even. A finite double
+// is m * 2^e with m < 2^53, so 100 * m < 2^60 fits in 64 bits and the cents are 100 * m shifted right
+// by -e, rounded on the bits shifted out: exact integer arithmetic, without the locale. Values of
+// 2^63 or more, infinities and NaNs go to std::to_chars, which gives the same text as printf.
 size_t CCostingSheet::FormatAmount(double d, char* buf) {
-    const auto r = std::to_chars(buf, buf + kAmountBufferSize, d, std::chars_format::fixed, 2);
-    return static_cast<size_t>(r.ptr - buf);
+    const uint64_t bits = std::bit_cast<uint64_t>(d);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    // A normal value's m has its leading bit, so e = biased - 1075 >= 11 means |d| >= 2^63.
+    if (biased >= 1075 + 11) {
+        const auto r = std::to_chars(buf, buf + kAmountBufferSize, d, std::chars_format::fixed, 2);
+        return static_cast<size_t>(r.ptr - buf);
+    }
+    const uint64_t m = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+    const int e = biased == 0 ? -1074 : biased - 1075;
+
+    uint64_t whole = 0;
+    unsigned cents = 0;
+    if (e >= 0) {
+        whole = m << e;  // an integer below 2^63
+    } else if (e >= -60) {
+        const int shift = -e;
+        const uint64_t scaled = m * 100;  // below 2^60
+        uint64_t q = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        whole = q / 100;
+        cents = static_cast<unsigned>(q % 100);
+    }
+    // Otherwise the shift is over 60: 100 * m < 2^60 is less than half of 2^shift, so the value
+    // rounds to 0.00 and is never a tie (zeros and subnormals among them).
+
+    char* p = buf;
+    if ((bits >> 63) != 0) *p++ = '-';  // -0.0 and negatives that round to zero keep the sign
+    p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + cents / 10);
+    p[2] = static_cast<char>('0' + cents % 10);
+    return static_cast<size_t>(p + 3 - buf);
 }
 
 CString CCostingSheet::AmountText(double d) {

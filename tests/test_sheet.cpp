@@ -140,6 +140,22 @@ TEST(CostingSheet, AmountsAreFormattedExactlyAsPrintfDoes) {
         DBL_MIN, -DBL_MIN, std::numeric_limits<double>::denorm_min(), DBL_MAX, -DBL_MAX, DBL_EPSILON,
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), nan, -nan,
         std::bit_cast<double>(0x7FF0000000000001ull), std::bit_cast<double>(0xFFF8DEADBEEF0001ull),
+        // Exact halfway cents (odd eighths), each way to even, and their neighbours.
+        0.875, -0.375, -0.625, 2.5 / 100 * 5, 1.0 / 8 * 1001, 1.0 / 8 * 1003, 1125899906842623.875,
+        -1125899906842623.625, 1125899906842624.125, std::nextafter(0.125, 1.0), std::nextafter(0.125, 0.0),
+        std::nextafter(0.375, 1.0), std::nextafter(0.375, 0.0), std::nextafter(-0.625, -1.0),
+        // Where the last bits of the scaled value are shifted out: 2^-8, 2^-60 and around them.
+        std::ldexp(1.0, -8), std::ldexp(1.0, -9), std::ldexp(1.0, -60), std::ldexp(1.0, -61),
+        std::ldexp(0x1FFFFFFFFFFFFFp0, -60), std::ldexp(0x1FFFFFFFFFFFFFp0, -61), std::ldexp(0x1FFFFFFFFFFFFFp0, -113),
+        std::ldexp(0x1FFFFFFFFFFFFFp0, -114), 0.004999999999999999, 0.005000000000000001, -0.005, -0.0049,
+        // Tiny negatives keep their sign; subnormals round to zero.
+        -1e-300, -std::numeric_limits<double>::denorm_min(), std::bit_cast<double>(0x000FFFFFFFFFFFFFull),
+        std::bit_cast<double>(0x800FFFFFFFFFFFFFull),
+        // Integers: 2^53 and beside it, the last below 2^63, 2^63 itself and on, powers of ten.
+        9007199254740991.0, 9007199254740992.0, 9007199254740994.0, -9007199254740993.0, 4503599627370497.5,
+        9223372036854774784.0, -9223372036854774784.0, 9223372036854775808.0, -9223372036854775808.0,
+        18446744073709551616.0, 1e15, 1e16, 1e17, 1e18, 1e19, -1e19, 999999999999999.875, 1e15 - 0.125,
+        99999999999999.995, 0.01, 0.1, 0.29, 1.15, 1.45, 8.675, 1e-2 * 3,
     };
     for (double d : hard) {
         SCOPED_TRACE(testing::Message() << std::hex << std::bit_cast<std::uint64_t>(d));
@@ -153,6 +169,42 @@ TEST(CostingSheet, AmountsAreFormattedExactlyAsPrintfDoes) {
     for (int i = 0; i < 5000; ++i) {
         const double patterns[] = {std::bit_cast<double>(random()), std::round(cents(random) * 200.0) / 200.0};
         for (double d : patterns) ASSERT_EQ(Formatted(d), Printf(d)) << std::hex << std::bit_cast<std::uint64_t>(d);
+    }
+}
+
+TEST(CostingSheet, AmountsAsPrintfInEveryBinaryRange) {
+    std::mt19937_64 random(20261218);
+    const auto expectPrintf = [](double d) {
+        ASSERT_EQ(Formatted(d), Printf(d)) << std::hex << std::bit_cast<std::uint64_t>(d);
+    };
+    // Every exponent from below 2^-61 (all shifted out) to above 2^63 (the fallback), with either sign
+    // and random fractions, plus the smallest and largest fractions of each exponent.
+    for (int exponent = -70; exponent <= 70; ++exponent) {
+        SCOPED_TRACE(testing::Message() << "2^" << exponent);
+        const std::uint64_t biased = static_cast<std::uint64_t>(exponent + 1023) << 52;
+        for (int i = 0; i < 400; ++i) {
+            const std::uint64_t sign = (random() & 1) << 63;
+            expectPrintf(std::bit_cast<double>(sign | biased | (random() >> 12)));
+        }
+        for (std::uint64_t fraction : {0ull, 1ull, 0xFFFFFFFFFFFFFull}) {
+            expectPrintf(std::bit_cast<double>(biased | fraction));
+            expectPrintf(-std::bit_cast<double>(biased | fraction));
+        }
+    }
+    // Exact halfway cents are the odd eighths: up to 2^50, where they still have a bit to spare, with
+    // the doubles either side of each, whose exact values are just off the tie.
+    for (int i = 0; i < 20000; ++i) {
+        const int bits = static_cast<int>(random() % 51) + 3;
+        const std::uint64_t odd = (random() >> (64 - bits)) | 1;
+        const double tie = std::ldexp(static_cast<double>(odd), -3);
+        for (double d : {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, HUGE_VAL)}) expectPrintf(d);
+    }
+    // Amounts as lists hold them: whole cents worked out in doubles, prices times quantities.
+    std::uniform_int_distribution<std::int64_t> cents(-100000000000, 100000000000);
+    for (int i = 0; i < 20000; ++i) {
+        const double price = static_cast<double>(cents(random)) / 100;
+        expectPrintf(price);
+        expectPrintf(price * (static_cast<double>(cents(random) % 100000) / 100));
     }
 }
 
