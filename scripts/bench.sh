@@ -20,7 +20,7 @@ bin="$build/bench"
 results="$build/bench-results"
 mkdir -p "$results"
 
-for exe in bench_document bench_memory bench_batch bench_view; do
+for exe in bench_document bench_memory bench_batch bench_view bench_format; do
   if [ ! -x "$bin/$exe" ]; then
     echo "bench.sh: $bin/$exe is missing: configure with -DTALLIVEX_BENCH=ON and build first (make bench)" >&2
     exit 2
@@ -28,7 +28,7 @@ for exe in bench_document bench_memory bench_batch bench_view; do
 done
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); $(date -u +%Y-%m-%d)"
-for exe in bench_document bench_memory bench_batch bench_view; do
+for exe in bench_document bench_memory bench_batch bench_view bench_format; do
   echo
   echo "== $exe"
   "$bin/$exe" --benchmark_min_time="$min_time" \
@@ -111,6 +111,10 @@ awk '
         get("BM_StartOnTerminal/iterations:20/manual_time", "first_screen_ms"), 30, " ms")
     row("paint: a 1M-row list / a 1k-row list, scrolled to the end",
         quotient(get("BM_PaintList/1000000/manual_time", "paint_us"), get("BM_PaintList/1000/manual_time", "paint_us")), 1.5, "x")
+    row("amount text, list amounts: FormatAmount / std::to_chars",
+        get("BM_FormatAmount/0/manual_time", "ratio_to_chars"), 0.5, "x")
+    row("amount text, every exponent 2^-10..2^62: FormatAmount / std::to_chars",
+        get("BM_FormatAmount/1/manual_time", "ratio_to_chars"), 0.75, "x")
     print ""
     info("per item at 1k / 100k / 1M items: load", perItem("BM_Load"))
     info("                                   save", perItem("BM_Save"))
@@ -139,8 +143,14 @@ awk '
          sprintf("%.2f ms", get("BM_StartOnTerminal/iterations:20/manual_time", "first_bytes_ms")))
     info("paint of the list screen, 1k / 1M rows",
          sprintf("%.0f / %.0f us", get("BM_PaintList/1000/manual_time", "paint_us"), get("BM_PaintList/1000000/manual_time", "paint_us")))
+    info("amount text, list amounts: FormatAmount / to_chars / snprintf",
+         sprintf("%.1f / %.1f / %.1f ns", get("BM_FormatAmount/0/manual_time", "format_ns"),
+                 get("BM_FormatAmount/0/manual_time", "to_chars_ns"), get("BM_FormatAmount/0/manual_time", "snprintf_ns")))
+    info("amount text, every exponent: FormatAmount / to_chars / snprintf",
+         sprintf("%.1f / %.1f / %.1f ns", get("BM_FormatAmount/1/manual_time", "format_ns"),
+                 get("BM_FormatAmount/1/manual_time", "to_chars_ns"), get("BM_FormatAmount/1/manual_time", "snprintf_ns")))
     if (missing != "") printf "\nFigures missing (a benchmark failed or was not run):\n%s", missing
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0
   }
-' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json
+' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json "$results"/bench_format.json
