@@ -191,8 +191,8 @@ TEST(CostingSheet, AmountsAsPrintfInEveryBinaryRange) {
             expectPrintf(-std::bit_cast<double>(biased | fraction));
         }
     }
-    // Exact halfway cents are the odd eighths: up to 2^50, where they still have a bit to spare, with
-    // the doubles either side of each, whose exact values are just off the tie.
+    // The exact halfway cents are the odd eighths, which doubles hold up to 2^50; with them the
+    // doubles either side of each, whose exact values are just off the tie.
     for (int i = 0; i < 20000; ++i) {
         const int bits = static_cast<int>(random() % 51) + 3;
         const std::uint64_t odd = (random() >> (64 - bits)) | 1;
