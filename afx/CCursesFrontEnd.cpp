@@ -586,25 +586,30 @@ bool CCursesFrontEnd::ReadMouseReport(bool bSgr, CEvent& e) {
     int row = 0;
     bool release = false;
     if (bSgr) {
+        // A report that is not well formed is read to its end and dropped.
         int fields[3] = {};
         int field = 0;
         int digits = 0;
+        bool bad = false;
         for (int i = 0;; ++i) {
             const int ch = ReadReportByte();
-            if (ch < 0 || i > 24) return false;
+            if (ch < 0 || i > 32) return false;
             if (ch >= '0' && ch <= '9') {
-                if (++digits > 6) return false;
-                fields[field] = fields[field] * 10 + (ch - '0');
-            } else if (ch == ';' && field < 2 && digits > 0) {
-                ++field;
+                if (++digits > 6) bad = true;
+                else fields[field] = fields[field] * 10 + (ch - '0');
+            } else if (ch == ';') {
+                if (field < 2 && digits > 0) ++field;
+                else bad = true;
                 digits = 0;
-            } else if ((ch == 'M' || ch == 'm') && field == 2 && digits > 0) {
+            } else if (ch == 'M' || ch == 'm') {
+                if (field != 2 || digits == 0) bad = true;
                 release = ch == 'm';
                 break;
             } else {
                 return false;
             }
         }
+        if (bad) return false;
         button = fields[0];
         col = fields[1];
         row = fields[2];

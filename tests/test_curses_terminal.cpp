@@ -286,6 +286,7 @@ TEST_F(CursesTerminal, ReadsTheMouseInEveryEncodingWhateverTheTerminalType) {
         "\033[<2;5;3M"        // SGR: the right button: nothing
         "\033[<32;5;3M"       // SGR: a move: nothing
         "\033[<0;5M"          // SGR cut short: nothing
+        "\033[<0;12345678;3M" // SGR out of all reach: nothing, and none of it is keys
         "\033[<1;5;3m";       // SGR: the middle button's release: nothing
     const std::vector<std::string> expected = {
         "mouse 0 2 4 1 0",   "mouse 1 2 4 1 0",   "mouse 2 3 9 4 0",     "mouse 3 3 9 5 0",
