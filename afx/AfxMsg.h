@@ -63,6 +63,7 @@ inline constexpr UINT AFX_IDW_DOCLIST = 0xE40A;
 inline constexpr UINT AFX_IDC_STATIC = 0xFFFF;
 inline constexpr int NM_DOCLIST_SHOWN = 0x2B18;  // the document list window has been shown
 inline constexpr int NM_CLICK = -2;              // a list control row was clicked
+inline constexpr int NM_DBLCLK = -3;             // a list control row was double-clicked
 
 struct NMHDR {
     CWnd* hwndFrom = nullptr;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@ constexpr int pasteIdleReads = 20;  // a paste with no input for this many reads
 const char pasteOn[] = "\033[?2004h";
 const char pasteOff[] = "\033[?2004l";
 const char mouseOff[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+const char sgrMouseOn[] = "\033[?1006h";
 
 // Plain attributes of our own, turned into curses' when a cell is drawn.
 enum : unsigned { bold = 1, reverse = 2, underline = 4 };
@@ -193,19 +195,28 @@ bool CCursesFrontEnd::Open(std::string& strError) {
     m_nEscDelay = get_escdelay();
 
     // The markers of a bracketed paste get key codes that no key of the terminal has.
-    int code = KEY_MAX + 1;
-    while (IsBound(code)) ++code;
-    m_nPasteBegin = code++;
-    while (IsBound(code)) ++code;
-    m_nPasteEnd = code;
+    m_nNextKeyCode = KEY_MAX + 1;
+    m_nPasteBegin = FreeKeyCode();
+    m_nPasteEnd = FreeKeyCode();
     define_key("\033[200~", m_nPasteBegin);
     define_key("\033[201~", m_nPasteEnd);
     FindModifiedKeys();
+    DefineCommonKeys();
     SetUpLooks();
 
     mouseinterval(0);
     m_bMouse = mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED,
                          nullptr) != 0;
+    if (m_bMouse) {
+        // Reports are read here, in whichever form the terminal sends them: the SGR form is asked
+        // for (no limit on the size of the screen), and the X10 form and its UTF-8 variant, which
+        // terminals without it send, are read as well.
+        m_nMouseX10 = FreeKeyCode();
+        m_nMouseSgr = FreeKeyCode();
+        define_key("\033[M", m_nMouseX10);
+        define_key("\033[<", m_nMouseSgr);
+        WriteAll(sgrMouseOn, sizeof sgrMouseOn - 1);
+    }
     WriteAll(pasteOn, sizeof pasteOn - 1);
     m_guard.SetResetSequence(ResetSequence());
     return true;
@@ -256,6 +267,75 @@ void CCursesFrontEnd::FindModifiedKeys() {
             if (code > 0) m_modifiedKeys.emplace(code, std::make_pair(key, mods[n > 1 ? n - 2 : 0]));
         }
     }
+}
+
+int CCursesFrontEnd::FreeKeyCode() {
+    while (IsBound(m_nNextKeyCode)) ++m_nNextKeyCode;
+    return m_nNextKeyCode++;
+}
+
+// The sequences that the terminals in common use send for the keys the program knows, whatever
+// the terminal type names: inside tmux or screen the terminal type often names another terminal's
+// keys. Each sequence the terminal type leaves unnamed gets a key code of its own, so that a
+// pasted one still reads back as its own bytes.
+void CCursesFrontEnd::DefineCommonKeys() {
+    using namespace AfxKey;
+    // xterm's modifier parameter m is 1 + (1 Shift, 2 Alt, 4 Control).
+    auto mods = [](int m) {
+        const int bits = m - 1;
+        return ((bits & 1) ? MOD_SHIFT : 0u) | ((bits & 2) ? MOD_ALT : 0u) | ((bits & 4) ? MOD_CONTROL : 0u);
+    };
+    auto add = [&](const std::string& seq, int key, UINT nMods) {
+        const int bound = key_defined(seq.c_str());
+        if (bound < 0) return;  // a prefix of a longer key of the terminal's own
+        if (bound > 0) {
+            CEvent e;
+            if (!TranslateKey(bound, e)) m_modifiedKeys.emplace(bound, std::make_pair(key, nMods));
+            return;
+        }
+        const int code = FreeKeyCode();
+        if (define_key(seq.c_str(), code) == OK) m_modifiedKeys.emplace(code, std::make_pair(key, nMods));
+    };
+    // Cursor keys, Home, End and F1..F4 as letters after CSI or SS3 (normal and application
+    // mode), with xterm's modifiers as CSI 1;m and, in older terminals, SS3 m.
+    static const std::pair<char, int> letters[] = {
+        {'A', Up}, {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
+        {'F', End}, {'P', F1}, {'Q', F1 + 1}, {'R', F1 + 2}, {'S', F1 + 3},
+    };
+    for (const auto& [ch, key] : letters) {
+        if (key < F1) add(std::string("\033[") + ch, key, 0);
+        add(std::string("\033O") + ch, key, 0);
+        for (int m = 2; m <= 8; ++m) {
+            add("\033[1;" + std::to_string(m) + ch, key, mods(m));
+            add("\033O" + std::to_string(m) + ch, key, mods(m));
+        }
+    }
+    // The VT220 editing and function keys, CSI n ~: Home as Find (1) or as rxvt's 7, End as
+    // Select (4) or 8; xterm adds its modifiers as CSI n;m ~, rxvt ends the sequence in $ for
+    // Shift, ^ for Control and @ for both.
+    static const std::pair<int, int> numbered[] = {
+        {1, Home},       {2, Insert},     {3, Delete},     {4, End},        {5, PageUp},
+        {6, PageDown},   {7, Home},       {8, End},        {11, F1},        {12, F1 + 1},
+        {13, F1 + 2},    {14, F1 + 3},    {15, F1 + 4},    {17, F1 + 5},    {18, F1 + 6},
+        {19, F1 + 7},    {20, F1 + 8},    {21, F1 + 9},    {23, F1 + 10},   {24, F1 + 11},
+    };
+    for (const auto& [n, key] : numbered) {
+        const std::string csi = "\033[" + std::to_string(n);
+        add(csi + "~", key, 0);
+        for (int m = 2; m <= 8; ++m) add(csi + ";" + std::to_string(m) + "~", key, mods(m));
+        add(csi + "$", key, MOD_SHIFT);
+        add(csi + "^", key, MOD_CONTROL);
+        add(csi + "@", key, MOD_SHIFT | MOD_CONTROL);
+    }
+    // rxvt's Shift and Control arrows, the Linux console's F1..F5, Shift+Tab, the keypad's Enter.
+    static const std::pair<char, int> arrows[] = {{'a', Up}, {'b', Down}, {'c', Right}, {'d', Left}};
+    for (const auto& [ch, key] : arrows) {
+        add(std::string("\033[") + ch, key, MOD_SHIFT);
+        add(std::string("\033O") + ch, key, MOD_CONTROL);
+    }
+    for (int i = 0; i < 5; ++i) add(std::string("\033[[") + static_cast<char>('A' + i), F1 + i, 0);
+    add("\033[Z", Tab, MOD_SHIFT);
+    add("\033OM", Enter, 0);
 }
 
 void CCursesFrontEnd::SetUpLooks() {
@@ -374,8 +454,16 @@ CEvent CCursesFrontEnd::NextEvent() {
             return CEvent::Resize();
         }
         CEvent e;
-        if (value == KEY_MOUSE) {
-            if (TranslateMouse(e)) return e;
+        if (value == m_nMouseX10 || value == m_nMouseSgr) {
+            if (ReadMouseReport(value == m_nMouseSgr, e)) {
+                CountClicks(e);
+                return e;
+            }
+        } else if (value == KEY_MOUSE) {
+            if (TranslateMouse(e)) {
+                CountClicks(e);
+                return e;
+            }
         } else if (TranslateKey(value, e)) {
             return e;
         }
@@ -476,6 +564,110 @@ bool CCursesFrontEnd::TranslateMouse(CEvent& e) const {
     return true;
 }
 
+// One byte of a mouse report: the byte, or -1 when none came in time or a key came in its place.
+int CCursesFrontEnd::ReadReportByte() {
+    if (!m_pending.empty()) {
+        const auto [r, v] = m_pending.front();
+        m_pending.pop_front();
+        return r == OK ? v : -1;  // read as a character already, so a UTF-8 report's value is whole
+    }
+    const int ch = wgetch(stdscr);
+    if (ch == KEY_BACKSPACE) return 0x7F;  // a terminal type whose Backspace is DEL
+    return ch >= 0 && ch <= 0xFF ? ch : -1;
+}
+
+// The report after its start: X10's three bytes of button, column and row, each plus 32 and the
+// place counted from 1 (in the UTF-8 form a value above 127 comes as two bytes of UTF-8), or
+// SGR's "button;column;row" in decimal, ended by M for a press and m for a release. Buttons
+// other than the left one, and moves, give no event.
+bool CCursesFrontEnd::ReadMouseReport(bool bSgr, CEvent& e) {
+    int button = 0;
+    int col = 0;
+    int row = 0;
+    bool release = false;
+    if (bSgr) {
+        // A report that is not well formed is read to its end and dropped.
+        int fields[3] = {};
+        int field = 0;
+        int digits = 0;
+        bool bad = false;
+        for (int i = 0;; ++i) {
+            const int ch = ReadReportByte();
+            if (ch < 0 || i > 32) return false;
+            if (ch >= '0' && ch <= '9') {
+                if (++digits > 6) bad = true;
+                else fields[field] = fields[field] * 10 + (ch - '0');
+            } else if (ch == ';') {
+                if (field < 2 && digits > 0) ++field;
+                else bad = true;
+                digits = 0;
+            } else if (ch == 'M' || ch == 'm') {
+                if (field != 2 || digits == 0) bad = true;
+                release = ch == 'm';
+                break;
+            } else {
+                return false;
+            }
+        }
+        if (bad) return false;
+        button = fields[0];
+        col = fields[1];
+        row = fields[2];
+    } else {
+        int values[3] = {};
+        int carried = -1;
+        for (int& v : values) {
+            int ch = carried >= 0 ? carried : ReadReportByte();
+            carried = -1;
+            if (ch < 0) return false;
+            if (ch >= 0xC2 && ch <= 0xDF) {
+                const int next = ReadReportByte();
+                if (next >= 0x80 && next <= 0xBF) ch = ((ch & 0x1F) << 6) | (next & 0x3F);
+                else carried = next;
+            }
+            v = ch - 32;
+        }
+        if (carried >= 0) m_pending.emplace_front(OK, carried);
+        button = values[0];
+        col = values[1];
+        row = values[2];
+        if ((button & 3) == 3 && (button & 64) == 0) {
+            release = true;
+            button &= ~3;  // X10 names no button on release: it is the left one's
+        }
+    }
+    if (button < 0 || col < 1 || row < 1 || (button & (32 | 128)) != 0) return false;
+    if (button & 64) {
+        if ((button & 3) > 1) return false;  // sideways
+        e = (button & 3) == 0 ? CEvent::Mouse(row - 1, col - 1, CEvent::wheelUp, 4)
+                              : CEvent::Mouse(row - 1, col - 1, CEvent::wheelDown, 5);
+    } else if ((button & 3) == 0) {
+        e = CEvent::Mouse(row - 1, col - 1, release ? CEvent::release : CEvent::press);
+    } else {
+        return false;
+    }
+    if (button & 4) e.nMods |= MOD_SHIFT;
+    if (button & 8) e.nMods |= MOD_ALT;
+    if (button & 16) e.nMods |= MOD_CONTROL;
+    return true;
+}
+
+// A press of the left button on the cell of the one before, soon enough, is the second click of
+// a double click; the press after a double click starts again.
+void CCursesFrontEnd::CountClicks(CEvent& e) {
+    if (e.action != CEvent::press || e.nButton != 1) return;
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    const bool second = m_nLastPressClicks == 1 && e.nRow == m_nLastPressRow && e.nCol == m_nLastPressCol &&
+                        now - m_nLastPressMs <= DOUBLE_CLICK_MS;
+    e.nClicks = second ? 2 : 1;
+    m_nLastPressMs = now;
+    m_nLastPressRow = e.nRow;
+    m_nLastPressCol = e.nCol;
+    m_nLastPressClicks = e.nClicks;
+}
+
 CEvent CCursesFrontEnd::AfterEscape() {
     // A key within the Esc delay after Esc is that key with Alt (the terminal's Meta prefix).
     wtimeout(stdscr, m_nEscDelay);
@@ -486,7 +678,8 @@ CEvent CCursesFrontEnd::AfterEscape() {
     CEvent e;
     if (r == OK) {
         e = TranslateChar(value);
-    } else if (value == m_nPasteBegin || value == KEY_MOUSE || value == KEY_RESIZE || !TranslateKey(value, e)) {
+    } else if (value == m_nPasteBegin || value == KEY_MOUSE || value == m_nMouseX10 || value == m_nMouseSgr ||
+               value == KEY_RESIZE || !TranslateKey(value, e)) {
         ungetch(value);  // not a key that Alt can modify: Esc alone, and the rest in its turn
         return CEvent::Key(AfxKey::Escape);
     }

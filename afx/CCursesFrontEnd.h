@@ -32,11 +32,15 @@ public:
 
     // The longest paste kept, in UTF-16 units; the rest of a longer one is read and dropped.
     static constexpr size_t MAX_PASTE = 1 << 20;
+    // Two presses of the left button on the same cell within this time make a double click.
+    static constexpr int DOUBLE_CLICK_MS = 500;
 
 private:
     CCursesFrontEnd();
     bool Open(std::string& strError);
     void FindModifiedKeys();
+    void DefineCommonKeys();
+    int FreeKeyCode();
     void SetUpLooks();
     std::string ResetSequence() const;
 
@@ -46,6 +50,9 @@ private:
     CEvent TranslateChar(int ch) const;
     bool TranslateKey(int code, CEvent& e) const;
     bool TranslateMouse(CEvent& e) const;
+    bool ReadMouseReport(bool bSgr, CEvent& e);
+    int ReadReportByte();
+    void CountClicks(CEvent& e);
     CEvent AfterEscape();
     CEvent ReadPaste();
     void AppendToPaste(std::u16string& text, int r, int value);
@@ -61,9 +68,18 @@ private:
     int m_nEscDelay = 25;
     int m_nPasteBegin = 0;
     int m_nPasteEnd = 0;
+    int m_nNextKeyCode = 0;
+    int m_nMouseX10 = -1;  // the key codes of the starts of a mouse report, X10 (or UTF-8) and SGR
+    int m_nMouseSgr = -1;
+    // The last press of the left button, for double clicks.
+    long long m_nLastPressMs = 0;
+    int m_nLastPressRow = -1;
+    int m_nLastPressCol = -1;
+    int m_nLastPressClicks = 0;
     int m_nCursorShown = -1;
     // Reads taken from curses and not yet used (after a paste's end marker): Read gives them first.
     std::deque<std::pair<int, int>> m_pending;
-    // Key codes that curses gave to the xterm forms of modified keys, with the key and modifiers.
+    // Key codes that curses gave to the xterm forms of modified keys, and those given to the
+    // common sequences that the terminal type does not name, with the key and modifiers.
     std::unordered_map<int, std::pair<int, UINT>> m_modifiedKeys;
 };

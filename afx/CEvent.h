@@ -34,6 +34,7 @@ struct CEvent {
     int nCol = 0;
     MouseAction action = press;
     int nButton = 1;  // mouse: 1 left, 2 middle, 3 right
+    int nClicks = 1;  // mouse press: 2 for the second press of a double click, at the same cell
     CString text;     // paste: the text as pasted, not yet cleaned
 
     static CEvent Key(int k, UINT mods = 0) {
@@ -50,6 +51,11 @@ struct CEvent {
         e.nCol = col;
         e.action = a;
         e.nButton = button;
+        return e;
+    }
+    static CEvent DoubleClick(int row, int col) {
+        CEvent e = Mouse(row, col);
+        e.nClicks = 2;
         return e;
     }
     static CEvent Paste(CString s) {

@@ -190,16 +190,26 @@ BOOL CListCtrl::OnMouse(const CEvent& e) {
     SetFocus();
     const int row = e.nRow - m_rect.top - 1;
     if (row >= 0 && m_nTopIndex + row < GetItemCount()) {
-        MoveFocus(m_nTopIndex + row, (e.nMods & MOD_SHIFT) != 0);
-        if (m_pParent) {
-            NMHDR nm;
-            nm.hwndFrom = this;
-            nm.idFrom = m_nID;
-            nm.code = NM_CLICK;
-            m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
-        }
+        const int item = m_nTopIndex + row;
+        // A double click is one only on the row that its first click chose.
+        const bool twice = e.nClicks == 2 && item == m_nClickedItem;
+        m_nClickedItem = item;
+        MoveFocus(item, (e.nMods & MOD_SHIFT) != 0);
+        Notify(NM_CLICK);
+        if (twice && IsWindow()) Notify(NM_DBLCLK);
+    } else {
+        m_nClickedItem = -1;
     }
     return TRUE;
+}
+
+void CListCtrl::Notify(int nCode) {
+    if (!m_pParent) return;
+    NMHDR nm;
+    nm.hwndFrom = this;
+    nm.idFrom = m_nID;
+    nm.code = nCode;
+    m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
 }
 
 void CListCtrl::OnPaint(CScreen& screen) {

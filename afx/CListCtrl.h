@@ -57,6 +57,7 @@ private:
     void MoveFocus(int nItem, bool bExtend);
     void EnsureVisible(int nItem);
     int TotalCells() const;
+    void Notify(int nCode);  // WM_NOTIFY to the parent: NM_CLICK, NM_DBLCLK
 
     struct Column {
         CString strText;
@@ -69,5 +70,6 @@ private:
     int m_nFocusItem = -1;
     int m_nTopIndex = 0;
     int m_nScrollCells = 0;
+    int m_nClickedItem = -1;  // the row of the last press, for a double click
     DWORD m_dwExStyleList = 0;
 };

@@ -195,6 +195,129 @@ TEST_F(CursesTerminal, DrawsAndDeliversKeysMousePasteAndResize) {
     EXPECT_EQ(Settings(m_dir + "/before"), Settings(m_dir + "/after"));
 }
 
+// send-keys -H arguments for raw bytes.
+std::string Hex(const std::string& bytes) {
+    std::string out = "-H";
+    char buf[4];
+    for (char c : bytes) {
+        std::snprintf(buf, sizeof buf, " %02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        out += buf;
+    }
+    return out;
+}
+
+// The terminal types a user may have set inside tmux or screen; each names other keys.
+const char* const kTerminalTypes[] = {"xterm-256color", "screen-256color", "tmux-256color", "linux", "rxvt-unicode"};
+
+TEST_F(CursesTerminal, KnowsTheKeysOfCommonTerminalsWhateverTheTerminalType) {
+    using namespace AfxKey;
+    const struct {
+        const char* seq;
+        std::string event;
+    } keys[] = {
+        {"\033[H", KeyLine(Home)},   {"\033[F", KeyLine(End)},   {"\033OH", KeyLine(Home)},
+        {"\033OF", KeyLine(End)},    {"\033[1~", KeyLine(Home)}, {"\033[4~", KeyLine(End)},
+        {"\033[7~", KeyLine(Home)},  {"\033[8~", KeyLine(End)},  {"\033[2~", KeyLine(Insert)},
+        {"\033[3~", KeyLine(Delete)}, {"\033[5~", KeyLine(PageUp)}, {"\033[6~", KeyLine(PageDown)},
+        {"\033[A", KeyLine(Up)},     {"\033OB", KeyLine(Down)},
+        // F1..F4 as xterm, VT220 and rxvt, and the Linux console send them; F12 ends the probe, with any modifier.
+        {"\033OP", KeyLine(F1)},     {"\033OS", KeyLine(F1 + 3)}, {"\033[11~", KeyLine(F1)},
+        {"\033[14~", KeyLine(F1 + 3)}, {"\033[[A", KeyLine(F1)}, {"\033[[E", KeyLine(F1 + 4)},
+        {"\033[15~", KeyLine(F1 + 4)}, {"\033[17~", KeyLine(F1 + 5)}, {"\033[21~", KeyLine(F10)},
+        {"\033[23~", KeyLine(F1 + 10)}, {"\033[23;2~", KeyLine(F1 + 10, MOD_SHIFT)},
+        // Modified keys: xterm's CSI 1;m and CSI n;m ~, the older SS3 m, rxvt's own forms.
+        {"\033[1;5A", KeyLine(Up, MOD_CONTROL)},
+        {"\033[1;2B", KeyLine(Down, MOD_SHIFT)},
+        {"\033[1;3C", KeyLine(Right, MOD_ALT)},
+        {"\033[1;6D", KeyLine(Left, MOD_SHIFT | MOD_CONTROL)},
+        {"\033O5A", KeyLine(Up, MOD_CONTROL)},
+        {"\033[1;2H", KeyLine(Home, MOD_SHIFT)},
+        {"\033[1;5F", KeyLine(End, MOD_CONTROL)},
+        {"\033[3;5~", KeyLine(Delete, MOD_CONTROL)},
+        {"\033[5;2~", KeyLine(PageUp, MOD_SHIFT)},
+        {"\033[2;3~", KeyLine(Insert, MOD_ALT)},
+        {"\033[1;2P", KeyLine(F1, MOD_SHIFT)},
+        {"\033[15;5~", KeyLine(F1 + 4, MOD_CONTROL)},
+        {"\033[a", KeyLine(Up, MOD_SHIFT)},
+        {"\033Od", KeyLine(Left, MOD_CONTROL)},
+        {"\033[7$", KeyLine(Home, MOD_SHIFT)},
+        {"\033[8^", KeyLine(End, MOD_CONTROL)},
+        {"\033[6@", KeyLine(PageDown, MOD_SHIFT | MOD_CONTROL)},
+        {"\033[Z", KeyLine(Tab, MOD_SHIFT)},
+    };
+    std::string all;
+    std::vector<std::string> expected;
+    for (const auto& k : keys) {
+        all += k.seq;
+        expected.push_back(k.event);
+    }
+    for (const char* term : kTerminalTypes) {
+        SCOPED_TRACE(term);
+        Start(std::string("TERM=") + term);
+        ASSERT_TRUE(WaitReady()) << ReadFile(m_dir + "/err");
+        const std::vector<std::string> events = Send(Hex(all), expected.size());
+        EXPECT_EQ(events, expected);
+        for (size_t i = 0; i < expected.size() && i < events.size(); ++i)
+            if (events[i] != expected[i]) ADD_FAILURE() << "first difference at " << Hex(keys[i].seq);
+        // The keys tmux itself sends, by name.
+        EXPECT_EQ(Send("Home End IC DC PPage NPage C-Up S-End", 8),
+                  (std::vector<std::string>{KeyLine(Home), KeyLine(End), KeyLine(Insert), KeyLine(Delete),
+                                            KeyLine(PageUp), KeyLine(PageDown), KeyLine(Up, MOD_CONTROL),
+                                            KeyLine(End, MOD_SHIFT)}));
+    }
+}
+
+TEST_F(CursesTerminal, ReadsTheMouseInEveryEncodingWhateverTheTerminalType) {
+    // Each press on a cell of its own, so that none makes a double click with the one before.
+    const std::string reports =
+        "\033[M %#"           // X10: press at row 2, column 4 (each plus 33)
+        "\033[M#%#"           // X10: release
+        "\033[M`*$"           // X10: wheel up at row 3, column 9
+        "\033[Ma*$"           // X10: wheel down
+        "\033[M0'&"           // X10: Control and press at row 5, column 6
+        "\033[M!%#"           // X10: the middle button: nothing
+        "\033[M \xc3\xa9#"    // UTF-8: press at column 200
+        "\033[M(\xc2\xb7\xc2\xb7"  // UTF-8: Alt and press at row 150, column 150
+        "\033[<0;12;8M"       // SGR: press at row 7, column 11
+        "\033[<0;12;8m"       // SGR: release
+        "\033[<64;10;4M"      // SGR: wheel up
+        "\033[<65;10;4M"      // SGR: wheel down
+        "\033[<4;301;121M"    // SGR: Shift and press beyond X10's reach
+        "\033[<2;5;3M"        // SGR: the right button: nothing
+        "\033[<32;5;3M"       // SGR: a move: nothing
+        "\033[<0;5M"          // SGR cut short: nothing
+        "\033[<0;12345678;3M" // SGR out of all reach: nothing, and none of it is keys
+        "\033[<1;5;3m";       // SGR: the middle button's release: nothing
+    const std::vector<std::string> expected = {
+        "mouse 0 2 4 1 0",   "mouse 1 2 4 1 0",   "mouse 2 3 9 4 0",     "mouse 3 3 9 5 0",
+        "mouse 0 5 6 1 2",   "mouse 0 2 200 1 0", "mouse 0 150 150 1 4", "mouse 0 7 11 1 0",
+        "mouse 1 7 11 1 0",  "mouse 2 3 9 4 0",   "mouse 3 3 9 5 0",     "mouse 0 120 300 1 1",
+    };
+    for (const char* term : kTerminalTypes) {
+        SCOPED_TRACE(term);
+        Start(std::string("TERM=") + term);
+        ASSERT_TRUE(WaitReady()) << ReadFile(m_dir + "/err");
+        EXPECT_EQ(Tmux("display -p -t probe '#{mouse_any_flag} #{mouse_sgr_flag}'"), "1 1\n");
+        EXPECT_EQ(Send(Hex(reports), expected.size()), expected);
+        EXPECT_EQ(Send("x"), std::vector<std::string>{KeyLine('x')});  // nothing of a report is left over
+    }
+}
+
+TEST_F(CursesTerminal, TwoQuickPressesOnOneCellAreADoubleClick) {
+    Start("TERM=xterm-256color");
+    ASSERT_TRUE(WaitReady()) << ReadFile(m_dir + "/err");
+    const std::string press = "\033[<0;5;3M", release = "\033[<0;5;3m";
+    EXPECT_EQ(Send(Hex(press + release + press + release + press), 5),
+              (std::vector<std::string>{"mouse 0 2 4 1 0", "mouse 1 2 4 1 0", "mouse 0 2 4 1 0 double",
+                                        "mouse 1 2 4 1 0", "mouse 0 2 4 1 0"}));
+    // Another cell, and the same cell too late, start again.
+    EXPECT_EQ(Send(Hex("\033[<0;6;3M" + press), 2),
+              (std::vector<std::string>{"mouse 0 2 5 1 0", "mouse 0 2 4 1 0"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(Send(Hex(press)), std::vector<std::string>{"mouse 0 2 4 1 0"});
+    EXPECT_EQ(Send(Hex("\033[M %#")), std::vector<std::string>{"mouse 0 2 4 1 0 double"});  // in any encoding
+}
+
 TEST_F(CursesTerminal, RestoresTheTerminalHoweverTheProgramEnds) {
     const struct {
         const char* name;

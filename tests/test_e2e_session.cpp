@@ -179,6 +179,37 @@ TEST_F(EndToEnd, ANewListIsCostedSavedAndOpenedAgain) {
     EXPECT_EQ(CTempFolder::Listing(m_strDocs), "Estimate 2.tx Estimate.tx TallivexProfile.dat");
 }
 
+// Inside tmux the keys come in tmux's own sequences, whatever the terminal type says; the mouse
+// comes as the terminal type's form or as SGR.
+TEST_F(EndToEnd, HomeDeleteAndADoubleClickWorkWhateverTheTerminalType) {
+    for (const char* term : {"xterm-256color", "screen-256color", "rxvt-unicode"}) {
+        SCOPED_TRACE(term);
+        const std::string docs = m_folder.PathOf(term);  // a folder to each run: no recovery notice of the last
+        std::filesystem::create_directories(docs);
+        Bytes list = ListRecord(u"Tile", 3, 10, 0, 0, 30);
+        for (const Bytes& more : {ListRecord(u"Grout", 2, 5, 0, 0, 10), ListRecord(u"Nails", 0.5, 4, 0, 0, 2)})
+            list.insert(list.end(), more.begin(), more.end());
+        CFileBytes::Write(docs + "/list.tx", list);
+        m_session.Start({TALLIVEX_BINARY, "--documents", docs, docs + "/list.tx"}, 80, 24, std::string("TERM=") + term);
+        ASSERT_NO_FATAL_FAILURE(Expect("Nails"));
+        m_session.SendKeys("Down Down Home DC");
+        ASSERT_NO_FATAL_FAILURE(Expect("Are you sure you want to delete this record?"));
+        m_session.SendKeys("y");
+        ASSERT_NO_FATAL_FAILURE(ExpectGone("Tile"));
+        EXPECT_EQ(RowsFrom(m_session.Screen(), "Grout", 1), std::vector<std::string>{"Grout | 2.00 | 5.00 | 10.00"});
+        // Grout is on row 2 now: the first under the column titles. Press and release twice, in SGR.
+        m_session.Tmux("send-keys -t e2e -H 1b 5b 3c 30 3b 35 3b 33 4d 1b 5b 3c 30 3b 35 3b 33 6d"
+                       " 1b 5b 3c 30 3b 35 3b 33 4d 1b 5b 3c 30 3b 35 3b 33 6d");
+        ASSERT_NO_FATAL_FAILURE(Expect("Item:  Grout"));
+        m_session.SendKeys("Escape");
+        ASSERT_NO_FATAL_FAILURE(ExpectGone("List Maint"));
+        // And in the X10 form.
+        m_session.Tmux("send-keys -t e2e -H 1b 5b 4d 20 26 24 1b 5b 4d 23 26 24 1b 5b 4d 20 26 24 1b 5b 4d 23 26 24");
+        ASSERT_NO_FATAL_FAILURE(Expect("List Maint"));
+        ASSERT_NO_FATAL_FAILURE(Expect("Item:  Nails"));
+    }
+}
+
 TEST_F(EndToEnd, TheTerminalIsRestoredWhenTheProgramEnds) {
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "afx/CDataExchange.h"
@@ -342,6 +343,51 @@ TEST(ListCommands, MyProfileCancelledOrRefusedLeavesTheProfileAndItsFile) {
         EXPECT_EQ(CFileBytes::Read(s.PathOf("TallivexProfile.dat")), before);
         EXPECT_EQ(out.table.back(), "SALES TAX: 8.25 %|2.97||38.97");
         EXPECT_EQ(out.nChanged, 0);
+    }
+}
+
+// A double click on a row of the table: List > Change on that row. The screen shows the title on
+// row 0, the column titles on row 1 and item i on row 2 + i.
+TEST(ListCommands, ADoubleClickOnAnItemRowIsChange) {
+    const struct {
+        const char* name;
+        std::function<void(CTestSession&)> clicks;
+        std::string dialogItem;  // the Item field of the dialog that opens; empty: no dialog
+        std::vector<std::string> items;
+        int nChanged;
+    } cases[] = {
+        {"on an item", [](CTestSession& s) { s.DoubleClick(3, 5); }, "Grout",
+         {kTileText, "Grout 2 5 0 0 10", kNailsText}, 1},
+        {"on an item, in its last column", [](CTestSession& s) { s.DoubleClick(4, 60); }, "Nails",
+         {kTileText, kGroutText, kNailsText}, 1},
+        {"two single clicks", [](CTestSession& s) { s.Click(3, 5).Click(3, 5); }, "",
+         {kTileText, kGroutText, kNailsText}, 0},
+        // The second press counts as a double click, but on another row than the first.
+        {"second press on another row",
+         [](CTestSession& s) { s.Click(2, 5).Key(AfxKey::Down).FrontEnd().Push(CEvent::DoubleClick(3, 5)); }, "",
+         {kTileText, kGroutText, kNailsText}, 0},
+        {"on the TOTAL row", [](CTestSession& s) { s.DoubleClick(5, 5); }, "", {kTileText, kGroutText, kNailsText}, 0},
+        {"on the column titles", [](CTestSession& s) { s.DoubleClick(1, 5); }, "",
+         {kTileText, kGroutText, kNailsText}, 0},
+        {"below the rows", [](CTestSession& s) { s.DoubleClick(12, 5); }, "", {kTileText, kGroutText, kNailsText}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestSession s;
+        CTestSession::WriteList(s.PathOf("list.tx"), {kTile, kGrout, kNails});
+        std::string dialogItem;
+        Outcome out;
+        c.clicks(s);
+        s.Call([&] {
+            if (CTestSession::ActiveDialog()) dialogItem = s.FieldText(IDC_ITEM);
+        });
+        if (!c.dialogItem.empty()) s.Type(u"\r");  // OK
+        s.Call([&] { out = Capture(s); });
+        EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+        EXPECT_EQ(dialogItem, c.dialogItem);
+        EXPECT_FALSE(out.bDialogOpen);
+        EXPECT_EQ(out.items, c.items);
+        EXPECT_EQ(out.nChanged, c.nChanged);
     }
 }
 

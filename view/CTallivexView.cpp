@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CTallivexView, CListView)
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
     ON_COMMAND(ID_PROFILE_MYPROFILE, OnProfileMyProfile)
+    ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
 END_MESSAGE_MAP()
 
 CTallivexView::CTallivexView() {
@@ -169,3 +170,5 @@ void CTallivexView::OnProfileMyProfile() {
     pDoc->m_profile.Save();
     RefreshList();
 }
+
+void CTallivexView::OnListDblClk(NMHDR*, LRESULT*) { SendMessage(WM_COMMAND, ID_LIST_CHANGE); }

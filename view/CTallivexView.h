@@ -32,6 +32,8 @@ public:
     void OnListChange();
     void OnListDelete();
     void OnProfileMyProfile();
+    // A double click on a row of the table is List > Change on it.
+    void OnListDblClk(NMHDR* pNotifyStruct, LRESULT* result);
 
     int m_bChanged;
     double m_dRunningTotal;

@@ -17,8 +17,8 @@ std::string Describe(const CEvent& e) {
     switch (e.type) {
     case CEvent::key: std::snprintf(buf, sizeof buf, "key %d %u", e.nKey, e.nMods); return buf;
     case CEvent::mouse:
-        std::snprintf(buf, sizeof buf, "mouse %d %d %d %d %u", static_cast<int>(e.action), e.nRow, e.nCol, e.nButton,
-                      e.nMods);
+        std::snprintf(buf, sizeof buf, "mouse %d %d %d %d %u%s", static_cast<int>(e.action), e.nRow, e.nCol, e.nButton,
+                      e.nMods, e.nClicks == 2 ? " double" : "");
         return buf;
     case CEvent::resize: return "resize";
     case CEvent::close: return "close";

@@ -61,6 +61,14 @@ CTestSession& CTestSession::Click(int nRow, int nCol) {
     return *this;
 }
 
+CTestSession& CTestSession::DoubleClick(int nRow, int nCol) {
+    m_frontEnd.Push(CEvent::Mouse(nRow, nCol));
+    m_frontEnd.Push(CEvent::Mouse(nRow, nCol, CEvent::release));
+    m_frontEnd.Push(CEvent::DoubleClick(nRow, nCol));
+    m_frontEnd.Push(CEvent::Mouse(nRow, nCol, CEvent::release));
+    return *this;
+}
+
 CTestSession& CTestSession::Paste(std::u16string_view text) {
     m_frontEnd.Push(CEvent::Paste(CString(text)));
     return *this;

@@ -50,6 +50,8 @@ public:
     CTestSession& Type(std::u16string_view text);
     CTestSession& Key(int nKey, UINT nMods = 0);
     CTestSession& Click(int nRow, int nCol);
+    // A press and release, then a press that the terminal counts as the second of a double click, and its release.
+    CTestSession& DoubleClick(int nRow, int nCol);
     CTestSession& Paste(std::u16string_view text);
     CTestSession& Resize(int nRows, int nCols);  // the terminal's size changes at this point of the script
     CTestSession& Call(std::function<void()> step);
