@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "afx/CArchive.h"
 #include "afx/CDisplayText.h"
 #include "afx/CFile.h"
+#include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
 #include "model/CTallivexDoc.h"
 #include "sheet/CSheetPrinter.h"
@@ -26,13 +28,17 @@ constexpr std::string_view kUsage =
     "Usage: tallivex [FILE.tx]\n"
     "       tallivex sheet FILE.tx [--format text|csv|json] [--margin PCT] [--tax PCT]\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
+    "       tallivex export FILE.tx ITEMS.csv [--force]\n"
     "       tallivex --help | --version\n"
-    "Each form also takes --documents DIR, the documents folder for this run.\n";
+    "Each form also takes --documents DIR, the documents folder for this run;\n"
+    "\"--\" ends the options (tallivex -- -x.tx opens the list \"-x.tx\").\n";
 
 constexpr std::string_view kHelp =
     "\n"
     "With no command, the list screen starts: with FILE.tx open, or with the\n"
-    "document list of the documents folder.\n"
+    "document list of the documents folder. It takes no other option, and one\n"
+    "list file at most; a first word close to a command that is not a file is\n"
+    "taken for a mistyped command.\n"
     "\n"
     "sheet   Prints the costing sheet of a list file: one row per item (Material,\n"
     "        Price, Qty, Total), then the TOTAL, PROFIT MARGIN and SALES TAX rows.\n"
@@ -49,15 +55,37 @@ constexpr std::string_view kHelp =
     "        Text and CSV show names as the table does: control, bidi and other\n"
     "        invisible characters become visible symbols. JSON keeps every name\n"
     "        exactly and writes such characters as \\u escapes.\n"
+    "        In CSV, a name that starts with =, +, -, @, a tab or a carriage\n"
+    "        return gets a leading ' (and quotes), so that a spreadsheet shows it\n"
+    "        as text and never runs it as a formula; a name with a ; is quoted.\n"
+    "        The number cells are left as they are: -5.00 is a number.\n"
+    "        Without a readable profile file, and unless both --margin and --tax\n"
+    "        are given, a warning on standard error says that the missing\n"
+    "        percentages are 0 %; the exit status stays 0.\n"
     "\n"
     "import  Builds a list file from a CSV file (RFC 4180, UTF-8, with or without a\n"
     "        byte order mark, CRLF or LF). Its header row names the columns\n"
-    "        Material, Price and Qty, and optionally Width, Height and Total, in\n"
-    "        any order, case ignored. An empty Width or Height is 0; an empty or\n"
-    "        missing Total is Qty x Price. Numbers: an optional sign, digits with an\n"
-    "        optional decimal point and exponent, or inf or nan. A bad row stops\n"
-    "        the import with its line and column, and nothing is written. An\n"
-    "        existing OUT.tx is replaced only with --force.\n"
+    "        Material (or Item, or Name), Price and Qty, and optionally Width,\n"
+    "        Height and Total, in any order, case ignored. An empty Width or\n"
+    "        Height is 0; an empty or missing Qty, with Width and Height given,\n"
+    "        is Width x Height, as Calc sets it; an empty or missing Total is\n"
+    "        Qty x Price. Numbers: an optional sign, digits with an optional\n"
+    "        decimal point and exponent, or inf or nan. A Material that starts\n"
+    "        with ' and then =, +, -, @, a tab or a carriage return (after any\n"
+    "        further ') loses that first ', a spreadsheet's mark of text. A bad\n"
+    "        row stops the import with its line and column, and nothing is\n"
+    "        written. An existing OUT.tx is replaced only with --force.\n"
+    "\n"
+    "export  Writes the CSV that import reads: the header Material, Price, Qty,\n"
+    "        Width, Height, Total, then every item with all six fields, in UTF-8\n"
+    "        with CRLF line ends; numbers are the shortest text that reads back\n"
+    "        to the same double (inf, -inf, nan, -nan included). A name is kept\n"
+    "        exactly; one that a spreadsheet would take for a formula gets the\n"
+    "        leading ' that import takes off again, so export then import gives\n"
+    "        back the same list file. A list that CSV cannot hold exactly (a\n"
+    "        name with a lone UTF-16 surrogate, a NaN with a payload) is refused\n"
+    "        and nothing is written. An existing ITEMS.csv is replaced only with\n"
+    "        --force, and only once the new file is complete.\n"
     "\n"
     "Keys of the list screen\n"
     "  everywhere     F10 the first menu; Alt+T, Alt+L, Alt+P the Tools, List and\n"
@@ -181,6 +209,75 @@ bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_
     return true;
 }
 
+// Names the commands, for a first word that is neither one nor a file.
+constexpr std::string_view kCommands[] = {"sheet", "import", "export"};
+constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--force"};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Edits (a letter put in, left out, changed, or two neighbours swapped) from one word to the other.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The command a word is one slip from, case ignored. A word with a point or a slash is a file name.
+std::optional<std::string_view> CommandCloseTo(std::string_view word) {
+    if (word.empty() || word.size() > 12 || word.find_first_of("./") != std::string_view::npos) return std::nullopt;
+    const std::string lower = Lower(word);
+    std::optional<std::string_view> best;
+    size_t bestDistance = 0;
+    for (std::string_view command : kCommands) {
+        const size_t distance = EditDistance(lower, command);
+        if (distance > 1) continue;
+        if (!best || distance < bestDistance) {
+            best = command;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Whether the profile file holds a profile, read as the document's profile reads it.
+bool HasReadableProfile() {
+    CFile file;
+    if (!file.Open(CProfile::GetProfilePath(), CFile::modeRead)) return false;
+    try {
+        CProfile profile;
+        CArchive ar(&file, CArchive::load, 4096);
+        profile.Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (const CException&) {
+        return false;
+    }
+    return true;
+}
+
+// Reads a list file as the list screen reads it: the document's Serialize on a loading archive.
+// Throws the archive's exception for a damaged file.
+void ReadList(const CString& path, CTallivexDoc& doc) {
+    CFile file;
+    CFileException openError;
+    if (!file.Open(path, CFile::modeRead, &openError)) throw openError;
+    CArchive ar(&file, CArchive::load, 4096);
+    doc.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
 bool ParsePercent(std::string_view option, std::string_view value, double& d, std::string& error) {
     if (CCsvImport::ParseNumber(value, d) == CCsvImport::numberOk) return true;
     error = std::string(option) + ": \"" + std::string(value) + "\" is not a number";
@@ -196,13 +293,8 @@ std::optional<int> CBatchCommands::Run(int argc, char** argv) {
     try {
         if (command == "sheet") return Sheet(args);
         if (command == "import") return Import(args);
-        if (command == "--help" || command == "-h") return ShowHelp();
-        if (command == "--version") {
-            WriteStandardOutput("tallivex " TALLIVEX_VERSION "\n");
-            return kExitDone;
-        }
-        if (command.size() > 1 && command[0] == '-') return UsageError(Text("unknown option " + std::string(command)));
-        return std::nullopt;
+        if (command == "export") return Export(args);
+        return CheckListScreen(Args(argv + 1, argv + argc));
     } catch (const CException& e) {
         return FileError(e.GetErrorMessage());
     } catch (const std::bad_alloc&) {
@@ -212,6 +304,50 @@ std::optional<int> CBatchCommands::Run(int argc, char** argv) {
     } catch (...) {
         return FileError(u"an unexpected failure");
     }
+}
+
+std::optional<int> CBatchCommands::CheckListScreen(const Args& args) {
+    Args files;
+    bool onlyOperands = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!onlyOperands && arg == "--") {
+            onlyOperands = true;
+        } else if (onlyOperands || arg.size() < 2 || arg[0] != '-') {
+            // A first word that is no file but close to a command is a slip of the command.
+            if (i == 0 && !Exists(CString::FromPathBytes(arg)))
+                if (const auto command = CommandCloseTo(arg))
+                    return UsageError(Text("unknown command '" + std::string(arg) + "' (did you mean '" +
+                                           std::string(*command) + "'?)"));
+            files.push_back(arg);
+        } else if (arg == "--help" || arg == "-h") {
+            return ShowHelp();
+        } else if (arg == "--version") {
+            WriteStandardOutput("tallivex " TALLIVEX_VERSION "\n");
+            return kExitDone;
+        } else {
+            const std::string name(arg.substr(0, arg.find('=')));
+            const bool known = std::find(std::begin(kCommandOptions), std::end(kCommandOptions), name) != std::end(kCommandOptions);
+            return UsageError(Text(known ? "the list screen takes no option " + name : "unknown option " + std::string(arg)));
+        }
+    }
+    if (files.size() > 1) return UsageError(u"the list screen opens one list file at a time");
+    return std::nullopt;
+}
+
+std::vector<CString> CBatchCommands::ListScreenArguments(int argc, char** argv) {
+    std::vector<CString> files;
+    bool onlyOperands = false;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const std::string_view arg = argv[i];
+        if (!onlyOperands && arg == "--") {
+            onlyOperands = true;
+            continue;
+        }
+        if (!onlyOperands && arg.size() > 1 && arg[0] == '-') continue;
+        files.push_back(CString::FromPathBytes(arg[0] == '-' ? "./" + std::string(arg) : std::string(arg)));
+    }
+    return files;
 }
 
 int CBatchCommands::ShowHelp() {
@@ -245,16 +381,13 @@ int CBatchCommands::Sheet(const Args& args) {
     doc.m_profile.Load();
     if (margin) doc.m_profile.m_dProfitMargin = *margin;
     if (tax) doc.m_profile.m_dSalesTax = *tax;
+    ReadList(CString::FromPathBytes(line.operands[0]), doc);
 
-    // Read as the list screen reads a list: the document's Serialize on a loading archive.
-    CFile file;
-    CFileException openError;
-    if (!file.Open(CString::FromPathBytes(line.operands[0]), CFile::modeRead, &openError))
-        return FileError(openError.GetErrorMessage());
-    CArchive ar(&file, CArchive::load, 4096);
-    doc.Serialize(ar);
-    ar.Close();
-    file.Close();
+    // Only once the list has been read: a file that cannot be read gets its own message alone.
+    if (!(margin && tax) && !HasReadableProfile()) {
+        const char* zero = margin ? "tax is 0 %" : tax ? "margin is 0 %" : "margin and tax are 0 %";
+        WriteErrorLine(u"no pricing profile at " + CProfile::GetProfilePath() + u"; " + Text(zero));
+    }
 
     CSheetPrinter printer(WriteStandardOutput);
     printer.Print(doc, format);
@@ -286,6 +419,35 @@ int CBatchCommands::Import(const Args& args) {
     CArchive ar(&file, CArchive::store, 4096);
     doc.Serialize(ar);
     ar.Close();
+    file.Close();
+    return kExitDone;
+}
+
+int CBatchCommands::Export(const Args& args) {
+    CommandLine line;
+    std::string error;
+    if (!SplitArguments(args, {}, {"--force"}, line, error)) return UsageError(Text(error));
+    if (line.bHelp) return ShowHelp();
+    const bool force = !line.options.empty();
+    if (line.operands.size() != 2) return UsageError(u"export: name the list file and the CSV file to write");
+    const CString listPath = CString::FromPathBytes(line.operands[0]);
+    const CString csvPath = CString::FromPathBytes(line.operands[1]);
+
+    if (!force && Exists(csvPath)) return FileError(csvPath + u": the file exists; give --force to replace it");
+    CTallivexDoc doc;
+    ReadList(listPath, doc);
+    std::string csv;
+    CCsvExport exporter;
+    if (!exporter.Export(doc, csv)) return FileError(listPath + u": " + exporter.m_strError);
+
+    // Through the safe save, as import writes a list: the file appears only once it is complete.
+    CFile file;
+    CFileException openError;
+    if (!file.Open(csvPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}), &openError))
+        return FileError(openError.GetErrorMessage());
+    constexpr size_t kChunk = size_t{1} << 30;
+    for (size_t at = 0; at < csv.size(); at += kChunk)
+        file.Write(csv.data() + at, static_cast<UINT>(std::min(kChunk, csv.size() - at)));
     file.Close();
     return kExitDone;
 }

@@ -1,4 +1,5 @@
-// The commands run from the shell without the list screen: sheet, import, --help and --version.
+// The commands run from the shell without the list screen: sheet, import, export, --help and
+// --version; and the check of the list screen's own arguments.
 // Exit status 0: done; 1: a file could not be read, written or understood; 2: a usage error.
 #pragma once
 
@@ -17,12 +18,17 @@ public:
     // The exit status of the command the arguments name, or nothing when they name none (no
     // arguments, or a list file for the list screen). Catches every exception.
     static std::optional<int> Run(int argc, char** argv);
+    // The list screen's arguments, once Run has let them pass, as the framework's command line
+    // takes them: the list file alone, "--" dropped (a name that starts with "-" as "./NAME").
+    static std::vector<CString> ListScreenArguments(int argc, char** argv);
 
 private:
     using Args = std::vector<std::string_view>;
     static int ShowHelp();
     static int Sheet(const Args& args);
     static int Import(const Args& args);
+    static int Export(const Args& args);
+    static std::optional<int> CheckListScreen(const Args& args);
     static int UsageError(const CString& message);
     static int FileError(const CString& message);
 };

@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--") {
+            // The options end here: what follows is the command's own, whatever it looks like.
+            rest.insert(rest.end(), argv + i, argv + argc);
+            break;
+        }
         if (arg == "--documents" || arg.rfind("--documents=", 0) == 0) {
             const char* folder = arg == "--documents" ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + 12;
             if (!folder || !*folder) {
@@ -42,7 +47,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallivex: %s\n", error.c_str());
         return 1;
     }
-    std::vector<CString> args;
-    for (int i = 1; i < restCount; ++i) args.push_back(CString::FromPathBytes(rest[static_cast<size_t>(i)]));
-    return AfxWinMain(theApp, *frontEnd, std::move(args));
+    return AfxWinMain(theApp, *frontEnd, CBatchCommands::ListScreenArguments(restCount, rest.data()));
 }

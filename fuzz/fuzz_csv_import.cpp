@@ -1,15 +1,13 @@
 // The CSV reader of `tallivex import` on any text. A refusal adds nothing to the list and names a
 // line the text has; an import gives at most one item per line, and the items, written out again
-// as CSV with every field quoted and every number in its shortest exact form, import as the same
-// items bit for bit. Anything else aborts, and so is a finding.
+// by the export, import as the same items bit for bit. Anything else aborts, and so is a finding.
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
 
 namespace {
@@ -19,36 +17,13 @@ namespace {
     std::abort();
 }
 
-void AppendNumber(std::string& out, double d) {
-    if (std::isnan(d)) {
-        out += std::signbit(d) ? "-nan" : "nan";
-        return;
-    }
-    if (std::isinf(d)) {
-        out += d < 0 ? "-inf" : "inf";
-        return;
-    }
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, r.ptr);
-}
-
+// The items from index first on, as the export writes them.
 std::string AsCsv(const CTallivexDoc& doc, int first) {
-    std::string out = "Material,Price,Qty,Width,Height,Total\r\n";
-    for (int i = first; i < doc.GetItemCount(); ++i) {
-        const CLineItem item = doc.GetItem(i);
-        out += '"';
-        for (char c : item.m_strName.ToUtf8()) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += '"';
-        for (double d : {item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal}) {
-            out += ',';
-            AppendNumber(out, d);
-        }
-        out += "\r\n";
-    }
+    CTallivexDoc items;
+    for (int i = first; i < doc.GetItemCount(); ++i) items.AddItem(doc.GetItem(i));
+    std::string out;
+    CCsvExport exporter;
+    if (!exporter.Export(items, out)) Finding("the export refused items that an import made");
     return out;
 }
 

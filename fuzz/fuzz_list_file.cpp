@@ -1,13 +1,22 @@
 // The list file reader on any bytes: through a file, CFile, CArchive and the document's Serialize.
 // A file that reads must save as the same bytes once its names are written wide and its lengths in
 // their shortest form; a file that does not read must fail where and as the bytes say, keeping the
-// records before the damage. Anything else aborts, and so is a finding.
+// records before the damage. A list that reads is exported, and the export's CSV imports as a list
+// that saves as those same bytes, unless CSV cannot hold it (a lone surrogate, a NaN with a
+// payload), which the export refuses. Anything else aborts, and so is a finding.
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "afx/CArchive.h"
 #include "tests/support/CCanonicalListFile.h"
 #include "fuzz/CScratchFolder.h"
+#include "model/CCsvExport.h"
+#include "model/CCsvImport.h"
 #include "model/CTallivexDoc.h"
 
 namespace {
@@ -20,6 +29,28 @@ const CScratchFolder& Scratch() {
 [[noreturn]] void Finding(const char* what) {
     std::fprintf(stderr, "list file finding: %s\n", what);
     std::abort();
+}
+
+void Save(CTallivexDoc& doc, const std::string& path) {
+    CFile file;
+    if (!file.Open(CString::FromPathBytes(path), CFile::modeCreate | CFile::modeWrite)) Finding("cannot save");
+    CArchive ar(&file, CArchive::store, 4096);
+    doc.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+// What CSV in UTF-8 cannot hold exactly: a name that is not whole UTF-16, a NaN other than the two
+// quiet ones.
+bool CsvCannotHold(const CTallivexDoc& doc) {
+    const auto quiet = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+        const CLineItem item = doc.GetItem(i);
+        if (CString::FromUtf8(item.m_strName.ToUtf8()) != item.m_strName) return true;
+        for (double d : {item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal})
+            if (std::isnan(d) && (std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63)) != quiet) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -52,12 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (doc.GetItemCount() != static_cast<int>(expected.nRecords)) Finding("the records before the damage are not kept");
     if (!read) return 0;
 
-    CFile file;
-    if (!file.Open(CString::FromPathBytes(outPath), CFile::modeCreate | CFile::modeWrite)) Finding("cannot save");
-    CArchive ar(&file, CArchive::store, 4096);
-    doc.Serialize(ar);
-    ar.Close();
-    file.Close();
+    Save(doc, outPath);
     if (CScratchFolder::ReadFile(outPath) != expected.saved) Finding("the saved bytes differ from the file read");
+
+    std::string csv;
+    CCsvExport exporter;
+    if (!exporter.Export(doc, csv)) {
+        if (!CsvCannotHold(doc)) Finding("the export refused a list that CSV can hold");
+        return 0;
+    }
+    if (CsvCannotHold(doc)) Finding("the export took a list that CSV cannot hold");
+    CTallivexDoc back;
+    CCsvImport import;
+    if (!import.Import(csv, back)) Finding("the export's CSV does not import");
+    Save(back, outPath);
+    if (CScratchFolder::ReadFile(outPath) != expected.saved) Finding("the export's CSV imports as another list");
     return 0;
 }

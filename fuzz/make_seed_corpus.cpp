@@ -161,5 +161,8 @@ int main(int argc, char** argv) {
     WriteText(csv + "open-quote.csv", "Material,Price,Qty\n\"A\nB\nC,1,2\n");
     WriteText(csv + "bad-utf8.csv", "Material,Price,Qty\n\xC3(,1,2\n\xED\xA0\x80,1,2\n");
     WriteText(csv + "empty.csv", "");
+    WriteText(csv + "other-names-area.csv", "Item,Price,Width,Height\nA,2,1.5,3\nB,1,,\n");
+    WriteText(csv + "text-marks.csv",
+              "Name,Price,Qty\n\"'=HYPERLINK(\"\"x\"\")\",1,1\n''@a,1,1\n'Twas,1,1\n\"'\tb\",1,1\n'-2,1,1\n");
     return 0;
 }

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "afx/CArray.h"
+#include "model/CCsvExport.h"
 
 namespace {
 
 enum Column { colMaterial, colPrice, colQty, colWidth, colHeight, colTotal, colCount };
 constexpr const char* kColumnNames[colCount] = {"Material", "Price", "Qty", "Width", "Height", "Total"};
+// Other header names a spreadsheet's list may give a column.
+constexpr struct {
+    const char* name;
+    Column column;
+} kAliases[] = {{"Item", colMaterial}, {"Name", colMaterial}};
 constexpr size_t kQuotedValueLimit = 40;
 
 struct Field {
@@ -144,6 +150,15 @@ bool ReadRecord(std::string_view s, size_t& pos, long long& line, std::vector<Fi
     }
 }
 
+// The text mark of a spreadsheet, and of the export: one apostrophe before a text that would
+// otherwise be read as a formula (or that starts with apostrophes and then such a character) is
+// taken off.
+std::string_view TextOfMaterial(std::string_view field) {
+    const size_t marks = field.find_first_not_of('\'');
+    if (marks == 0 || marks == std::string_view::npos || !CCsvExport::IsFormulaStart(field[marks])) return field;
+    return field.substr(1);
+}
+
 }  // namespace
 
 CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& d) {
@@ -227,18 +242,28 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
         int found = -1;
         for (int c = 0; c < colCount; ++c)
             if (name == Lower(kColumnNames[c])) found = c;
+        for (const auto& alias : kAliases)
+            if (name == Lower(alias.name)) found = alias.column;
         const int column = static_cast<int>(i) + 1;
         if (found < 0)
             return fail(fields[i].nLine, column,
                         "unknown column " + Quoted(fields[i].strText) +
-                            "; the columns are Material, Price, Qty, Width, Height and Total");
-        if (positionOf[found] >= 0)
-            return fail(fields[i].nLine, column, std::string("the column ") + kColumnNames[found] + " is named twice");
+                            "; the columns are Material (or Item, or Name), Price, Qty, Width, Height and Total");
+        if (positionOf[found] >= 0) {
+            const std::string first = Quoted(Trim(fields[static_cast<size_t>(positionOf[found])].strText));
+            const std::string again = Quoted(Trim(fields[i].strText));
+            return fail(fields[i].nLine, column,
+                        std::string("the column ") + kColumnNames[found] + " is named twice" +
+                            (Lower(first) == Lower(again) ? "" : " (" + first + " and " + again + ")"));
+        }
         positionOf[found] = static_cast<int>(i);
         columnOf.push_back(found);
     }
+    // Without Qty, Width and Height give it, as the item dialog's Calc does.
+    const bool qtyFromArea = positionOf[colWidth] >= 0 && positionOf[colHeight] >= 0;
     for (int c : {colMaterial, colPrice, colQty})
-        if (positionOf[c] < 0) return fail(headerLine, 0, std::string("the header has no ") + kColumnNames[c] + " column");
+        if (positionOf[c] < 0 && !(c == colQty && qtyFromArea))
+            return fail(headerLine, 0, std::string("the header has no ") + kColumnNames[c] + " column");
 
     CArray<CLineItem, const CLineItem&> items;
     const size_t columns = columnOf.size();
@@ -258,28 +283,41 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
 
         CLineItem item;
         bool hasTotal = false;
+        bool hasQty = false;
+        bool hasWidth = false;
+        bool hasHeight = false;
         for (size_t i = 0; i < columns; ++i) {
             const Field& field = fields[i];
             const int column = static_cast<int>(i) + 1;
             if (columnOf[i] == colMaterial) {
                 if (!IsValidUtf8(field.strText)) return fail(field.nLine, column, "the text is not valid UTF-8");
-                item.m_strName = CString::FromUtf8(field.strText);
+                item.m_strName = CString::FromUtf8(TextOfMaterial(field.strText));
                 continue;
             }
             double value = 0.0;
             const NumberResult result = ParseNumber(field.strText, value);
-            const bool optional = columnOf[i] != colPrice && columnOf[i] != colQty;
+            const bool optional = columnOf[i] != colPrice && (columnOf[i] != colQty || qtyFromArea);
             if (result == numberMissing && optional) continue;
             if (result == numberMissing) return fail(field.nLine, column, "the number is missing");
             if (result == numberInvalid) return fail(field.nLine, column, Quoted(field.strText) + " is not a number");
             if (result == numberOutOfRange) return fail(field.nLine, column, Quoted(field.strText) + " is out of range");
             switch (columnOf[i]) {
             case colPrice: item.m_dPrice = value; break;
-            case colQty: item.m_dQty = value; break;
-            case colWidth: item.m_dWidth = value; break;
-            case colHeight: item.m_dHeight = value; break;
+            case colQty: item.m_dQty = value; hasQty = true; break;
+            case colWidth: item.m_dWidth = value; hasWidth = true; break;
+            case colHeight: item.m_dHeight = value; hasHeight = true; break;
             default: item.m_dTotal = value; hasTotal = true; break;
             }
+        }
+        if (!hasQty) {
+            if (!hasWidth || !hasHeight) {
+                const Column needed = positionOf[colQty] >= 0 ? colQty : hasWidth ? colHeight : colWidth;
+                const size_t at = static_cast<size_t>(positionOf[needed]);
+                return fail(fields[at].nLine, static_cast<int>(at) + 1,
+                            "the number is missing; give Qty, or Width and Height");
+            }
+            // As the item dialog's Calc sets it: height by width.
+            item.m_dQty = item.m_dHeight * item.m_dWidth;
         }
         // As the list view sets it: one multiplication, quantity by price.
         if (!hasTotal) item.m_dTotal = item.m_dQty * item.m_dPrice;

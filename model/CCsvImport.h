@@ -1,5 +1,6 @@
-// Builds a list from CSV text (RFC 4180, UTF-8): a header row naming the columns Material, Price
-// and Qty, and optionally Width, Height and Total, in any order; then one line item per row.
+// Builds a list from CSV text (RFC 4180, UTF-8): a header row naming the columns Material (or Item,
+// or Name), Price and Qty, and optionally Width, Height and Total, in any order; then one line item
+// per row. An empty or missing Qty is Width x Height when both are given.
 #pragma once
 
 #include <string_view>

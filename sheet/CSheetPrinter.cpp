@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "afx/CDisplayText.h"
+#include "model/CCsvExport.h"
 #include "sheet/CCostingSheet.h"
 
 namespace {
@@ -69,12 +70,13 @@ void AppendTextRow(std::string& out, const int widths[4], const TextCell cells[4
     out += '\n';
 }
 
-// The usual CSV name, copied a unit to a byte: printable ASCII without a comma or a quote. FALSE,
-// and nothing appended, for any other name.
+// The usual CSV name, copied a unit to a byte: printable ASCII without a comma, a semicolon or a
+// quote, that a spreadsheet would not take for a formula. FALSE, and nothing appended, for any other name.
 bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
+    if (!name.empty() && name[0] < 0x80 && CCsvExport::IsFormulaStart(static_cast<char>(name[0]))) return false;
     // No early exit: the loop stays simple enough for the compiler to vectorize.
     bool special = false;
-    for (char16_t u : name) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == ',') | (u == '"');
+    for (char16_t u : name) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == ',') | (u == '"') | (u == ';');
     if (special) return false;
     const size_t old = out.size();
     out.resize(old + name.size());
@@ -91,6 +93,24 @@ void AppendCsvField(std::string& out, std::string_view text) {
         return;
     }
     out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// A name as a text cell: one that starts like a formula (=, +, -, @, a tab, a carriage return)
+// gets a leading apostrophe and quotes, so that a spreadsheet shows it as text and never runs it;
+// one with a semicolon, another list separator, is quoted so that it stays one cell.
+void AppendCsvTextCell(std::string& out, std::string_view text) {
+    const bool mark = !text.empty() && CCsvExport::IsFormulaStart(text.front());
+    if (!mark && text.find(';') == std::string_view::npos) {
+        AppendCsvField(out, text);
+        return;
+    }
+    out += '"';
+    if (mark) out += '\'';
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;
@@ -297,7 +317,7 @@ void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
         if (!AppendPlainCsvName(m_strOut, item.m_strName.View())) {
             name.clear();
             AppendShownName(name, item.m_strName.View());
-            AppendCsvField(m_strOut, name);
+            AppendCsvTextCell(m_strOut, name);
         }
         char row[3 * CCostingSheet::kAmountBufferSize + 8];
         char* p = row;

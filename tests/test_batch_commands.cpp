@@ -6,14 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <limits>
+#include <bit>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "model/CTallivexDoc.h"
+#include "tests/support/CArchiveOnFile.h"
 #include "tests/support/CFileBytes.h"
+#include "tests/support/CHostileNames.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -411,6 +419,7 @@ TEST_F(BatchCommands, FilesThatCannotBeReadOrWrittenGiveStatusOne) {
         EXPECT_EQ(o.strErr, std::string(c.stderrStart) + "\n") << c.args[1];
     }
     CFileBytes::Write(Work("two.tx"), kTwoItems);
+    WriteProfile(0, 0);
     const Outcome full = Run({"sheet", "two.tx"}, RLIM_INFINITY, "/dev/full");
     EXPECT_EQ(full.nStatus, 1);
     EXPECT_EQ(full.strErr, "tallivex: standard output: write failed: No space left on device\n");
@@ -427,6 +436,8 @@ TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
         {"import", "a.csv"},
         {"import", "a.csv", "b.tx", "c.tx"},
         {"import", "a.csv", "b.tx", "--format", "csv"},
+        {"export", "a.tx"},
+        {"export", "a.tx", "b.csv", "--margin", "5"},
         {"--frobnicate"},
     };
     for (const auto& args : cases) {
@@ -443,6 +454,7 @@ TEST_F(BatchCommands, HelpAndVersion) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("       tallivex sheet FILE.tx"), std::string::npos);
+    EXPECT_NE(help.strOut.find("       tallivex export FILE.tx ITEMS.csv [--force]"), std::string::npos);
     EXPECT_NE(help.strOut.find("\"inf\", \"-inf\", \"nan\""), std::string::npos);
     EXPECT_EQ(Run({"sheet", "--help"}).strOut, help.strOut);
     const Outcome version = Run({"--version"});
@@ -474,4 +486,157 @@ TEST_F(BatchCommands, TheShippedSampleIsTheImportOfItsCsv) {
     ASSERT_EQ(o.nStatus, 0) << o.strErr;
     EXPECT_EQ(CFileBytes::Read(Work("Sample.tx")), CFileBytes::Read(samples + "/Sample.tx"));
     EXPECT_EQ(Run({"sheet", samples + "/Sample.tx"}).nStatus, 0);
+}
+
+namespace {
+
+CLineItem Item(std::u16string_view name, double price, double qty, double width, double height, double total) {
+    CLineItem item;
+    item.m_strName = CString(name);
+    item.m_dPrice = price;
+    item.m_dQty = qty;
+    item.m_dWidth = width;
+    item.m_dHeight = height;
+    item.m_dTotal = total;
+    return item;
+}
+
+// The list file of the items, as the list screen saves it.
+Bytes ListFileOf(const std::vector<CLineItem>& items) {
+    CTallivexDoc doc;
+    for (const CLineItem& item : items) doc.AddItem(item);
+    CArchiveOnFile file;
+    return file.Store([&](CArchive& ar) { doc.Serialize(ar); });
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+TEST_F(BatchCommands, ExportWritesAllSixFieldsAndMarksFormulaLikeNames) {
+    CFileBytes::Write(Work("list.tx"), ListFileOf({
+                                           Item(u"Board, 2\" pine", 10, 3, 0, 0, 30),
+                                           Item(u"=HYPERLINK(\"http://x\",\"y\")", 0.1, 3, 1.5, 2, 0.1 * 3),
+                                           Item(u"'Twas", -0.0, kInf, -kInf, kNaN, -kNaN),
+                                           Item(u"line\r\nbreak; and more", 1e308, 5e-324, -2.5, 1e-7, 123456789.125),
+                                           Item(u"", 0, 0, 0, 0, 0),
+                                       }));
+    const Outcome o = Run({"export", "list.tx", "items.csv"});
+    EXPECT_EQ(o.nStatus, 0) << o.strErr;
+    EXPECT_EQ(o.strOut + o.strErr, "");
+    EXPECT_EQ(ReadText(Work("items.csv")),
+              "Material,Price,Qty,Width,Height,Total\r\n"
+              "\"Board, 2\"\" pine\",10,3,0,0,30\r\n"
+              "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0.1,3,1.5,2,0.30000000000000004\r\n"
+              "'Twas,-0,inf,-inf,nan,-nan\r\n"
+              "\"line\r\nbreak; and more\",1e+308,5e-324,-2.5,1e-07,123456789.125\r\n"
+              ",0,0,0,0,0\r\n");
+    EXPECT_EQ(m_work.Listing(), "items.csv list.tx");
+}
+
+// export, then import of its CSV: the same list file, byte for byte. The names are of every kind a
+// list can hold as text (controls, line ends, quotes, separators, formula starts with and without
+// apostrophes, spaces at the ends, bidi, zero-width, wide and combining characters, names of
+// 65,534 units and more), the numbers those that only their exact text gives back.
+TEST_F(BatchCommands, ExportThenImportGivesBackTheSameListFile) {
+    std::vector<std::u16string> names = {
+        u"", u"=1+1", u"+cmd|' /C calc'!A0", u"-2+3", u"@SUM(A1)", u"\tTab first", u"\rCR first", u"'=marked already",
+        u"''@two marks", u"'", u"''", u"'Twas", u"  spaces at both ends  ", u"a;b", u"a,b", u"\"quoted\"", u"\"",
+        u"line\r\nbreak", u"lone\rcr", u"lone\nlf", std::u16string(u"nul\0in it", 10), u"\uFEFFbyte order mark",
+        u"caf\u00E9 \U0001F600 e\u0301 \u4E2D", u"\x1B[2J\x07\x7F\x85\x9B", u"\u202Efdp.exe\u2066", u"\uFFFD\uFFFF"};
+    for (const CHostileNames::Name& name : CHostileNames::Make())
+        if (CString(name.text).ToUtf8() == CHostileNames::LooseUtf8(name.text)) names.push_back(name.text);
+    ASSERT_GT(names.size(), 60u);
+    const double numbers[] = {0.0, -0.0, 0.1, 0.1 + 0.2, 1.0 / 3, -2.5, 1e308, -1.7976931348623157e308, 5e-324,
+                              2.2250738585072014e-308, 123456789.125, 9007199254740993.0, kInf, -kInf, kNaN, -kNaN};
+    std::vector<CLineItem> items;
+    size_t n = 0;
+    for (const std::u16string& name : names) {
+        double v[5];
+        for (double& d : v) d = numbers[n++ % std::size(numbers)];
+        items.push_back(Item(name, v[0], v[1], v[2], v[3], v[4]));
+    }
+    const Bytes list = ListFileOf(items);
+    CFileBytes::Write(Work("list.tx"), list);
+
+    const Outcome exported = Run({"export", "list.tx", "items.csv"});
+    ASSERT_EQ(exported.nStatus, 0) << exported.strErr;
+    const Outcome imported = Run({"import", "items.csv", "back.tx"});
+    ASSERT_EQ(imported.nStatus, 0) << imported.strErr;
+    EXPECT_TRUE(CFileBytes::Read(Work("back.tx")) == list);
+    EXPECT_EQ(m_work.Listing(), "back.tx items.csv list.tx");
+}
+
+// What CSV cannot hold exactly is refused, and so is what cannot be read: status 1, one line that
+// names the file and the record, and no CSV file.
+TEST_F(BatchCommands, ExportRefusesWhatCsvCannotHoldAndWritesNothing) {
+    const double payload = std::bit_cast<double>(std::uint64_t{0x7FF0000000000001});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"a lone surrogate", ListFileOf({Item(u"A", 1, 1, 0, 0, 1), Item(std::u16string(u"x\xD800y", 3), 1, 1, 0, 0, 1)}),
+         "record 2 (Material): the name holds a lone UTF-16 surrogate (U+D800), which CSV in UTF-8 cannot hold"},
+        {"a NaN with a payload", ListFileOf({Item(u"A", 1, 1, payload, 0, 1)}),
+         "record 1 (Width): a NaN with a payload, which CSV cannot hold (only nan and -nan)"},
+        {"a damaged list file", Bytes(kTwoItems.begin(), kTwoItems.end() - 3),
+         "record 2, byte offset 84: the file ends inside a record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileBytes::Write(Work("bad.tx"), c.bytes);
+        const Outcome o = Run({"export", "bad.tx", "items.csv"});
+        EXPECT_EQ(o.nStatus, 1);
+        EXPECT_EQ(o.strErr, std::string("tallivex: bad.tx: ") + c.message + "\n");
+        EXPECT_EQ(m_work.Listing(), "bad.tx");
+    }
+}
+
+TEST_F(BatchCommands, AnExistingCsvFileIsReplacedOnlyWithForce) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    WriteText(Work("items.csv"), "old");
+    const Outcome refused = Run({"export", "two.tx", "items.csv"});
+    EXPECT_EQ(refused.nStatus, 1);
+    EXPECT_EQ(refused.strErr, "tallivex: items.csv: the file exists; give --force to replace it\n");
+    EXPECT_EQ(ReadText(Work("items.csv")), "old");
+
+    const Outcome forced = Run({"export", "--force", "two.tx", "items.csv"});
+    EXPECT_EQ(forced.nStatus, 0) << forced.strErr;
+    EXPECT_EQ(ReadText(Work("items.csv")), "Material,Price,Qty,Width,Height,Total\r\nA,10,3,0,0,30\r\nB,2.5,4,0,0,10\r\n");
+    EXPECT_EQ(m_work.Listing(), "items.csv two.tx");
+}
+
+// Without a profile to read, sheet says so on standard error, unless both percentages are given;
+// the sheet is printed all the same and the status stays 0.
+TEST_F(BatchCommands, SheetWarnsWhenThereIsNoProfileToRead) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    const std::string path = m_docs.PathOf("TallivexProfile.dat");
+    const std::string warning = "tallivex: no pricing profile at " + path + "; ";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::vector<std::string> options;
+        std::string strErr;
+    } cases[] = {
+        {"no profile file", [] {}, {}, warning + "margin and tax are 0 %\n"},
+        {"no profile file, --margin", [] {}, {"--margin", "20"}, warning + "tax is 0 %\n"},
+        {"no profile file, --tax", [] {}, {"--tax=8.25"}, warning + "margin is 0 %\n"},
+        {"no profile file, both given", [] {}, {"--margin", "20", "--tax", "8.25"}, ""},
+        {"a profile of 8 bytes", [&] { CFileBytes::Write(path, CFileBytes::Double(8.25)); }, {}, warning + "margin and tax are 0 %\n"},
+        {"a folder in its place", [&] { mkdir(path.c_str(), 0755); }, {}, warning + "margin and tax are 0 %\n"},
+        {"a profile", [this] { WriteProfile(0, 0); }, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.prepare();
+        std::vector<std::string> args = {"sheet", "two.tx", "--format", "csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.nStatus, 0);
+        EXPECT_EQ(o.strErr, c.strErr);
+        EXPECT_EQ(o.strOut.substr(0, o.strOut.find("TOTAL")), "Material,Price,Qty,Total\r\nA,10.00,3.00,30.00\r\nB,2.50,4.00,10.00\r\n");
+    }
 }

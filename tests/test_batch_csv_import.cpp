@@ -116,7 +116,8 @@ TEST(CsvImport, ABadRowIsRefusedWithItsLineAndColumnAndAddsNothing) {
         {"\n\n", 3, 0, "line 3: there is no header row naming the columns"},
         {"Material,Price\nA,1\n", 1, 0, "line 1: the header has no Qty column"},
         {"Material,Price,Qty,Colour\n", 1, 4,
-         "line 1, column 4: unknown column \"Colour\"; the columns are Material, Price, Qty, Width, Height and Total"},
+         "line 1, column 4: unknown column \"Colour\"; the columns are Material (or Item, or Name), Price, Qty, Width, "
+         "Height and Total"},
         {"Material,Price,Qty,price\n", 1, 4, "line 1, column 4: the column Price is named twice"},
         {"Material,Price,Qty\nA,1,2\nB,x,2\n", 3, 2, "line 3, column 2 (Price): \"x\" is not a number"},
         {"Qty,Material,Price\nA,1,2\n", 2, 1, "line 2, column 1 (Qty): \"A\" is not a number"},
@@ -146,5 +147,74 @@ TEST(CsvImport, ABadRowIsRefusedWithItsLineAndColumnAndAddsNothing) {
         EXPECT_EQ(import.m_nErrorLine, c.line) << c.message;
         EXPECT_EQ(import.m_nErrorColumn, c.column) << c.message;
         EXPECT_EQ(doc.GetItemCount(), 1) << c.message;
+    }
+}
+
+// Item and Name are other names of the Material column; an empty or missing Qty is Height x Width
+// when both are given (as the item dialog's Calc sets it), and the total is then Qty x Price.
+TEST(CsvImport, OtherNamesOfMaterialAndQtyFromWidthAndHeight) {
+    const struct {
+        const char* name;
+        std::string_view csv;
+        double qty;
+    } cases[] = {
+        {"Item", "Item,Price,Qty\nA,2,3\n", 3},
+        {"name, any case", " NAME ,Price,Qty\nA,2,3\n", 3},
+        {"Qty empty", "Name,Price,Qty,Width,Height\nA,2,,0.1,3\n", 3 * 0.1},
+        {"Qty missing", "Material,Price,Height,Width\nA,2,3,0.1\n", 3 * 0.1},
+        {"Qty given wins", "Material,Price,Qty,Width,Height\nA,2,5,0.1,3\n", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTallivexDoc doc;
+        CCsvImport import;
+        ASSERT_TRUE(import.Import(c.csv, doc)) << import.m_strError.ToUtf8();
+        ASSERT_EQ(doc.GetItemCount(), 1);
+        const CLineItem item = doc.GetItem(0);
+        EXPECT_EQ(item.m_strName, CString(u"A"));
+        EXPECT_EQ(Bits(item.m_dQty), Bits(c.qty));
+        EXPECT_EQ(Bits(item.m_dTotal), Bits(c.qty * 2));
+    }
+    const struct {
+        std::string_view csv;
+        const char* message;
+    } refused[] = {
+        {"Material,Price,Width\nA,1,2\n", "line 1: the header has no Qty column"},
+        {"Item,Price,Qty,Material\n", "line 1, column 4: the column Material is named twice (\"Item\" and \"Material\")"},
+        {"Material,Price,Qty,Width,Height\nA,1,,2,\n",
+         "line 2, column 3 (Qty): the number is missing; give Qty, or Width and Height"},
+        {"Material,Price,Width,Height\nA,1,,2\n",
+         "line 2, column 3 (Width): the number is missing; give Qty, or Width and Height"},
+        {"Material,Price,Width,Height\nA,1,2, \n",
+         "line 2, column 4 (Height): the number is missing; give Qty, or Width and Height"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        CTallivexDoc doc;
+        CCsvImport import;
+        EXPECT_FALSE(import.Import(c.csv, doc));
+        EXPECT_EQ(import.m_strError.ToUtf8(), c.message);
+        EXPECT_EQ(doc.GetItemCount(), 0);
+    }
+}
+
+// A spreadsheet's text mark: one apostrophe before a text that would read as a formula, or before
+// apostrophes and such a text, is taken off; every other apostrophe is the name's own.
+TEST(CsvImport, TheTextMarkBeforeAFormulaLikeNameIsTakenOff) {
+    const struct {
+        const char* field;
+        std::u16string_view name;
+    } cases[] = {
+        {"'=1+1", u"=1+1"},         {"\"'+cmd\"", u"+cmd"}, {"'-2", u"-2"},      {"'@SUM(A1)", u"@SUM(A1)"},
+        {"\"'\tx\"", u"\tx"},       {"\"'\rx\"", u"\rx"},   {"''=x", u"'=x"},    {"'''@x", u"''@x"},
+        {"'Twas", u"'Twas"},        {"'", u"'"},            {"''", u"''"},       {"' =x", u"' =x"},
+        {"=1+1", u"=1+1"},          {"x'=1", u"x'=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        CTallivexDoc doc;
+        CCsvImport import;
+        ASSERT_TRUE(import.Import("Material,Price,Qty\n" + std::string(c.field) + ",1,1\n", doc)) << import.m_strError.ToUtf8();
+        EXPECT_EQ(doc.GetItem(0).m_strName, CString(c.name));
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sheet/CSheetPrinter.h"
 
@@ -66,4 +67,48 @@ TEST(SheetPrinter, SmallChunksGiveTheSameOutput) {
         EXPECT_EQ(chunked, CSheetPrinter::ToString(doc, format)) << format;
         EXPECT_GT(writes, 10) << format;
     }
+}
+
+// A name that a spreadsheet would run as a formula gets a leading apostrophe and quotes; one with a
+// semicolon, a list separator of its own in some locales, is quoted. Numbers stay numbers, negative
+// ones too, and JSON keeps the names as they are.
+TEST(SheetPrinter, CsvMarksNamesThatReadAsFormulas) {
+    const struct {
+        std::u16string_view name;
+        const char* cell;
+    } cases[] = {
+        {u"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {u"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+        {u"-2+3", "\"'-2+3\""},
+        {u"@SUM(A1)", "\"'@SUM(A1)\""},
+        {u"=caf\u00E9, 1", "\"'=caf\xC3\xA9, 1\""},
+        {u"a;=1+1", "\"a;=1+1\""},
+        {u"'=already marked", "'=already marked"},
+        {u"a=b", "a=b"},
+    };
+    CTallivexDoc doc;
+    for (const auto& c : cases) doc.AddItem(Item(c.name, -5, 1));
+    doc.AddItem(Item(u"\tTab", 1, 1));
+    doc.AddItem(Item(u"\rCR", 1, 1));
+    doc.m_profile.m_dProfitMargin = -10;
+    const std::string csv = CSheetPrinter::ToString(doc, CSheetPrinter::formatCsv);
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2) rows.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(rows.size(), std::size(cases) + 6);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(CString(cases[i].name).ToUtf8());
+        EXPECT_EQ(rows[i + 1], std::string(cases[i].cell) + ",-5.00,1.00,-5.00");
+    }
+    // Tabs and carriage returns are shown as symbols: whatever shows, no cell starts like a formula.
+    for (size_t i = std::size(cases) + 1; i < std::size(cases) + 3; ++i) {
+        SCOPED_TRACE(rows[i]);
+        ASSERT_FALSE(rows[i].empty());
+        EXPECT_FALSE(std::string_view("=+-@\t\r").find(rows[i][0]) != std::string_view::npos);
+    }
+    EXPECT_EQ(rows[rows.size() - 2], "PROFIT MARGIN: -10.00 %,3.80,,-34.20");
+    EXPECT_EQ(rows.back(), "SALES TAX: 0.00 %,0.00,,-34.20");
+
+    const std::string json = CSheetPrinter::ToString(doc, CSheetPrinter::formatJson);
+    EXPECT_NE(json.find("{\"name\": \"=HYPERLINK(\\\"http://x\\\",\\\"y\\\")\""), std::string::npos) << json;
+    EXPECT_NE(json.find("[\"-2+3\", \"-5.00\""), std::string::npos) << json;
 }

@@ -2,6 +2,7 @@
 // manual's KEYS section sets in bold, and every file its FILES section names, is in the help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -82,6 +83,28 @@ TEST(HelpAndManual, NameTheSameKeysAndFiles) {
     const std::string help = HelpText();
     for (const std::string& key : manual.keys) EXPECT_NE(help.find(key), std::string::npos) << key;
     for (const std::string& file : manual.files) EXPECT_NE(help.find(file), std::string::npos) << file;
+}
+
+// The commands that the manual's COMMANDS section describes are the batch forms of the help's usage.
+TEST(HelpAndManual, NameTheSameCommands) {
+    std::set<std::string> described;
+    std::ifstream in(TALLIVEX_SOURCE_DIR "/docs/tallivex.1");
+    std::string section, previous;
+    for (std::string line; std::getline(in, line); previous = line) {
+        if (line.starts_with(".SH ")) section = line.substr(4);
+        if (section == "COMMANDS" && previous == ".TP" && line.starts_with(".B ")) described.insert(line.substr(3));
+    }
+    std::set<std::string> used;
+    const std::string text = HelpText();
+    std::istringstream help(text.substr(std::min(text.find("Usage:"), text.size())));
+    for (std::string line; std::getline(help, line) && !line.empty();) {
+        const size_t at = line.find("tallivex ");
+        if (at == std::string::npos) continue;
+        const std::string word = line.substr(at + 9, line.find(' ', at + 9) - at - 9);
+        if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') used.insert(word);
+    }
+    EXPECT_EQ(described, (std::set<std::string>{"sheet", "import", "export"}));
+    EXPECT_EQ(used, described);
 }
 
 }  // namespace

@@ -346,7 +346,11 @@ TEST_F(SaveFailures, TargetsAndFoldersThatCannotBeWritten) {
     Case made = Succeeds("the documents folder does not exist: it is made", Saver::profile);
     made.prepare = noFolder;
     cases.push_back(made);
+    // As root, "nobody" runs copies of the executables placed where it may reach them.
+    const std::string whyNot = CProgramRun::WhyNotUnprivileged();
+    if (!whyNot.empty()) std::erase_if(cases, [](const Case& c) { return c.bUnprivileged; });
     EXPECT_EQ(RunCases(cases, "targets and folders that cannot be written"), 0);
+    if (!whyNot.empty()) GTEST_SKIP() << "the cases run as an ordinary user are skipped: " << whyNot;
 }
 
 namespace {

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "tests/support/CChildProcess.h"
@@ -32,6 +34,74 @@ std::string ReadText(const std::string& path) {
 }
 
 int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// Whether "nobody" can run the executable: it is started as that user with --version (so that a
+// folder it cannot enter, or a file system mounted noexec, counts) and must get as far as its own
+// exit status, whatever that is.
+bool RunsUnprivileged(const std::string& executable) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fdNull = open("/dev/null", O_RDWR);
+        if (fdNull < 0 || dup2(fdNull, 0) < 0 || dup2(fdNull, 1) < 0 || dup2(fdNull, 2) < 0 || chdir("/") != 0) _exit(120);
+        if (!CChildProcess::DropRoot()) _exit(124);
+        Exec({executable, "--version"});
+    }
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
+    const int code = WEXITSTATUS(status);
+    return code != 120 && code != 122 && code != 124;
+}
+
+// Copies of the executables, for runs as "nobody", in a folder of their own that every user may
+// enter: the first of $TMPDIR, /tmp, /var/tmp and /dev/shm where the copy runs. Made once for the
+// test program and removed at its end.
+class CReachableCopies {
+public:
+    ~CReachableCopies() {
+        std::error_code ec;
+        for (const std::string& folder : m_folders) std::filesystem::remove_all(folder, ec);
+    }
+
+    // The copy's path, or empty (and why in m_strWhyNot) when none can be made.
+    const std::string& Of(const std::string& executable) {
+        auto it = m_copies.find(executable);
+        if (it == m_copies.end()) it = m_copies.emplace(executable, Make(executable)).first;
+        return it->second;
+    }
+
+    std::string m_strWhyNot;
+
+private:
+    std::string Make(const std::string& executable) {
+        std::vector<std::string> bases;
+        if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) bases.emplace_back(tmp);
+        bases.insert(bases.end(), {"/tmp", "/var/tmp", "/dev/shm"});
+        for (const std::string& base : bases) {
+            std::string folder = base + "/tallivex-run-XXXXXX";
+            if (!mkdtemp(folder.data())) continue;
+            m_folders.push_back(folder);
+            const std::string copy = folder + "/" + std::filesystem::path(executable).filename().string();
+            std::error_code ec;
+            std::filesystem::copy_file(executable, copy, ec);
+            if (!ec && chmod(folder.c_str(), 0755) == 0 && chmod(copy.c_str(), 0755) == 0 && RunsUnprivileged(copy))
+                return copy;
+            std::filesystem::remove_all(folder, ec);
+            m_folders.pop_back();
+        }
+        m_strWhyNot = "no folder where the user \"nobody\" may run a copy of " + executable +
+                      " (tried $TMPDIR, /tmp, /var/tmp and /dev/shm)";
+        return {};
+    }
+
+    std::map<std::string, std::string> m_copies;
+    std::vector<std::string> m_folders;
+};
+
+CReachableCopies& ReachableCopies() {
+    static CReachableCopies copies;
+    return copies;
+}
 
 }  // namespace
 
@@ -73,6 +143,11 @@ CProgramRun& CProgramRun::Unprivileged() {
 CProgramRun::Result CProgramRun::Run(const std::function<void()>& whileRunning) const {
     const CTempFolder capture;
     const std::string out = capture.PathOf("out"), log = capture.PathOf("trace");
+    std::vector<std::string> command = m_args;
+    if (m_bUnprivileged && geteuid() == 0 && !command.empty()) {
+        const std::string& copy = ReachableCopies().Of(command[0]);
+        if (!copy.empty()) command[0] = copy;
+    }
     std::vector<std::string> args;
     if (m_bTraced) {
         args = {"strace", "-f", "-y", "-o", log};
@@ -83,7 +158,7 @@ CProgramRun::Result CProgramRun::Run(const std::function<void()>& whileRunning) 
         // The limit is the program's alone: strace's own log must not be cut short by it.
         if (m_nFileSizeLimit != RLIM_INFINITY) args.insert(args.end(), {"prlimit", "--fsize=" + std::to_string(m_nFileSizeLimit)});
     }
-    args.insert(args.end(), m_args.begin(), m_args.end());
+    args.insert(args.end(), command.begin(), command.end());
 
     // Standard error through a pipe, which no file size limit cuts short.
     int errPipe[2];
@@ -153,6 +228,13 @@ std::string CProgramRun::WhyNotTraced() {
     if (StatusOf(status) == 122) return "strace is not installed (scripts/deps.sh installs it)";
     if (StatusOf(status) != 0 || ReadText(log).find("exit_group") == std::string::npos)
         return "strace may not trace here (ptrace is not permitted)";
+    return {};
+}
+
+std::string CProgramRun::WhyNotUnprivileged() {
+    if (geteuid() != 0) return {};
+    for (const std::string& executable : {Program(), Driver()})
+        if (ReachableCopies().Of(executable).empty()) return ReachableCopies().m_strWhyNot;
     return {};
 }
 

@@ -37,6 +37,11 @@ public:
     // Empty when strace is there and may trace; otherwise why the checks that need it are skipped.
     static std::string WhyNotTraced();
 
+    // Empty when a run as "nobody" can be made: the tests are not root, or a copy of the executable
+    // is placed where "nobody" can run it (the build folder may sit where it cannot, in root's home
+    // or a private temporary folder); otherwise why the cases that need it are skipped.
+    static std::string WhyNotUnprivileged();
+
     static std::string Program();  // the tallivex executable
     static std::string Driver();   // the save driver
 

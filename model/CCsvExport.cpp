@@ -1,0 +1,94 @@
+#include "model/CCsvExport.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+// The first lone surrogate of the name, or 0 when its UTF-16 is whole.
+char16_t LoneSurrogateIn(std::u16string_view name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i];
+        if (!IsSurrogate(u)) continue;
+        if (u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        return u;
+    }
+    return 0;
+}
+
+// The import reads nan and -nan as the two quiet NaNs; any other NaN would come back changed.
+bool IsPlainNaN(double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    return bits == std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+}
+
+void AppendNumber(std::string& out, double d) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ptr);
+}
+
+// RFC 4180 quoting, also for what a spreadsheet could split or trim: a semicolon (another list
+// separator), line ends, spaces and tabs at either end, and every marked text.
+void AppendTextField(std::string& out, std::string_view text) {
+    const bool mark = CCsvExport::NeedsTextMark(text);
+    const bool quote = mark || text.find_first_of(",;\"\r\n") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
+                                          text.back() == '\t'));
+    if (quote) out += '"';
+    if (mark) out += '\'';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    if (quote) out += '"';
+}
+
+}  // namespace
+
+bool CCsvExport::IsFormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
+
+bool CCsvExport::NeedsTextMark(std::string_view text) {
+    const size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos && IsFormulaStart(text[first]);
+}
+
+BOOL CCsvExport::Export(const CTallivexDoc& doc, std::string& out) {
+    m_strError.Empty();
+    static constexpr const char* kNumberNames[] = {"Price", "Qty", "Width", "Height", "Total"};
+    std::string csv = "Material,Price,Qty,Width,Height,Total\r\n";
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+        const CLineItem item = doc.GetItem(i);
+        const std::string record = "record " + std::to_string(i + 1);
+        if (const char16_t u = LoneSurrogateIn(item.m_strName.View())) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(u));
+            m_strError = CString::FromUtf8(record + " (Material): the name holds a lone UTF-16 surrogate (U+" + code +
+                                           "), which CSV in UTF-8 cannot hold");
+            return FALSE;
+        }
+        AppendTextField(csv, item.m_strName.ToUtf8());
+        const double values[] = {item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            if (std::isnan(values[k]) && !IsPlainNaN(values[k])) {
+                m_strError = CString::FromUtf8(record + " (" + kNumberNames[k] +
+                                               "): a NaN with a payload, which CSV cannot hold (only nan and -nan)");
+                return FALSE;
+            }
+            csv += ',';
+            AppendNumber(csv, values[k]);
+        }
+        csv += "\r\n";
+    }
+    out += csv;
+    return TRUE;
+}

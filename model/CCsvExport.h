@@ -1,0 +1,27 @@
+// Writes a list as the CSV text that the import reads back to the same list: a header row naming
+// the six columns, then one row per item, with every number as the shortest text that reads back
+// to the same double. A name that a spreadsheet would take for a formula gets its text mark, an
+// apostrophe, which the import takes off again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "afx/CString.h"
+#include "model/CTallivexDoc.h"
+
+class CCsvExport {
+public:
+    // Appends the CSV of the document's items to out, or, for a list that CSV cannot hold exactly,
+    // appends nothing and returns FALSE with the item and the reason in m_strError.
+    BOOL Export(const CTallivexDoc& doc, std::string& out);
+
+    // The characters that make a spreadsheet read a cell as a formula when it starts with one:
+    // = + - @, a tab and a carriage return.
+    static bool IsFormulaStart(char c);
+    // TRUE when a text cell must get the text mark: it starts with such a character, or with
+    // apostrophes and then such a character (so that taking one apostrophe off gives it back).
+    static bool NeedsTextMark(std::string_view text);
+
+    CString m_strError;  // "record 3 (Price): a NaN with a payload, which CSV cannot hold"
+};
