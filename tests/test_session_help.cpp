@@ -103,6 +103,19 @@ TEST(KeyScreen, QuestionMarkIsTypedIntoAField) {
     EXPECT_NE(shown.find("Keys: Dialogs"), std::string::npos) << shown;
 }
 
+// The key screen takes its place again when the terminal changes size, and scrolls what does not fit.
+TEST(KeyScreen, FollowsAResizeAndScrolls) {
+    CTestSession s(40, 100);
+    std::string small, scrolled;
+    s.Type(Ctrl + u"n").Key(AfxKey::F1).Resize(18, 50).Call([&] { small = s.Screen(); });
+    s.Key(AfxKey::End).Call([&] { scrolled = s.Screen(); }).Type(u"\x1B");
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_NE(small.find("Keys: List screen"), std::string::npos) << small;
+    EXPECT_NE(small.find("PgDn scroll"), std::string::npos) << small;
+    EXPECT_EQ(small.find("Ctrl+Q"), std::string::npos) << small;
+    EXPECT_NE(scrolled.find("Ctrl+Q"), std::string::npos) << scrolled;
+}
+
 struct HintCase {
     const char* name;
     bool bInList;
