@@ -58,6 +58,22 @@ TEST_F(HelpInTheTerminal, KeysFindAndSavingShowWhereTheUserIs) {
     m_session.SendKeys("Enter");
     ASSERT_NO_FATAL_FAILURE(Expect("No item's name contains nails"));
 
+    // Calc's product with 15 digits at most; a name too long for its field, its beginning and a mark.
+    m_session.SendKeys("IC");
+    ASSERT_NO_FATAL_FAILURE(Expect("List Maint"));
+    m_session.Type("Decking boards, grooved, 28 x 145");
+    m_session.SendKeys("Tab");
+    m_session.Type("2.4");
+    m_session.SendKeys("Tab Tab");
+    m_session.Type("2.4");
+    m_session.SendKeys("Tab");
+    m_session.Type("3.1");
+    m_session.SendKeys("Tab Enter");
+    ASSERT_NO_FATAL_FAILURE(Expect("Qty: 7.44 "));
+    ASSERT_NO_FATAL_FAILURE(Expect("Item:  Decking boards, grooved, 28 \u2026"));
+    m_session.SendKeys("Escape");
+    ASSERT_NO_FATAL_FAILURE(ExpectGone("List Maint"));
+
     m_session.SendKeys("C-s");
     ASSERT_NO_FATAL_FAILURE(Expect("Saved Deck.tx"));
     m_session.SendKeys("Down");
