@@ -79,6 +79,14 @@ struct AFX_KEY_BINDING {
     UINT nCmd;
 };
 
+// One line of the key table: on which screen, which keys (", " between them), what they do.
+// --help, the key screen (F1) and the manual are written from it.
+struct AFX_KEY_HELP {
+    const char16_t* lpszScreen;  // "Everywhere", or a screen's own name: "List screen", "Menus" ...
+    const char16_t* lpszKeys;
+    const char16_t* lpszDoes;
+};
+
 struct AFX_VERSION_STRING {
     const char16_t* lpszName;
     const char16_t* lpszValue;
@@ -92,6 +100,7 @@ struct AFX_RESOURCES {
     std::span<const AFX_DLGTEMPLATE> dialogs;
     std::span<const AFX_KEY_BINDING> keys;
     std::span<const AFX_VERSION_STRING> version;
+    std::span<const AFX_KEY_HELP> keyHelp;
 };
 
 const AFX_RESOURCES& AfxGetResources();  // defined by the program

@@ -8,8 +8,35 @@ namespace {
 WORD Word(std::span<const BYTE> data, size_t offset) {
     return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
 }
-constexpr std::u16string_view kKeyHints = u"F10 Menu  ^S Save  ^Q Quit";
 }  // namespace
+
+CString CCeCommandBar::GetRightText(int nRoom) const {
+    if (nRoom <= 0) return CString();
+    if (!m_strMessage.IsEmpty()) {
+        const CString& message = m_strMessage;
+        if (AfxTextWidth(message) <= nRoom) return message;
+        // The message's beginning, and a mark that more follows.
+        std::u16string cut;
+        for (char16_t u : message.Str()) {
+            if (AfxTextWidth(std::u16string_view(cut + u)) > nRoom - 1) break;
+            cut += u;
+        }
+        if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
+        return CString(cut + u"\u2026");
+    }
+    std::u16string shown;
+    const std::u16string_view hints = m_strKeyHints.View();
+    size_t at = 0;
+    while (at < hints.size()) {
+        const size_t end = std::min(hints.find(u"  ", at), hints.size());
+        const std::u16string_view hint = hints.substr(at, end - at);
+        const std::u16string next = shown.empty() ? std::u16string(hint) : shown + u"  " + std::u16string(hint);
+        if (AfxTextWidth(std::u16string_view(next)) > nRoom) break;
+        shown = next;
+        at = end + 2;
+    }
+    return CString(shown);
+}
 
 BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     CRect rect;
@@ -97,6 +124,14 @@ CRect CCeCommandBar::GetButtonRect(int nIndex) const {
 void CCeCommandBar::OnPaint(CScreen& screen) {
     screen.Fill(m_rect.top, m_rect.left, m_rect.Width(), 1, CAttr::commandBar);
     int used = 0;
+    for (int i = 0; i < GetButtonCount() && GetButtonRect(i).right <= m_rect.right; ++i) used = GetButtonRect(i).right;
+    // A message too long to stand beside the buttons takes the whole bar until it goes.
+    if (!m_strMessage.IsEmpty() && AfxTextWidth(m_strMessage) > m_rect.right - 1 - (used + 2)) {
+        const CString message = GetRightText(m_rect.Width() - 2);
+        screen.DrawText(m_rect.top, m_rect.left + 1, message.View(), CAttr::commandBar, m_rect.Width() - 2);
+        return;
+    }
+    used = 0;
     for (int i = 0; i < GetButtonCount(); ++i) {
         const CRect r = GetButtonRect(i);
         if (r.right > m_rect.right) break;
@@ -104,8 +139,10 @@ void CCeCommandBar::OnPaint(CScreen& screen) {
         screen.DrawText(r.top, r.left + 1, label.View(), CAttr::commandKey, r.Width() - 2);
         used = r.right;
     }
-    const int hints = static_cast<int>(kKeyHints.size());
-    if (m_rect.right - hints - 1 > used + 1) screen.DrawText(m_rect.top, m_rect.right - hints - 1, kKeyHints, CAttr::commandBar, hints);
+    // One blank column after the buttons and one at the right edge.
+    const CString right = GetRightText(m_rect.right - 1 - (used + 2));
+    const int width = AfxTextWidth(right);
+    if (width > 0) screen.DrawText(m_rect.top, m_rect.right - width - 1, right.View(), CAttr::commandBar, width);
 }
 
 CWnd* CCeCommandBar::GetCommandTarget() const {

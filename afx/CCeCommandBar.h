@@ -33,6 +33,17 @@ public:
     // The tooltip of button nIndex as the bar was given it, or empty.
     CString GetToolTip(int nIndex) const;
 
+    // The keys of the screen the bar stands on, two spaces between keys ("Ins Add  Del Delete"):
+    // as many as fit show at the right, from the first on.
+    void SetKeyHints(const CString& strHints) { m_strKeyHints = strHints; }
+    const CString& GetKeyHints() const { return m_strKeyHints; }
+    // A message shown in place of the key hints until ClearMessage (the frame clears it at the next key).
+    void SetMessageText(const CString& strMessage) { m_strMessage = strMessage; }
+    void ClearMessage() { m_strMessage.Empty(); }
+    const CString& GetMessageText() const { return m_strMessage; }
+    // What the bar shows right of its buttons when nRoom columns are free there.
+    CString GetRightText(int nRoom) const;
+
 private:
     struct Button {
         UINT nID = 0;
@@ -48,6 +59,8 @@ private:
     const AFX_MENU* m_pMenu = nullptr;
     int m_nMenuButtons = 0;
     DWORD m_dwBarStyle = CBRS_TOP;
+    CString m_strKeyHints;
+    CString m_strMessage;
     int m_nToolTips = 0;
     char16_t* const* m_ppszToolTips = nullptr;
 };

@@ -125,6 +125,13 @@ CString AfxFormatDouble(double value) {
     return CString::FromUtf8(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
+CString AfxFormatDoubleField(double value) {
+    if (!std::isfinite(value)) return AfxFormatDouble(value);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return CString::FromUtf8(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     CWnd* pField = pDX->PrepareEditCtrl(static_cast<UINT>(nIDC));
     if (!pField) return;
@@ -136,9 +143,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     CWnd* pField = pDX->PrepareEditCtrl(static_cast<UINT>(nIDC));
     if (!pField) return;
     if (!pDX->m_bSaveAndValidate) {
-        pField->SetWindowText(AfxFormatDouble(value));
+        pField->SetWindowText(AfxFormatDoubleField(value));
         return;
     }
+    auto* edit = dynamic_cast<CEdit*>(pField);
+    if (edit && !edit->GetModify() && edit->GetWindowText() == AfxFormatDoubleField(value)) return;
     double parsed = 0.0;
     if (!AfxParseDouble(pField->GetWindowText(), parsed)) {
         AfxMessageBox(u"Please enter a number.", MB_ICONEXCLAMATION);

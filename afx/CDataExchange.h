@@ -19,11 +19,13 @@ public:
     CWnd* m_pPrepared = nullptr;
 };
 
-// Text fields: a string as it stands; a double as the shortest text that reads back to the same
-// double, and back from any text that is a number, else "Please enter a number." and Fail.
+// Text fields: a string as it stands; a double shown with at most 15 significant digits, and read
+// back from any text that is a number, else "Please enter a number." and Fail. A number field that
+// the user has not edited since it was shown gives back the member's exact value.
 void DDX_Text(CDataExchange* pDX, int nIDC, class CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
 
 // The number text rules of the fields, usable on their own.
 BOOL AfxParseDouble(const class CString& text, double& value);
-class CString AfxFormatDouble(double value);
+class CString AfxFormatDouble(double value);  // the shortest text that reads back to the same double
+class CString AfxFormatDoubleField(double value);  // as a number field shows it: "%.15g", nan and inf as above

@@ -25,6 +25,7 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode) override;
     BOOL OnKey(const CEvent& e) override;
+    const char16_t* GetKeyScreen() const override { return u"Dialogs"; }
     BOOL OnMouse(const CEvent& e) override;
     void OnPaint(CScreen& screen) override;
     void DispatchEvent(const CEvent& e) override;

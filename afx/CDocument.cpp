@@ -12,6 +12,7 @@
 #include "afx/CArchive.h"
 #include "afx/CDocTemplate.h"
 #include "afx/CFileDialog.h"
+#include "afx/CFrameWnd.h"
 #include "afx/CView.h"
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -186,6 +187,9 @@ BOOL CDocument::DoSave(const CString* pszPathName, BOOL bReplace) {
     return TRUE;
 }
 
-void CDocument::OnFileSave() { DoSave(m_strPathName.IsEmpty() ? nullptr : &m_strPathName); }
+void CDocument::OnFileSave() {
+    if (DoSave(m_strPathName.IsEmpty() ? nullptr : &m_strPathName))
+        AfxSetMessageText(u"Saved " + m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1));
+}
 
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }

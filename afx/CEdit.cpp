@@ -22,6 +22,7 @@ void CEdit::ReplaceSel(const CString& text) {
     const int at = std::min(lo, m_strText.GetLength());
     s.insert(static_cast<size_t>(at), text.Str());
     MoveCaret(at + text.GetLength());
+    if (lo < hi || !text.IsEmpty()) m_bModified = TRUE;
 }
 
 CString CEdit::CleanInput(const CString& text) {
@@ -108,6 +109,13 @@ void CEdit::OnPaint(CScreen& screen) {
     const CAttr attr = focused ? CAttr::fieldFocus : CAttr::field;
     const int width = m_rect.Width();
     screen.Fill(m_rect.top, m_rect.left, width, 1, attr);
+    if (!focused) {
+        // The beginning, and a mark in the last column when more follows.
+        const bool more = AfxTextWidth(m_strText) > width;
+        screen.DrawText(m_rect.top, m_rect.left, m_strText.View(), attr, more ? width - 1 : width);
+        if (more && width > 0) screen.DrawText(m_rect.top, m_rect.right - 1, u"\u2026", attr, 1);
+        return;
+    }
     const int caretCol = AfxTextWidth(m_strText.View().substr(0, static_cast<size_t>(m_nCaret)));
     if (caretCol < m_nScroll) m_nScroll = caretCol;
     if (caretCol >= m_nScroll + width) m_nScroll = caretCol - width + 1;
@@ -123,4 +131,5 @@ void CEdit::SetWindowText(const CString& text) {
     m_strText = text;
     MoveCaret(m_strText.GetLength());
     m_nScroll = 0;
+    m_bModified = FALSE;
 }

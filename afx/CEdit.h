@@ -14,6 +14,9 @@ public:
     void ReplaceSel(const CString& text);
     int GetCaret() const { return m_nCaret; }
     BOOL HasSelection() const { return m_nSelStart != m_nSelEnd; }
+    // Whether the user has changed the text since SetWindowText last set it.
+    BOOL GetModify() const { return m_bModified; }
+    void SetModify(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     void SetWindowText(const CString& text) override;
     void OnPaint(CScreen& screen) override;
@@ -21,6 +24,7 @@ public:
     BOOL OnMouse(const CEvent& e) override;
     BOOL OnPaste(const CString& text) override;
     BOOL CanTakeFocus() const override { return TRUE; }
+    BOOL TakesTypedText() const override { return TRUE; }
 
     // Text made fit for a one-line field: controls, line breaks and format controls are dropped.
     static CString CleanInput(const CString& text);
@@ -34,4 +38,5 @@ private:
     int m_nSelStart = 0;
     int m_nSelEnd = 0;
     int m_nScroll = 0;  // columns of the text scrolled out on the left
+    BOOL m_bModified = FALSE;
 };

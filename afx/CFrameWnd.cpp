@@ -106,8 +106,16 @@ BOOL CFrameWnd::TranslateTerminalKey(const CEvent& e) {
     return FALSE;
 }
 
+void CFrameWnd::SetMessageText(const CString& strMessage) {
+    if (CCeCommandBar* bar = GetVisibleCommandBar()) bar->SetMessageText(strMessage);
+}
+
 void CFrameWnd::DispatchEvent(const CEvent& e) {
     if (e.type == CEvent::key) {
+        for (CWnd* child : m_children) {
+            if (auto* docList = dynamic_cast<CCeDocList*>(child)) docList->GetCommandBar()->ClearMessage();
+            if (auto* bar = dynamic_cast<CCeCommandBar*>(child)) bar->ClearMessage();
+        }
         if (TranslateAccelerator(e) || TranslateTerminalKey(e)) return;
         CCeCommandBar* bar = GetVisibleCommandBar();
         if (bar && e.nKey == AfxKey::F10 && e.nMods == 0) {
@@ -160,4 +168,9 @@ void CFrameWnd::OnPaint(CScreen& screen) {
         const CRect ok = GetOkButtonRect();
         screen.DrawText(0, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
     }
+}
+
+void AfxSetMessageText(const CString& strMessage) {
+    CWinApp* app = AfxGetApp();
+    if (auto* frame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr) frame->SetMessageText(strMessage);
 }

@@ -33,11 +33,14 @@ public:
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     void OnPaint(CScreen& screen) override;
+    const char16_t* GetKeyScreen() const override { return m_pActiveView ? nullptr : u"Document list"; }
 
     // The bar on the bottom row: the document list's while it shows, else the frame's own.
     CCeCommandBar* GetVisibleCommandBar() const;
     // Closes the open list ("[ok]" in the title bar, or Esc) and shows the document list.
     void CloseActiveDocument();
+    // A message in the command bar that shows, in place of its keys, until the next key.
+    void SetMessageText(const CString& strMessage);
 
     DECLARE_MESSAGE_MAP()
 
@@ -51,3 +54,6 @@ protected:
     std::span<const ACCEL> m_accelerators;
     UINT m_nIDResource = 0;
 };
+
+// The main frame's SetMessageText, for code that has no frame at hand; nothing without a frame.
+void AfxSetMessageText(const CString& strMessage);

@@ -241,6 +241,15 @@ void CListCtrl::OnPaint(CScreen& screen) {
         if (attr != CAttr::listRow) screen.Fill(screenRow, m_rect.left + spanLeft, spanWidth, 1, attr);
         drawCells(screenRow, [&](int c) { return c < 4 ? row.cells[static_cast<size_t>(c)].View() : std::u16string_view(); }, attr);
     }
+    if (!m_strEmptyText.IsEmpty()) {
+        int row = m_rect.top + 2 + std::max(0, std::min(visible, GetItemCount() - m_nTopIndex));
+        const std::u16string_view text = m_strEmptyText.View();
+        for (size_t at = 0; at <= text.size() && row < m_rect.bottom; ++row) {
+            const size_t end = std::min(text.find(u'\n', at), text.size());
+            screen.DrawText(row, m_rect.left + 2, text.substr(at, end - at), CAttr::listRow, width - 4);
+            at = end + 1;
+        }
+    }
     if (focused && m_nFocusItem >= m_nTopIndex && m_nFocusItem < m_nTopIndex + visible)
         screen.SetCursor(m_rect.top + 1 + m_nFocusItem - m_nTopIndex, m_rect.left, false);
 }

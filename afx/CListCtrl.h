@@ -40,6 +40,10 @@ public:
     // The column of cells where a column starts, and its width in cells.
     int GetColumnLeft(int nCol) const;
     int GetColumnCells(int nCol) const;
+    // Lines ("\n" between them) shown under the rows, as long as the owner keeps them set: what an
+    // empty list is for and how it fills.
+    void SetEmptyText(const CString& strText) { m_strEmptyText = strText; }
+    const CString& GetEmptyText() const { return m_strEmptyText; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint(CScreen& screen) override;
@@ -72,4 +76,5 @@ private:
     int m_nScrollCells = 0;
     int m_nClickedItem = -1;  // the row of the last press, for a double click
     DWORD m_dwExStyleList = 0;
+    CString m_strEmptyText;
 };

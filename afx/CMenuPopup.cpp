@@ -1,13 +1,51 @@
 #include "afx/CMenuPopup.h"
 
 #include <algorithm>
+#include <string>
 
 #include "afx/AfxText.h"
 #include "afx/CWinApp.h"
 
+namespace {
+CString KeyName(int nKey, UINT nMods) {
+    CString name;
+    if (nMods & MOD_CONTROL) name += u"Ctrl+";
+    if (nMods & MOD_ALT) name += u"Alt+";
+    if (nMods & MOD_SHIFT) name += u"Shift+";
+    switch (nKey) {
+    case AfxKey::Insert: return name + CString(u"Ins");
+    case AfxKey::Delete: return name + CString(u"Del");
+    case AfxKey::Enter: return name + CString(u"Enter");
+    case AfxKey::Escape: return name + CString(u"Esc");
+    default: break;
+    }
+    if (nKey >= AfxKey::F1 && nKey < AfxKey::F1 + 12) return name + CString::FromUtf8("F" + std::to_string(nKey - AfxKey::F1 + 1));
+    if (nKey > 0x20 && nKey < 0x7F) {
+        char16_t ch = static_cast<char16_t>(nKey);
+        if ((nMods & MOD_CONTROL) && ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - 32);
+        return name + CString(std::u16string(1, ch));
+    }
+    return CString();
+}
+}  // namespace
+
+CString CMenuPopup::GetItemKey(UINT nID) {
+    if (nID == 0) return CString();
+    for (const AFX_KEY_BINDING& k : AfxGetResources().keys)
+        if (k.nCmd == nID) return KeyName(k.nKey, k.nMods);
+    for (const AFX_ACCEL_TABLE& table : AfxGetResources().accelerators)
+        for (const ACCEL& a : table.entries)
+            if (a.cmd == nID && (a.fVirt & FCONTROL) && !(a.fVirt & (FALT | FSHIFT)) && a.key >= 'A' && a.key <= 'Z')
+                return CString(u"Ctrl+") + CString(std::u16string(1, static_cast<char16_t>(a.key)));
+    return CString();
+}
+
 CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) : m_popup(popup), m_nLeft(nLeft) {
-    for (const AFX_MENU_ITEM& item : popup.items)
-        if (item.nID) m_nWidth = std::max(m_nWidth, AfxTextWidth(std::u16string_view(item.lpszText)) + 4);
+    for (const AFX_MENU_ITEM& item : popup.items) {
+        if (!item.nID) continue;
+        const int key = AfxTextWidth(GetItemKey(item.nID));
+        m_nWidth = std::max(m_nWidth, AfxTextWidth(std::u16string_view(item.lpszText)) + 4 + (key ? key + 2 : 0));
+    }
     if (CWinApp* app = AfxGetApp()) m_nRowsBelow = app->GetScreen().GetRows() - nButtonRow;
     Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, Placed(nLeft, nButtonRow), nullptr, 0);
     while (m_nSelected < static_cast<int>(popup.items.size()) && popup.items[static_cast<size_t>(m_nSelected)].nID == 0)
@@ -117,6 +155,9 @@ void CMenuPopup::OnPaint(CScreen& screen) {
         const CAttr attr = static_cast<int>(i) == m_nSelected ? CAttr::menuSelected : CAttr::menu;
         screen.Fill(row, m_rect.left + 1, w - 2, 1, attr);
         screen.DrawText(row, m_rect.left + 2, std::u16string_view(item.lpszText), attr, w - 4);
+        const CString key = GetItemKey(item.nID);
+        const int keyWidth = AfxTextWidth(key);
+        if (keyWidth > 0 && keyWidth < w - 4) screen.DrawText(row, m_rect.right - 2 - keyWidth, key.View(), attr, keyWidth);
     }
     screen.DrawText(m_rect.bottom - 1, m_rect.left, std::u16string(1, u'└') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┘", CAttr::menu, w);
 }

@@ -20,6 +20,9 @@ public:
     BOOL OnKey(const CEvent& e) override;
     void DispatchEvent(const CEvent& e) override;
     int GetSelection() const { return m_nSelected; }
+    // The key that sends the command without the menu, as the menu shows it ("Ins"), or empty.
+    static CString GetItemKey(UINT nID);
+    const char16_t* GetKeyScreen() const override { return u"Menus"; }
 
 private:
     void Move(int nStep);

@@ -9,6 +9,7 @@
 #include "afx/CCommandLineInfo.h"
 #include "afx/CDocTemplate.h"
 #include "afx/CFrontEnd.h"
+#include "afx/CKeyHelpWnd.h"
 #include "afx/CMessageBox.h"
 #include "afx/CWnd.h"
 
@@ -161,6 +162,26 @@ void CWinApp::UpdateScreen() {
     m_screen.Present(*m_pFrontEnd);
 }
 
+// The screen is named by the focused window or the nearest of its parents that has a name of its
+// own, else by the window that takes the events; the main frame's screens list the keys that work
+// everywhere too.
+BOOL CWinApp::ShowKeyHelp(CWnd* pTop, const CEvent& e) {
+    if (e.type != CEvent::key || !pTop || dynamic_cast<CKeyHelpWnd*>(pTop)) return FALSE;
+    CWnd* focus = CWnd::GetFocus();
+    if (focus && !pTop->IsChild(focus)) focus = nullptr;
+    const bool f1 = e.nKey == AfxKey::F1 && e.nMods == 0;
+    const bool question = e.nKey == U'?' && (e.nMods & ~MOD_SHIFT) == 0 && !(focus && focus->TakesTypedText());
+    if (!f1 && !question) return FALSE;
+    const char16_t* screen = nullptr;
+    for (CWnd* w = focus ? focus : pTop; w && !screen; w = (w == pTop ? nullptr : w->GetParent())) screen = w->GetKeyScreen();
+    if (!screen) screen = pTop->GetKeyScreen();
+    if (!screen) screen = u"Everywhere";
+    const BOOL bEverywhere = pTop == m_pMainWnd && CString(screen) != CString(u"Everywhere");
+    CKeyHelpWnd help{CString(screen), bEverywhere};
+    help.Track();
+    return TRUE;
+}
+
 void CWinApp::PopModal(CWnd* pWnd) {
     m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), pWnd), m_modal.end());
 }
@@ -185,6 +206,7 @@ int CWinApp::Run() {
         if (m_bQuitting || !m_pMainWnd) break;
         if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
             try {
+                if (ShowKeyHelp(m_pMainWnd, e)) continue;
                 m_pMainWnd->DispatchEvent(e);
             } catch (const CException& ex) {
                 AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);

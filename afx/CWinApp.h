@@ -57,6 +57,9 @@ public:
     void UpdateScreen();
     BOOL IsQuitting() const { return m_bQuitting; }
     void Quit() { m_bQuitting = TRUE; }
+    // F1, or ? where the focus takes no text, shows the key screen of the screen that pTop (the
+    // window that takes the events) shows; TRUE when the event was that request.
+    BOOL ShowKeyHelp(CWnd* pTop, const CEvent& e);
     void PushModal(CWnd* pWnd) { m_modal.push_back(pWnd); }
     void PopModal(CWnd* pWnd);
     // While a list closes, the screen behind the close prompt stays as it was.

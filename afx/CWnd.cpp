@@ -222,6 +222,7 @@ int CWnd::RunModalLoop() {
         const CEvent e = app->NextEvent();
         if (e.type != CEvent::key && e.type != CEvent::mouse && e.type != CEvent::paste) continue;
         try {
+            if (app->ShowKeyHelp(this, e)) continue;
             DispatchEvent(e);
         } catch (const CException& ex) {
             AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);

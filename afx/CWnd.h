@@ -48,6 +48,11 @@ public:
     virtual BOOL OnPaste(const CString& text);
     virtual void RecalcLayout() {}                   // after the window's rectangle changed
     virtual BOOL CanTakeFocus() const { return FALSE; }
+    // A window that takes typed characters as text: there ? is typed, not a request for the keys.
+    virtual BOOL TakesTypedText() const { return FALSE; }
+    // The name under which the key table lists this window's keys ("Menus", "Dialogs" ...), or
+    // nullptr when its parent's screen is its own.
+    virtual const char16_t* GetKeyScreen() const { return nullptr; }
     // A window that only frames others (a group box) lets the mouse through to what lies under it.
     virtual BOOL IsMouseTransparent() const { return FALSE; }
     CWnd* ChildFromPoint(int row, int col);          // the deepest visible descendant at the cell, or this

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "afx/AfxResources.h"
 #include "afx/CArchive.h"
 #include "afx/CDisplayText.h"
 #include "afx/CFile.h"
@@ -86,21 +87,10 @@ constexpr std::string_view kHelp =
     "        name with a lone UTF-16 surrogate, a NaN with a payload) is refused\n"
     "        and nothing is written. An existing ITEMS.csv is replaced only with\n"
     "        --force, and only once the new file is complete.\n"
-    "\n"
-    "Keys of the list screen\n"
-    "  everywhere     F10 the first menu; Alt+T, Alt+L, Alt+P the Tools, List and\n"
-    "                 Profile menus; Ctrl+N a new list; Ctrl+Q quit\n"
-    "  document list  Up, Down, PgUp, PgDn, Home, End move; Enter opens the list\n"
-    "  list           Insert adds an item; Enter changes the selected one; Delete\n"
-    "                 deletes it; Up, Down, PgUp, PgDn, Home, End move (Shift\n"
-    "                 extends, Space selects); Left, Right scroll; Ctrl+S saves;\n"
-    "                 Esc, Ctrl+O or [ok] back to the document list; a double\n"
-    "                 click on a row changes it\n"
-    "  menus          Up, Down move; Left, Right the next menu; Enter, Space or an\n"
-    "                 item's first letter choose; Esc, F10 close\n"
-    "  dialogs        Tab, Shift+Tab (Down, Up) move; Enter OK or the focused\n"
-    "                 button; Space presses it; Esc cancels; y, n answer\n"
-    "\n"
+    "\n";
+
+// After the keys, which come from the key table.
+constexpr std::string_view kHelpFiles =
     "Files, in the documents folder\n"
     "  NAME.tx                   a list\n"
     "  TallivexProfile.dat       the pricing profile, 16 bytes\n"
@@ -133,6 +123,45 @@ void WriteErrorLine(const CString& message) {
 }
 
 CString Text(std::string_view utf8) { return CString::FromUtf8(utf8); }
+
+// The key table as --help gives it: a heading for each screen, then each entry's keys and what they
+// do, the meaning wrapped at 78 columns (under the keys when these are long).
+std::string KeysHelp() {
+    constexpr size_t kKeyColumn = 22, kWidth = 78;
+    std::string out = "Keys (F1, or ? where it cannot be typed, shows those of the screen you are on)\n";
+    std::string screen;
+    for (const AFX_KEY_HELP& k : AfxGetResources().keyHelp) {
+        const std::string name = CString(k.lpszScreen).ToUtf8();
+        if (name != screen) {
+            out += "  " + name + "\n";
+            screen = name;
+        }
+        const std::string keys = CString(k.lpszKeys).ToUtf8();
+        std::string line = "    " + keys;
+        if (keys.size() > kKeyColumn) {
+            out += line + "\n";
+            line.clear();
+        }
+        const std::string indent(4 + kKeyColumn + 2, ' ');
+        line.resize(indent.size(), ' ');
+        const std::string does = CString(k.lpszDoes).ToUtf8();
+        bool first = true;
+        for (size_t at = 0; at < does.size();) {
+            const size_t end = std::min(does.find(' ', at), does.size());
+            const std::string word = does.substr(at, end - at);
+            if (!first && line.size() + 1 + word.size() > kWidth) {
+                out += line + "\n";
+                line = indent;
+                first = true;
+            }
+            line += (first ? "" : " ") + word;
+            first = false;
+            at = end + 1;
+        }
+        out += line + "\n";
+    }
+    return out + "\n";
+}
 
 // Reads the whole file; its length is only a hint, what is read is what counts.
 std::string ReadWholeFile(const CString& path) {
@@ -352,7 +381,7 @@ std::vector<CString> CBatchCommands::ListScreenArguments(int argc, char** argv) 
 
 int CBatchCommands::ShowHelp() {
     WriteStandardOutput(std::string("Tallivex " TALLIVEX_VERSION ": costing sheets of material lists.\n\n") +
-                        std::string(kUsage) + std::string(kHelp));
+                        std::string(kUsage) + std::string(kHelp) + KeysHelp() + std::string(kHelpFiles));
     return kExitDone;
 }
 

@@ -35,6 +35,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_wndCommandBar.AddAdornments(0)) return -1;
     if (!m_wndCommandBar.SendMessage(TB_SETTOOLTIPS, 7, reinterpret_cast<LPARAM>(m_pszToolTips))) return -1;
     m_wndCommandBar.SetBarStyle(m_wndCommandBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED);
+    SetKeyHints(m_wndCommandBar, IDS_HINTS_LIST);
     return 0;
 }
 
@@ -43,6 +44,7 @@ void CMainFrame::OnDocListNotify(NMHDR* pNotifyStruct, LRESULT* result) {
     CCeCommandBar* pCommandBar = pDocList->GetCommandBar();
     pCommandBar->InsertMenuBar(IDM_DOCLIST, 0xFFFF);
     pCommandBar->SendMessage(TB_SETTOOLTIPS, 1, reinterpret_cast<LPARAM>(m_pszToolTips));
+    SetKeyHints(*pCommandBar, IDS_HINTS_DOCLIST);
     CFrameWnd::OnDocListNotify(pNotifyStruct, result);
 }
 
@@ -54,6 +56,11 @@ void CMainFrame::OnDestroy() {
         }
     }
     CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::SetKeyHints(CCeCommandBar& bar, UINT nID) {
+    const char16_t* hints = AfxFindString(nID);
+    bar.SetKeyHints(hints ? CString(hints) : CString());
 }
 
 char16_t* CMainFrame::LoadToolTipString(UINT nID) {

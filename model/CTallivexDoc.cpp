@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "afx/AfxWin.h"
 #include "afx/CArchive.h"
 #include "afx/CFileDialog.h"
+#include "afx/CFrameWnd.h"
 #include "res/Resource.h"
 #include "view/CTallivexView.h"
 
@@ -22,6 +24,16 @@ namespace {
 constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
 // Units a string holds inside itself, without a block of its own.
 const size_t kInlineUnits = std::u16string().capacity();
+
+// Why a save failed, for the command bar under the message box: the system's words when it gave any.
+void ShowSaveFailure(const CException& e) {
+    const auto* fileError = dynamic_cast<const CFileException*>(&e);
+    CString reason = fileError && fileError->m_lOsError ? CString::FromUtf8(std::strerror(fileError->m_lOsError))
+                                                        : CString(u"the file could not be written");
+    AfxSetMessageText(u"Not saved: " + reason);
+}
+
+CString FileName(const CString& strPath) { return strPath.Mid(strPath.ReverseFind(u'/') + 1); }
 
 }  // namespace
 
@@ -128,8 +140,10 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
 // a failure leaves the old file exactly as it was and is reported, never passed off as saved.
 BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
     CFile file;
-    if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite)) {
+    CFileException error;
+    if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+        ShowSaveFailure(error);
         return FALSE;
     }
     try {
@@ -137,9 +151,10 @@ BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
         Serialize(ar);
         ar.Close();
         file.Close();
-    } catch (const CException&) {
+    } catch (const CException& e) {
         file.Abort();
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+        ShowSaveFailure(e);
         return FALSE;
     }
     return TRUE;
@@ -152,6 +167,13 @@ void CTallivexDoc::OnFileSaveAs() {
     if (dlg.DoModal() != IDOK) return;
     if (OnSaveDocument(dlg.GetPathName())) {
         if (CTallivexView* pView = GetFirstView()) pView->m_bChanged = 0;
+        // Save As writes a copy; the list stays tied to its own file, which users do not expect.
+        const CString mine = GetPathName().IsEmpty() ? CString() : FileName(GetPathName());
+        if (dlg.GetPathName() != GetPathName())
+            AfxSetMessageText(u"A copy was saved as " + FileName(dlg.GetPathName()) +
+                              (mine.IsEmpty() ? CString(u"; this list still has no file of its own") : u"; this list is still " + mine));
+        else
+            AfxSetMessageText(u"Saved " + mine);
     }
 }
 

@@ -8,11 +8,14 @@ inline constexpr UINT IDM_DOCLIST = 108;
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_LIST_MAINT = 130;
 inline constexpr UINT IDD_MY_PROFILE = 131;
+inline constexpr UINT IDD_FIND = 140;
 
 inline constexpr UINT ID_LIST_ADD = 32774;
 inline constexpr UINT ID_LIST_CHANGE = 32775;
 inline constexpr UINT ID_LIST_DELETE = 32776;
 inline constexpr UINT ID_PROFILE_MYPROFILE = 32780;
+inline constexpr UINT ID_LIST_FIND = 32800;
+inline constexpr UINT ID_LIST_FIND_NEXT = 32801;
 
 inline constexpr UINT ID_MENUBAR_TOOLS = 106;
 inline constexpr UINT ID_DOCLIST_TOOLS = 107;
@@ -28,6 +31,9 @@ inline constexpr UINT IDS_TIP_HELP = 65002;
 inline constexpr UINT IDS_TIP_CUT = 65004;
 inline constexpr UINT IDS_TIP_COPY = 65005;
 inline constexpr UINT IDS_TIP_PASTE = 65006;
+// The keys each screen's command bar shows, as many as fit, two spaces between them.
+inline constexpr UINT IDS_HINTS_LIST = 65100;
+inline constexpr UINT IDS_HINTS_DOCLIST = 65101;
 
 inline constexpr UINT IDC_ITEM = 1000;
 inline constexpr UINT IDC_PRICE = 1001;
@@ -37,3 +43,4 @@ inline constexpr UINT IDC_HEIGHT = 1004;
 inline constexpr UINT IDC_CALC = 1005;
 inline constexpr UINT IDC_SALES_TAX = 1006;
 inline constexpr UINT IDC_PROFIT_MARGIN = 1007;
+inline constexpr UINT IDC_FIND_TEXT = 1020;

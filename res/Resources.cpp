@@ -3,6 +3,7 @@
 #include "afx/AfxResources.h"
 #include "afx/CEvent.h"
 #include "dialogs/CAboutDlg.h"
+#include "dialogs/CFindDlg.h"
 #include "dialogs/CListMaintDlg.h"
 #include "dialogs/CProfileDlg.h"
 #include "res/Resource.h"
@@ -20,6 +21,8 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {IDS_TIP_CUT, u"Cut"},
     {IDS_TIP_COPY, u"Copy"},
     {IDS_TIP_PASTE, u"Paste"},
+    {IDS_HINTS_LIST, u"Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit"},
+    {IDS_HINTS_DOCLIST, u"Enter Open  ^N New  F10 Menu  ^Q Quit"},
     // The framework's standard strings.
     {AFX_IDS_IDLEMESSAGE, u"Ready"},
     {57604, u"Save the active document with a new name\nSave As"},
@@ -79,6 +82,41 @@ constexpr AFX_KEY_BINDING kKeys[] = {
     {"CTallivexView", AfxKey::Insert, 0, ID_LIST_ADD},
     {"CTallivexView", AfxKey::Enter, 0, ID_LIST_CHANGE},
     {"CTallivexView", AfxKey::Delete, 0, ID_LIST_DELETE},
+    {"CTallivexView", U'/', 0, ID_LIST_FIND},
+    {"CTallivexView", U'f', MOD_CONTROL, ID_LIST_FIND},
+    {"CTallivexView", U'n', 0, ID_LIST_FIND_NEXT},
+};
+
+// Every key of every screen, in the order --help, the key screen and the manual give them.
+constexpr AFX_KEY_HELP kKeyHelp[] = {
+    {u"Everywhere", u"F1, ?", u"the keys of the screen you are on (? where it cannot be typed into a field)"},
+    {u"Everywhere", u"F10", u"open the first menu of the command bar"},
+    {u"Everywhere", u"Alt+T, Alt+L, Alt+P", u"open the Tools, List or Profile menu (the document list has Tools alone)"},
+    {u"Everywhere", u"Ctrl+N", u"start a new list"},
+    {u"Everywhere", u"Ctrl+Q", u"quit (asks first when the open list has unsaved changes)"},
+    {u"Document list", u"Up, Down, PgUp, PgDn, Home, End", u"move the selection"},
+    {u"Document list", u"Enter", u"open the selected list"},
+    {u"List screen", u"Insert", u"List > Add"},
+    {u"List screen", u"Enter", u"List > Change, on the selected row"},
+    {u"List screen", u"Delete", u"List > Delete, on the selected row (asks first)"},
+    {u"List screen", u"double click", u"List > Change, on the row clicked"},
+    {u"List screen", u"Up, Down, PgUp, PgDn, Home, End",
+     u"move the selection; Shift with them extends it, Space selects or clears a row"},
+    {u"List screen", u"Left, Right", u"scroll the columns"},
+    {u"List screen", u"/, Ctrl+F",
+     u"find the next item whose name contains a text, case and accents ignored; the selection moves there"},
+    {u"List screen", u"n", u"find the next such item again"},
+    {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name)"},
+    {u"List screen", u"Esc, Ctrl+O", u"close the list and go back to the document list, as [ok] does"},
+    {u"Menus", u"Up, Down", u"move"},
+    {u"Menus", u"Left, Right", u"go to the next menu"},
+    {u"Menus", u"Enter, Space", u"choose; the first letter of an item chooses it too"},
+    {u"Menus", u"Esc, F10", u"close the menu"},
+    {u"Dialogs", u"Tab, Shift+Tab", u"next or previous field or button; also Down, Up"},
+    {u"Dialogs", u"Enter", u"OK, or the button that has the focus (Calc, Cancel)"},
+    {u"Dialogs", u"Space", u"press the button that has the focus"},
+    {u"Dialogs", u"Esc", u"Cancel"},
+    {u"Dialogs", u"y, n", u"answer Yes or No to a question"},
 };
 
 constexpr AFX_VERSION_STRING kVersion[] = {
@@ -94,7 +132,7 @@ constexpr AFX_VERSION_STRING kVersion[] = {
 
 const AFX_RESOURCES& AfxGetResources() {
     static const AFX_DLGTEMPLATE dialogs[] = {CAboutDlg::GetTemplate(), CListMaintDlg::GetTemplate(),
-                                              CProfileDlg::GetTemplate()};
-    static const AFX_RESOURCES resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, kKeys, kVersion};
+                                              CProfileDlg::GetTemplate(), CFindDlg::GetTemplate()};
+    static const AFX_RESOURCES resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, kKeys, kVersion, kKeyHelp};
     return resources;
 }

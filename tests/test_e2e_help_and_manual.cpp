@@ -1,5 +1,7 @@
 // The manual page and `tallivex --help` name the same keys and the same files: every key the
 // manual's KEYS section sets in bold, and every file its FILES section names, is in the help.
+// Both follow the key table that the key screen (F1) shows: the manual names, screen by screen,
+// exactly the table's keys, and the help gives every entry of the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <map>
 #include <vector>
+
+#include "afx/AfxResources.h"
+#include "afx/CString.h"
 
 namespace {
 
@@ -53,18 +59,25 @@ std::vector<std::string> MacroArguments(const std::string& line) {
 struct Manual {
     std::set<std::string> keys;   // the bold words of KEYS
     std::set<std::string> files;  // the names of FILES, without the documents folder
+    std::map<std::string, std::set<std::string>> tagKeys;  // the bold keys of each .TP tag, by .SS screen
 };
 
 Manual ReadManual() {
     Manual manual;
     std::ifstream in(TALLIVEX_SOURCE_DIR "/docs/tallivex.1");
-    std::string section;
+    std::string section, screen;
+    bool tag = false;
     for (std::string line; std::getline(in, line);) {
+        const bool afterTP = tag;
+        tag = line.starts_with(".TP");
         if (line.starts_with(".SH ")) section = line.substr(4);
+        if (line.starts_with(".SS ")) screen = line.substr(4);
         const std::vector<std::string> args = MacroArguments(line);
         if (section == "KEYS" && (line.starts_with(".B ") || line.starts_with(".BR "))) {
             const size_t step = line.starts_with(".B ") ? 1 : 2;  // .BR: bold, roman, bold ...
             for (size_t i = 0; i < args.size(); i += step) manual.keys.insert(args[i]);
+            if (afterTP)
+                for (size_t i = 0; i < args.size(); i += step) manual.tagKeys[screen].insert(args[i]);
         } else if (section == "FILES" && line.starts_with(".IB ")) {
             std::string name;
             for (const std::string& a : args) name += a;
@@ -105,6 +118,34 @@ TEST(HelpAndManual, NameTheSameCommands) {
     }
     EXPECT_EQ(described, (std::set<std::string>{"sheet", "import", "export"}));
     EXPECT_EQ(used, described);
+}
+
+std::vector<std::string> SplitKeys(const std::string& keys) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at <= keys.size();) {
+        const size_t end = std::min(keys.find(", ", at), keys.size());
+        out.push_back(keys.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+TEST(HelpAndManual, FollowTheKeyTableScreenByScreen) {
+    std::map<std::string, std::set<std::string>> table;
+    std::string help = HelpText();
+    for (const AFX_KEY_HELP& k : AfxGetResources().keyHelp) {
+        const std::string screen = CString(k.lpszScreen).ToUtf8(), keys = CString(k.lpszKeys).ToUtf8();
+        SCOPED_TRACE(screen + ": " + keys);
+        for (const std::string& key : SplitKeys(keys)) EXPECT_TRUE(table[screen].insert(key).second) << "twice: " << key;
+        // The help gives the entry's keys and the first words of what they do, in the table's order.
+        const size_t at = help.find("    " + keys);
+        ASSERT_NE(at, std::string::npos);
+        const std::string does = CString(k.lpszDoes).ToUtf8();
+        EXPECT_NE(help.find(does.substr(0, std::min<size_t>(does.size(), 20)), at), std::string::npos);
+        help.erase(0, at);
+    }
+    EXPECT_EQ(ReadManual().tagKeys, table);
+    EXPECT_TRUE(table["Everywhere"].contains("F1") && table["List screen"].contains("Ctrl+F"));
 }
 
 }  // namespace

@@ -205,7 +205,11 @@ TEST_P(Menus, OpenMoveAndChooseByKey) {
     CTestSession s;
     CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
     std::string screen;
-    s.Type(c.keys).Call([&] { screen = s.Screen(); });
+    // Above the command bar, whose key hints name commands too ("Ins Add").
+    s.Type(c.keys).Call([&] {
+        screen = s.Screen();
+        screen.erase(screen.rfind('\n', screen.size() - 2) + 1);
+    });
     EXPECT_EQ(s.Run(c.bInList ? std::vector<std::string>{s.PathOf("list.tx")} : std::vector<std::string>{}), 0);
     for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
     for (const std::string& text : c.hidden) EXPECT_EQ(screen.find(text), std::string::npos) << text << "\n" << screen;

@@ -1,13 +1,20 @@
 #include "view/CTallivexView.h"
 
 #include "afx/AfxWin.h"
+#include "afx/CFrameWnd.h"
+#include "dialogs/CFindDlg.h"
 #include "dialogs/CListMaintDlg.h"
 #include "dialogs/CProfileDlg.h"
 #include "model/CTallivexDoc.h"
 #include "res/Resource.h"
 #include "sheet/CCostingSheet.h"
+#include "view/CNameMatcher.h"
 
 IMPLEMENT_DYNCREATE(CTallivexView, CListView)
+
+namespace {
+constexpr const char16_t* kEmptyListText = u"This list has no items yet.\n\nPress Ins, or choose List > Add, to add the first one.";
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CTallivexView, CListView)
     ON_COMMAND(ID_LIST_ADD, OnListAdd)
@@ -18,6 +25,8 @@ BEGIN_MESSAGE_MAP(CTallivexView, CListView)
     ON_WM_DESTROY()
     ON_COMMAND(ID_PROFILE_MYPROFILE, OnProfileMyProfile)
     ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
+    ON_COMMAND(ID_LIST_FIND, OnListFind)
+    ON_COMMAND(ID_LIST_FIND_NEXT, OnListFindNext)
 END_MESSAGE_MAP()
 
 CTallivexView::CTallivexView() {
@@ -99,6 +108,7 @@ void CTallivexView::RefreshList() {
     const double dTax = CCostingSheet::PercentAmount(pDoc->m_profile.m_dSalesTax, dWithMargin);
     list.SetItemText(i + 2, 1, CCostingSheet::AmountText(dTax));
     list.SetItemText(i + 2, 3, CCostingSheet::AmountText(dWithMargin + dTax));
+    list.SetEmptyText(pDoc->GetItemCount() == 0 ? CString(kEmptyListText) : CString());
 }
 
 void CTallivexView::FillItemRow(int nRow) {
@@ -172,3 +182,34 @@ void CTallivexView::OnProfileMyProfile() {
 }
 
 void CTallivexView::OnListDblClk(NMHDR*, LRESULT*) { SendMessage(WM_COMMAND, ID_LIST_CHANGE); }
+void CTallivexView::OnListFind() {
+    CFindDlg dlg(nullptr);
+    dlg.m_strText = m_strFind;
+    if (dlg.DoModal() != IDOK) return;
+    m_strFind = dlg.m_strText;
+    OnListFindNext();
+}
+
+void CTallivexView::OnListFindNext() {
+    const CNameMatcher matcher(m_strFind);
+    if (matcher.IsEmpty()) {
+        if (m_strFind.IsEmpty()) OnListFind();
+        return;
+    }
+    CTallivexDoc* pDoc = GetDocument();
+    CListCtrl& list = GetListCtrl();
+    const int count = pDoc->GetItemCount();
+    const int mark = list.GetSelectionMark();
+    const int start = mark >= 0 && mark < count ? mark + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int i = (start + step) % count;
+        if (!matcher.Matches(pDoc->GetItem(i).m_strName)) continue;
+        for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list.SetSelectionMark(i);
+        list.EnsureVisible(i, FALSE);
+        if (start + step >= count && start > 0) AfxSetMessageText(u"Found from the top: " + m_strFind);
+        return;
+    }
+    AfxSetMessageText(u"No item's name contains " + m_strFind);
+}

@@ -20,6 +20,7 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     BOOL HasUnsavedChanges() const override { return m_bChanged != 0; }
+    const char16_t* GetKeyScreen() const override { return u"List screen"; }
 
     // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
     void RefreshList();
@@ -34,9 +35,14 @@ public:
     void OnProfileMyProfile();
     // A double click on a row of the table is List > Change on it.
     void OnListDblClk(NMHDR* pNotifyStruct, LRESULT* result);
+    // Find: the next item after the selection mark whose name contains the text asked for (or, for
+    // Find Next, the text asked for last), going round to the top; the selection moves there.
+    void OnListFind();
+    void OnListFindNext();
 
     int m_bChanged;
     double m_dRunningTotal;
+    CString m_strFind;
 
     DECLARE_MESSAGE_MAP()
 };

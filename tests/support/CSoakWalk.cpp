@@ -110,6 +110,8 @@ constexpr UINT kProfileFields[] = {IDC_SALES_TAX, IDC_PROFIT_MARGIN};
 void CSoakWalk::Field::Set(std::u16string t) {
     text = std::move(t);
     nCaret = nSelStart = nSelEnd = static_cast<int>(text.size());
+    bEdited = false;
+    exact.reset();
 }
 
 void CSoakWalk::Field::SelectAll() {
@@ -122,6 +124,13 @@ void CSoakWalk::Field::Replace(const std::u16string& with) {
     text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     text.insert(static_cast<size_t>(lo), with);
     nCaret = nSelStart = nSelEnd = lo + static_cast<int>(with.size());
+    if (lo < hi || !with.empty()) bEdited = true;
+}
+
+// What the dialog reads from a number field: the exact value it showed while the field is unedited.
+std::optional<double> CSoakWalk::FieldValue(const Field& field) {
+    if (!field.bEdited && field.exact && CString(field.text) == AfxFormatDoubleField(*field.exact)) return field.exact;
+    return CSoakInput::ReadNumber(field.text);
 }
 
 void CSoakWalk::Field::Key(int nKey) {
@@ -641,12 +650,16 @@ bool CSoakWalk::CheckDialog() {
             const CString text = dialog->GetDlgItem(ids[k])->GetWindowText();
             const bool number = m_ui != EUi::fileDialog && !(m_ui == EUi::itemDialog && k == 0);
             if (number) {
+                // At most 15 significant digits; a NaN with its payload.
                 const std::optional<double> value = CSoakInput::ReadNumber(text.View());
                 const double want = m_expectValues[k];
-                if (!value ||
-                    !(SameBits(*value, want) || (m_bLenientQty && k == 2 && std::isnan(want) && std::isnan(*value))))
+                if (!value || !(text == AfxFormatDoubleField(want) ||
+                                (m_bLenientQty && k == 2 && std::isnan(want) && std::isnan(*value))))
                     return Fail("field " + std::to_string(ids[k]) + " shows \"" + Shown(text.View()) + "\" for " +
                                 AfxFormatDouble(want).ToUtf8());
+                m_fields[k].Set(text.Str());
+                m_fields[k].exact = std::isnan(want) ? *value : want;
+                continue;
             } else if (text.Str() != m_fields[k].text) {
                 return Fail("field " + std::to_string(ids[k]) + " shows \"" + Shown(text.View()) + "\", expected \"" +
                             Shown(m_fields[k].text) + "\"");
@@ -905,7 +918,7 @@ void CSoakWalk::ExpectSaved(const std::string& path) {
 void CSoakWalk::ExpectItemOk() {
     std::vector<double> values;
     for (size_t k = 1; k < 5; ++k) {
-        const std::optional<double> value = CSoakInput::ReadNumber(m_fields[k].text);
+        const std::optional<double> value = FieldValue(m_fields[k]);
         if (!value) {
             ++m_tally["numbers refused"];
             m_nRefusedField = static_cast<int>(k);
@@ -937,7 +950,7 @@ void CSoakWalk::ExpectItemOk() {
 void CSoakWalk::ExpectCalc() {
     std::vector<double> values;
     for (size_t k = 1; k < 5; ++k) {
-        const std::optional<double> value = CSoakInput::ReadNumber(m_fields[k].text);
+        const std::optional<double> value = FieldValue(m_fields[k]);
         if (!value) {
             ++m_tally["numbers refused"];
             m_nRefusedField = static_cast<int>(k);
@@ -955,7 +968,7 @@ void CSoakWalk::ExpectCalc() {
 void CSoakWalk::ExpectProfileOk() {
     std::vector<double> values;
     for (size_t k = 0; k < 2; ++k) {
-        const std::optional<double> value = CSoakInput::ReadNumber(m_fields[k].text);
+        const std::optional<double> value = FieldValue(m_fields[k]);
         if (!value) {
             ++m_tally["numbers refused"];
             m_nRefusedField = static_cast<int>(k);
@@ -1042,7 +1055,7 @@ const std::vector<MenuItem>& MenuItems(int menu) {
 // Keys that do nothing on the list screen and the document list.
 int IdleKey(CSoakInput& input, UINT& mods) {
     static const int keys[] = {
-        'q',          'x',          'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1, AfxKey::F1 + 4,
+        'q',          'x',          'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1 + 7, AfxKey::F1 + 4,
         AfxKey::Left, AfxKey::Right};
     static const int ctrlKeys[] = {'z', 'x', 'c', 'v', 'a', 'b', 'w'};
     switch (input.Below(3)) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,10 @@ private:
         int nCaret = 0;
         int nSelStart = 0;
         int nSelEnd = 0;
-        void Set(std::u16string t);  // as SetWindowText: the caret at the end, nothing selected
+        // A number field shown by the dialog and not edited since gives back this value exactly.
+        bool bEdited = false;
+        std::optional<double> exact;
+        void Set(std::u16string t);  // as SetWindowText: the caret at the end, nothing selected, not edited
         void SelectAll();
         void Replace(const std::u16string& with);
         void Key(int nKey);  // Left, Right, Home, End, Backspace, Delete
@@ -121,6 +125,7 @@ private:
     void ExpectSaved(const std::string& path);
     void ExpectItemOk();
     void ExpectCalc();
+    static std::optional<double> FieldValue(const Field& field);
     void ExpectProfileOk();
     void AfterMessage(bool bYes);
 

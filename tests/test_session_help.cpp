@@ -1,0 +1,193 @@
+// Help where the user is, in whole sessions: the key screen (F1, ?) of each screen from the key
+// table, the command bar's keys and messages, the empty list's hint, the keys in the menus, and
+// Find on the list screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "afx/AfxResources.h"
+#include "afx/CCeCommandBar.h"
+#include "afx/CDialog.h"
+#include "afx/CListCtrl.h"
+#include "frame/CMainFrame.h"
+#include "model/CTallivexDoc.h"
+#include "res/Resource.h"
+#include "tests/support/CCaseName.h"
+#include "tests/support/CTestSession.h"
+#include "view/CTallivexView.h"
+
+namespace {
+
+using namespace ScriptKey;
+
+
+std::string LastRow(const CTestSession& s) {
+    const std::string screen = s.Screen();
+    const size_t end = screen.size() - 1, start = screen.rfind('\n', end - 1) + 1;
+    return screen.substr(start, end - start);
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The keys of a screen's table entries, as the key screen lists them.
+std::vector<std::string> TableKeys(const char16_t* screen) {
+    std::vector<std::string> keys;
+    for (const AFX_KEY_HELP& k : AfxGetResources().keyHelp)
+        if (CString(k.lpszScreen) == CString(screen)) keys.push_back(CString(k.lpszKeys).ToUtf8());
+    return keys;
+}
+
+struct KeyScreenCase {
+    const char* name;
+    bool bInList;
+    std::u16string before;  // keys before F1 or ?
+    bool bQuestionMark;     // ? instead of F1
+    const char* title;
+    const char16_t* screen;
+    bool bEverywhere;
+};
+
+class KeyScreen : public testing::TestWithParam<KeyScreenCase> {};
+
+// Tall enough for the longest screen's keys and those that work everywhere.
+TEST_P(KeyScreen, ShowsTheKeysOfTheScreenYouAreOnAndGoesWithEsc) {
+    const KeyScreenCase& c = GetParam();
+    CTestSession s(60, 100);
+    CTestSession::WriteList(s.PathOf("list.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+    std::string shown, after;
+    bool dialogBefore = false, dialogAfter = false;
+    s.Type(c.before).Call([&] { dialogBefore = CTestSession::ActiveDialog() != nullptr; });
+    if (c.bQuestionMark) s.Type(u"?");
+    else s.Key(AfxKey::F1);
+    s.Call([&] { shown = s.Screen(); }).Type(u"\x1B").Call([&] {
+        after = s.Screen();
+        dialogAfter = CTestSession::ActiveDialog() != nullptr;
+    });
+    EXPECT_EQ(s.Run(c.bInList ? std::vector<std::string>{s.PathOf("list.tx")} : std::vector<std::string>{}), 0);
+    EXPECT_NE(shown.find(std::string("Keys: ") + c.title), std::string::npos) << shown;
+    for (const std::string& keys : TableKeys(c.screen)) EXPECT_NE(shown.find("  " + keys + "  "), std::string::npos) << keys << "\n" << shown;
+    EXPECT_EQ(shown.find("Everywhere") != std::string::npos, c.bEverywhere) << shown;
+    // Esc closes the key screen alone: what was open before is open still.
+    EXPECT_EQ(after.find("Keys: "), std::string::npos) << after;
+    EXPECT_EQ(dialogAfter, dialogBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, KeyScreen,
+    testing::Values(KeyScreenCase{"ListScreenF1", true, u"", false, "List screen", u"List screen", true},
+                    KeyScreenCase{"ListScreenQuestionMark", true, u"", true, "List screen", u"List screen", true},
+                    KeyScreenCase{"DocumentListF1", false, u"", false, "Document list", u"Document list", true},
+                    KeyScreenCase{"DocumentListQuestionMark", false, u"", true, "Document list", u"Document list", true},
+                    KeyScreenCase{"MenuF1", true, F10, false, "Menus", u"Menus", false},
+                    KeyScreenCase{"MenuQuestionMark", true, Alt + u"l", true, "Menus", u"Menus", false},
+                    KeyScreenCase{"ItemDialogF1", true, Insert, false, "Dialogs", u"Dialogs", false},
+                    KeyScreenCase{"QuestionMarkOnADialogButton", true, Insert + u"\t\t\t\t\t", true, "Dialogs", u"Dialogs", false},
+                    KeyScreenCase{"DeleteQuestionF1", true, Down + Delete, false, "Dialogs", u"Dialogs", false}),
+    CCaseName());
+
+// Where ? can be typed into a field, it is typed; F1 still shows the keys.
+TEST(KeyScreen, QuestionMarkIsTypedIntoAField) {
+    CTestSession s;
+    std::string item, shown;
+    s.Type(Ctrl + u"n" + Insert + u"Why?").Call([&] {
+        item = s.FieldText(IDC_ITEM);
+        shown = s.Screen();
+    });
+    s.Key(AfxKey::F1).Call([&] { shown = s.Screen(); }).Type(u"\x1B\x1B");
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(item, "Why?");
+    EXPECT_NE(shown.find("Keys: Dialogs"), std::string::npos) << shown;
+}
+
+// The key screen takes its place again when the terminal changes size, and scrolls what does not fit.
+TEST(KeyScreen, FollowsAResizeAndScrolls) {
+    CTestSession s(40, 100);
+    std::string small, scrolled;
+    s.Type(Ctrl + u"n").Key(AfxKey::F1).Resize(18, 50).Call([&] { small = s.Screen(); });
+    s.Key(AfxKey::End).Call([&] { scrolled = s.Screen(); }).Type(u"\x1B");
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_NE(small.find("Keys: List screen"), std::string::npos) << small;
+    EXPECT_NE(small.find("PgDn scroll"), std::string::npos) << small;
+    EXPECT_EQ(small.find("Ctrl+Q"), std::string::npos) << small;
+    EXPECT_NE(scrolled.find("Ctrl+Q"), std::string::npos) << scrolled;
+}
+
+struct HintCase {
+    const char* name;
+    bool bInList;
+    int nCols;
+    UINT nHints;
+    size_t nShown;  // how many of the hints fit
+};
+
+class CommandBarKeys : public testing::TestWithParam<HintCase> {};
+
+// As many of the screen's keys as fit, whole, from the first on, at the bar's right.
+TEST_P(CommandBarKeys, ShowAsManyOfTheScreensKeysAsFit) {
+    const HintCase& c = GetParam();
+    CTestSession s(24, c.nCols);
+    CTestSession::WriteList(s.PathOf("list.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+    std::string bar;
+    s.Call([&] { bar = LastRow(s); });
+    EXPECT_EQ(s.Run(c.bInList ? std::vector<std::string>{s.PathOf("list.tx")} : std::vector<std::string>{}), 0);
+    const std::string all = CString(AfxFindString(c.nHints)).ToUtf8();
+    std::vector<std::string> hints;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find("  ", at), all.size());
+        hints.push_back(all.substr(at, end - at));
+        at = end + 2;
+    }
+    std::string want;
+    for (size_t i = 0; i < c.nShown; ++i) want += (i ? "  " : "") + hints[i];
+    const std::string trimmed = Trimmed(bar);
+    EXPECT_TRUE(trimmed.ends_with(" " + want)) << "\"" << bar << "\"";
+    if (c.nShown < hints.size()) {
+        EXPECT_EQ(bar.find(hints[c.nShown]), std::string::npos) << bar;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, CommandBarKeys,
+                         testing::Values(HintCase{"ListAt80Columns", true, 80, IDS_HINTS_LIST, 5},
+                                         HintCase{"ListAt90Columns", true, 90, IDS_HINTS_LIST, 6},
+                                         HintCase{"ListAt50Columns", true, 50, IDS_HINTS_LIST, 2},
+                                         HintCase{"DocumentListAt80Columns", false, 80, IDS_HINTS_DOCLIST, 4},
+                                         HintCase{"DocumentListAt50Columns", false, 50, IDS_HINTS_DOCLIST, 3}),
+                         CCaseName());
+
+TEST(CommandBarKeys, TheListScreensLineIsTheOneUsersAreToldOf) {
+    EXPECT_EQ(CString(AfxFindString(IDS_HINTS_LIST)).ToUtf8(), "Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit");
+    CTestSession s(24, 100);
+    std::string bar;
+    s.Type(Ctrl + u"n").Call([&] { bar = Trimmed(LastRow(s)); });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(bar.ends_with("   Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit")) << bar;
+}
+
+// The hint stands under the table while the list has no items, and only then.
+TEST(EmptyList, SaysHowToAddTheFirstItem) {
+    CTestSession s;
+    std::vector<bool> shown;
+    auto look = [&] { shown.push_back(s.Shows("Press Ins, or choose List > Add, to add the first one.")); };
+    s.Type(Ctrl + u"n").Call(look).Type(Insert + u"Tile\t3\t10\r").Call(look).Type(Down + Delete + u"y").Call(look);
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+}
+
+// A menu item with a key of its own shows it at the right; one without (Save As: Ctrl+S is the
+// plain save, not on a menu) shows none.
+TEST(MenuKeys, StandAtTheRightOfTheItemsThatHaveOne) {
+    CTestSession s;
+    std::string list, tools;
+    s.Type(Ctrl + u"n" + Alt + u"l").Call([&] { list = s.Screen(); }).Type(u"\x1B" + Alt + u"t").Call([&] { tools = s.Screen(); }).Type(u"\x1B");
+    EXPECT_EQ(s.Run(), 0);
+    for (const char* row : {"│ Add       Ins │", "│ Change  Enter │", "│ Delete    Del │"})
+        EXPECT_NE(list.find(row), std::string::npos) << row << "\n" << list;
+    EXPECT_NE(tools.find("│ Save As...        │"), std::string::npos) << tools;
+    EXPECT_EQ(tools.find("Ctrl+"), std::string::npos) << tools;
+}
+
+}  // namespace
