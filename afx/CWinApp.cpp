@@ -108,7 +108,18 @@ void CWinApp::RelayoutAll() {
         if (pWnd != m_pMainWnd) pWnd->OnScreenResized();
 }
 
+BOOL CWinApp::TakeWaitingEvent(CEvent& e) {
+    if (!m_pFrontEnd || !m_pFrontEnd->HasEvent()) return FALSE;
+    e = NextEvent();
+    return TRUE;
+}
+
 CEvent CWinApp::NextEvent() {
+    if (!m_putBack.empty()) {
+        const CEvent e = m_putBack.front();
+        m_putBack.pop_front();
+        return e;
+    }
     if (!m_pFrontEnd) {
         m_bQuitting = TRUE;
         return CEvent::Close();
