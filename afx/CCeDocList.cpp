@@ -380,7 +380,7 @@ void CCeDocList::RenameSelected() {
     CString ext = u".tx";
     if (!m_patterns.empty() && m_patterns.front().size() > 2 && m_patterns.front().rfind("*.", 0) == 0)
         ext = CString::FromPathBytes(m_patterns.front().substr(1));
-    CRenameDialog dlg(path, GetFileName(row), ext, this);
+    CRenameDialog dlg(path, GetFileName(row), ext);
     if (dlg.DoModal() != IDOK) return;
     File& f = m_all[m_shown[static_cast<size_t>(row)]];
     f.strPath = dlg.GetPathName();

@@ -15,6 +15,9 @@ public:
     CHeadlessFrontEnd(int nRows, int nCols);
 
     void Push(const CEvent& e) { m_events.push_back({e, {}}); }
+    // The next event, ahead of those queued: a step of the test's own that has just looked at the
+    // screen gives the input that follows from what it saw.
+    void PushNext(const CEvent& e) { m_events.push_front({e, {}}); }
     // An event the user gives while the program is busy: long work that looks for waiting input
     // (HasEvent) sees it. Events queued otherwise stand for input that comes once the program waits.
     void PushWhileBusy(const CEvent& e) { m_events.push_back({e, {}, -1, -1, true}); }

@@ -45,8 +45,7 @@ BOOL CRenameDialog::CreateDialogWindow() {
 BOOL CRenameDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pName->SetWindowText(m_strShownName);
-    m_pName->SetFocus();
-    return TRUE;
+    return TRUE;  // the focus goes to the first tab stop: the name
 }
 
 CString CRenameDialog::PathForName(const CString& strTyped, CString& strWhyNot) const {
