@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -291,4 +292,53 @@ TEST(DocumentListScale, NamesThatAreNotUtf8ShowReplacementsAndOpenByTheirBytes) 
         EXPECT_GT(after.size(), before.size());
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     }
+}
+
+// The leftovers of unfinished saves are removed only in the documents folder's own tree: not in a
+// folder reached through a link, though the lists there are listed.
+TEST(DocumentListScale, LeftoversAreRemovedOnlyInTheDocumentsFoldersOwnTree) {
+    CTestSession s;
+    CTempFolder outside;
+    const char* leftover = ".list.tx.tvx-Ab12Cd";
+    MakeFolder(s.PathOf("sub"));
+    MakeEmptyFile(s.PathOf("sub/near.tx"));
+    MakeEmptyFile(s.PathOf("sub/") + leftover);
+    MakeEmptyFile(s.PathOf(leftover));
+    MakeEmptyFile(outside.PathOf("far.tx"));
+    MakeEmptyFile(outside.PathOf(leftover));
+    MakeLink(outside.Path(), s.PathOf("linked"));
+    s.Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        std::string listed;
+        for (int i = 0; i < s.DocList()->GetFileCount(); ++i) listed += s.DocList()->GetFileName(i).ToUtf8() + " ";
+        EXPECT_EQ(listed, "far near ");
+    });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(s.PathOf(leftover)));
+    EXPECT_FALSE(std::filesystem::exists(s.PathOf("sub/") + leftover));
+    EXPECT_TRUE(std::filesystem::exists(outside.PathOf(leftover)));
+}
+
+// A link to the root of the file system: the read of every folder there is long, and Esc, pressed
+// while it runs, stops it. The lists found so far show, with a line that says the read was
+// stopped; the first Esc on the list takes the line away.
+TEST(DocumentListScale, EscStopsALongReadAndTheListsFoundSoFarShow) {
+    CTestSession s;
+    MakeEmptyFile(s.PathOf("top.tx"));
+    MakeLink("/", s.PathOf("everything"));
+    s.FrontEnd().PushWhileBusy(CEvent::Key(AfxKey::Escape));
+    s.Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        EXPECT_TRUE(s.DocList()->WasScanStopped());
+        EXPECT_LT(s.DocList()->GetFoldersRead(), 2000);
+        bool top = false;
+        for (int i = 0; i < s.DocList()->GetFileCount(); ++i) top = top || s.DocList()->GetFilePath(i).ToPathBytes() == s.PathOf("top.tx");
+        EXPECT_TRUE(top) << s.Screen();
+        EXPECT_TRUE(s.Shows("The search was stopped")) << s.Screen();
+    });
+    s.Key(AfxKey::Escape).Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        EXPECT_FALSE(s.Shows("The search was stopped")) << s.Screen();
+    });
+    EXPECT_EQ(s.Run(), 0);
 }
