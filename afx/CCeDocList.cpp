@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <cwctype>
 
@@ -134,7 +135,16 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     const std::pair<unsigned long, unsigned long> id{st.st_dev, st.st_ino};
     if (!seen.insert(id).second) return;
-    if (bOwnTree && !m_bCleaned) CFile::RemoveStaleTemporaries(CString::FromPathBytes(folder));
+    if (bOwnTree && !m_bCleaned) {
+        // The clean-up opens no folder through a link; the documents folder itself may be one.
+        std::string own = folder;
+        if (depth == 0)
+            if (char* real = realpath(folder.c_str(), nullptr)) {
+                own = real;
+                free(real);
+            }
+        CFile::RemoveStaleTemporaries(CString::FromPathBytes(own));
+    }
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     std::vector<std::pair<std::string, bool>> subfolders;  // name, reached through a link
@@ -427,7 +437,10 @@ BOOL CCeDocList::OnKey(const CEvent& e) {
     if (e.nMods != 0) return FALSE;
     switch (e.nKey) {
     case AfxKey::Enter:
-        m_bEditingFilter = FALSE;
+        if (m_bEditingFilter) {
+            m_bEditingFilter = FALSE;
+            RecalcLayout();
+        }
         OpenSelected();
         return TRUE;
     case AfxKey::Delete: DeleteSelected(); return TRUE;

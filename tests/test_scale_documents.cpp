@@ -15,6 +15,7 @@
 #include "model/CTallivexDoc.h"
 #include "tests/support/CChildProcess.h"
 #include "tests/support/CFileBytes.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CTestSession.h"
 
@@ -341,4 +342,23 @@ TEST(DocumentListScale, EscStopsALongReadAndTheListsFoundSoFarShow) {
         EXPECT_FALSE(s.Shows("The search was stopped")) << s.Screen();
     });
     EXPECT_EQ(s.Run(), 0);
+}
+
+// The documents folder itself may be a link: its leftovers are still removed.
+TEST(DocumentListScale, LeftoversAreRemovedInADocumentsFolderThatIsALink) {
+    CTempFolder real;
+    const char* leftover = ".list.tx.tvx-Ab12Cd";
+    MakeEmptyFile(real.PathOf("kept.tx"));
+    MakeEmptyFile(real.PathOf(leftover));
+    CTestSession s;
+    MakeLink(real.Path(), s.PathOf("docs"));
+    const std::string linked = s.PathOf("docs");
+    const CScopedEnv documents("TALLIVEX_DOCUMENTS", linked.c_str());
+    s.Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        EXPECT_EQ(s.DocList()->GetFileCount(), 1);
+    });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(real.PathOf(leftover)));
+    EXPECT_TRUE(std::filesystem::exists(real.PathOf("kept.tx")));
 }
