@@ -175,7 +175,11 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
     closedir(dir);
     ++m_nFoldersRead;
     PollWhileScanning();
-    std::sort(subfolders.begin(), subfolders.end());
+    // The folders themselves before the links among them: a folder reached first through a link is
+    // not read again under its own name, and would miss its clean-up.
+    std::sort(subfolders.begin(), subfolders.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? !a.second : a.first < b.first;
+    });
     for (const auto& [sub, link] : subfolders) {
         if (m_bStopped) break;
         Scan(folder + "/" + sub, relative + "/" + sub, depth + 1, seen, bOwnTree && !link);

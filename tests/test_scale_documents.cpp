@@ -308,11 +308,14 @@ TEST(DocumentListScale, LeftoversAreRemovedOnlyInTheDocumentsFoldersOwnTree) {
     MakeEmptyFile(outside.PathOf("far.tx"));
     MakeEmptyFile(outside.PathOf(leftover));
     MakeLink(outside.Path(), s.PathOf("linked"));
+    // A link that comes before the folder it names: the folder is still read, and cleaned, as itself.
+    MakeLink("sub", s.PathOf("a-link-to-sub"));
     s.Call([&] {
         ASSERT_NE(s.DocList(), nullptr);
         std::string listed;
-        for (int i = 0; i < s.DocList()->GetFileCount(); ++i) listed += s.DocList()->GetFileName(i).ToUtf8() + " ";
-        EXPECT_EQ(listed, "far near ");
+        for (int i = 0; i < s.DocList()->GetFileCount(); ++i)
+            listed += s.DocList()->GetFileName(i).ToUtf8() + " in " + s.DocList()->GetFilePath(i).ToPathBytes().substr(s.Folder().Path().size()) + "; ";
+        EXPECT_EQ(listed, "far in /linked/far.tx; near in /sub/near.tx; ");
     });
     EXPECT_EQ(s.Run(), 0);
     EXPECT_FALSE(std::filesystem::exists(s.PathOf(leftover)));
