@@ -48,6 +48,7 @@ inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 inline constexpr DWORD BS_GROUPBOX = 0x0007;
 inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;  // one row at a time: Space and Shift do not extend the selection
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
 inline constexpr int LVCFMT_LEFT = 0;
@@ -64,11 +65,19 @@ inline constexpr UINT AFX_IDC_STATIC = 0xFFFF;
 inline constexpr int NM_DOCLIST_SHOWN = 0x2B18;  // the document list window has been shown
 inline constexpr int NM_CLICK = -2;              // a list control row was clicked
 inline constexpr int NM_DBLCLK = -3;             // a list control row was double-clicked
+inline constexpr int LVN_COLUMNCLICK = -108;     // a list control column title was clicked (NMLISTVIEW)
 
 struct NMHDR {
     CWnd* hwndFrom = nullptr;
     UINT idFrom = 0;
     int code = 0;
+};
+
+// A list control's notification about one row or column.
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
 };
 
 struct CREATESTRUCT {

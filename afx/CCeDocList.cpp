@@ -5,24 +5,30 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <cwctype>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
+#include "afx/CCeDocListDocTemplate.h"
 #include "afx/CDocTemplate.h"
+#include "afx/CDocument.h"
 #include "afx/CFile.h"
+#include "afx/CFileDialog.h"
+#include "afx/CRenameDialog.h"
 #include "afx/CWinApp.h"
 
 namespace {
 constexpr UINT IDC_DOCLIST_FILES = 0xE40B;
+// A read of the folders that takes longer than this shows its progress, and Esc stops it; so does
+// one that has read this many folders (which on a fast disk may take less).
+constexpr auto kProgressAfter = std::chrono::milliseconds(150);
+constexpr int kProgressAfterFolders = 200;
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
-CString FormatSize(long long bytes) {
-    CString s;
-    if (bytes < 1024) s.Format(u"%d B", static_cast<int>(bytes));
-    else if (bytes < 1024 * 1024) s.Format(u"%d KB", static_cast<int>((bytes + 1023) / 1024));
-    else s.Format(u"%d MB", static_cast<int>((bytes + 1024 * 1024 - 1) / (1024 * 1024)));
-    return s;
-}
+const char16_t* const kColumnTitles[] = {u"Name", u"Folder", u"Date", u"Size"};
+constexpr int kColumnWidths[] = {168, 108, 102, 48};
 
 CString FormatDate(long long seconds) {
     const auto t = static_cast<time_t>(seconds);
@@ -31,6 +37,20 @@ CString FormatDate(long long seconds) {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
     return CString::FromUtf8(buf);
+}
+
+char16_t Fold(char16_t c) {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+bool ContainsNoCase(const CString& text, const CString& part) {
+    const auto& t = text.Str();
+    const auto& p = part.Str();
+    if (p.size() > t.size()) return false;
+    return std::search(t.begin(), t.end(), p.begin(), p.end(), [](char16_t a, char16_t b) { return Fold(a) == Fold(b); }) !=
+           t.end();
 }
 }  // namespace
 
@@ -53,57 +73,87 @@ BOOL CCeDocList::Create(CWnd* pParentWnd, const CRect& rect) {
 }
 
 void CCeDocList::OnPostCreate() {
-    m_wndList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(), this, IDC_DOCLIST_FILES);
-    const struct {
-        const char16_t* title;
-        int cx;
-    } columns[] = {{u"Name", 168}, {u"Folder", 108}, {u"Date", 102}, {u"Size", 48}};
+    m_wndList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(), this, IDC_DOCLIST_FILES);
     for (int i = 0; i < 4; ++i) {
         LVCOLUMN c;
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        c.pszText = columns[i].title;
-        c.cx = columns[i].cx;
+        c.pszText = kColumnTitles[i];
+        c.cx = kColumnWidths[i];
         c.iSubItem = i;
         m_wndList.InsertColumn(i, &c);
     }
     m_wndList.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    UpdateColumnTitles();
     m_wndCommandBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR);
     m_wndCommandBar.AddCommandButton(ID_FILE_NEW);
 }
 
 CString CCeDocList::GetRootFolder() const { return AfxGetDocumentsFolder(); }
 
+CString CCeDocList::FormatSize(ULONGLONG nBytes) {
+    // Each unit rounds up; the division cannot overflow, so the largest sizes show as well.
+    static const char16_t* const units[] = {u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
+    CString s;
+    if (nBytes < 1024) {
+        s.Format(u"%u B", static_cast<unsigned long long>(nBytes));
+        return s;
+    }
+    ULONGLONG unit = 1024;
+    size_t u = 0;
+    while (u + 1 < std::size(units) && nBytes / unit >= 1024) {
+        unit *= 1024;
+        ++u;
+    }
+    const ULONGLONG whole = nBytes / unit + (nBytes % unit != 0 ? 1 : 0);
+    s.Format(u"%u %s", static_cast<unsigned long long>(whole), units[u]);
+    return s;
+}
+
+BOOL CCeDocList::HasStatusLine() const { return m_bEditingFilter || !m_strFilterText.IsEmpty() || m_bStopped; }
+
 void CCeDocList::RecalcLayout() {
-    m_wndList.MoveWindow(CRect(m_rect.left, m_rect.top, m_rect.right, std::max(m_rect.top, m_rect.bottom - 1)));
+    const int listBottom = std::max(m_rect.top, m_rect.bottom - 1 - (HasStatusLine() ? 1 : 0));
+    m_wndList.MoveWindow(CRect(m_rect.left, m_rect.top, m_rect.right, listBottom));
     m_wndCommandBar.MoveWindow(CRect(m_rect.left, m_rect.bottom - 1, m_rect.right, m_rect.bottom));
 }
 
 BOOL CCeDocList::Matches(const std::string& name) const {
     if (CFile::IsTemporaryName(name)) return FALSE;
+    // "Kitchen.TX" is as much a list file as "kitchen.tx".
     for (const std::string& p : m_patterns)
-        if (fnmatch(p.c_str(), name.c_str(), FNM_PERIOD) == 0) return TRUE;
+        if (fnmatch(p.c_str(), name.c_str(), FNM_PERIOD | FNM_CASEFOLD) == 0) return TRUE;
     return FALSE;
 }
 
-void CCeDocList::Scan(const std::string& folder, const std::string& relative, int depth,
-                      std::set<std::pair<unsigned long, unsigned long>>& seen) {
-    if (depth > kMaxDepth || static_cast<int>(m_files.size()) >= kMaxFiles) return;
+void CCeDocList::Scan(const std::string& folder, const std::string& relative, int depth, FolderIds& seen, bool bOwnTree) {
+    if (m_bStopped || depth > kMaxDepth || static_cast<int>(m_all.size()) >= kMaxFiles) return;
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     const std::pair<unsigned long, unsigned long> id{st.st_dev, st.st_ino};
     if (!seen.insert(id).second) return;
-    if (!m_bCleaned) CFile::RemoveStaleTemporaries(CString::FromPathBytes(folder));
+    if (bOwnTree && !m_bCleaned) {
+        // The clean-up opens no folder through a link; the documents folder itself may be one.
+        std::string own = folder;
+        if (depth == 0)
+            if (char* real = realpath(folder.c_str(), nullptr)) {
+                own = real;
+                free(real);
+            }
+        CFile::RemoveStaleTemporaries(CString::FromPathBytes(own));
+    }
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
-    std::vector<std::string> subfolders;
+    std::vector<std::pair<std::string, bool>> subfolders;  // name, reached through a link
     while (const dirent* d = readdir(dir)) {
         const std::string name = d->d_name;
         if (name.empty() || name[0] == '.') continue;
         const std::string path = folder + "/" + name;
         struct stat entry {};
-        if (stat(path.c_str(), &entry) != 0) continue;
+        if (lstat(path.c_str(), &entry) != 0) continue;
+        const bool link = S_ISLNK(entry.st_mode);
+        if (link && stat(path.c_str(), &entry) != 0) continue;
         if (S_ISDIR(entry.st_mode)) {
-            subfolders.push_back(name);
+            subfolders.emplace_back(name, link);
         } else if (S_ISREG(entry.st_mode) && Matches(name)) {
             File f;
             f.strPath = CString::FromPathBytes(path);
@@ -112,39 +162,157 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
             if (dot != std::string::npos && dot > 0) shown.resize(dot);
             f.strName = CString::FromPathBytes(shown);
             f.strFolder = CString::FromPathBytes(relative.empty() ? "/" : relative);
-            f.nSize = entry.st_size;
+            f.nSize = entry.st_size > 0 ? static_cast<ULONGLONG>(entry.st_size) : 0;
             f.nModified = entry.st_mtime;
-            m_files.push_back(std::move(f));
-            if (static_cast<int>(m_files.size()) >= kMaxFiles) break;
+            m_all.push_back(std::move(f));
+            if (static_cast<int>(m_all.size()) >= kMaxFiles) break;
         }
     }
     closedir(dir);
-    std::sort(subfolders.begin(), subfolders.end());
-    for (const std::string& sub : subfolders) Scan(folder + "/" + sub, relative + "/" + sub, depth + 1, seen);
+    ++m_nFoldersRead;
+    PollWhileScanning();
+    // The folders themselves before the links among them: a folder reached first through a link is
+    // not read again under its own name, and would miss its clean-up.
+    std::sort(subfolders.begin(), subfolders.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? !a.second : a.first < b.first;
+    });
+    for (const auto& [sub, link] : subfolders) {
+        if (m_bStopped) break;
+        Scan(folder + "/" + sub, relative + "/" + sub, depth + 1, seen, bOwnTree && !link);
+    }
+}
+
+void CCeDocList::PollWhileScanning() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_bProgressShown) {
+        if (now - m_scanStart < kProgressAfter && m_nFoldersRead < kProgressAfterFolders) return;
+        m_bProgressShown = TRUE;
+        m_lastProgress = now - kProgressEvery;
+    }
+    // Esc stops the read; any other input waits for the list, in its order.
+    CEvent e;
+    while (app->TakeWaitingEvent(e)) {
+        if (e.type == CEvent::key && e.nKey == AfxKey::Escape && e.nMods == 0) {
+            m_bStopped = TRUE;
+            break;
+        }
+        if (e.type == CEvent::resize) continue;
+        app->PutBackEvent(e);
+        if (e.type == CEvent::close) {
+            m_bStopped = TRUE;
+            break;
+        }
+    }
+    if (!m_bStopped && now - m_lastProgress >= kProgressEvery && IsWindowVisible()) {
+        m_lastProgress = now;
+        m_wndList.ShowWindow(FALSE);
+        app->UpdateScreen();
+    }
 }
 
 void CCeDocList::Refresh() {
-    m_files.clear();
-    std::set<std::pair<unsigned long, unsigned long>> seen;
-    Scan(GetRootFolder().ToPathBytes(), "", 0, seen);
+    m_all.clear();
+    m_shown.clear();
+    m_bStopped = FALSE;
+    m_bScanning = TRUE;
+    m_bProgressShown = FALSE;
+    m_nFoldersRead = 0;
+    m_scanStart = std::chrono::steady_clock::now();
+    FolderIds seen;
+    Scan(GetRootFolder().ToPathBytes(), "", 0, seen, true);
     m_bCleaned = TRUE;
-    std::stable_sort(m_files.begin(), m_files.end(), [](const File& a, const File& b) {
-        if (a.strName != b.strName) return a.strName < b.strName;
-        return a.strFolder < b.strFolder;
-    });
+    m_bScanning = FALSE;
+    // A list read afresh starts at its top.
+    Fill(CString(), 0);
+    RecalcLayout();
+}
+
+void CCeDocList::Fill(const CString& strSelectPath, int nSelect) {
+    m_shown.clear();
+    for (size_t i = 0; i < m_all.size(); ++i)
+        if (m_strFilterText.IsEmpty() || ContainsNoCase(m_all[i].strName, m_strFilterText)) m_shown.push_back(i);
+    // Names A to Z, the newest first, the largest first; ties by name, then folder.
+    auto byName = [this](size_t a, size_t b) {
+        const File &x = m_all[a], &y = m_all[b];
+        if (x.strName != y.strName) return x.strName < y.strName;
+        return x.strFolder < y.strFolder;
+    };
+    auto before = [&](size_t a, size_t b) {
+        const File &x = m_all[a], &y = m_all[b];
+        switch (m_nSort) {
+        case sortFolder:
+            if (x.strFolder != y.strFolder) return x.strFolder < y.strFolder;
+            break;
+        case sortDate:
+            if (x.nModified != y.nModified) return x.nModified > y.nModified;
+            break;
+        case sortSize:
+            if (x.nSize != y.nSize) return x.nSize > y.nSize;
+            break;
+        case sortName: break;
+        }
+        return byName(a, b);
+    };
+    std::stable_sort(m_shown.begin(), m_shown.end(), [&](size_t a, size_t b) { return m_bReversed ? before(b, a) : before(a, b); });
+
+    int select = std::clamp(nSelect, 0, std::max(0, GetFileCount() - 1));
+    if (!strSelectPath.IsEmpty())
+        for (int i = 0; i < GetFileCount(); ++i)
+            if (GetFilePath(i) == strSelectPath) select = i;
+
     m_wndList.DeleteAllItems();
     for (int i = 0; i < GetFileCount(); ++i) {
-        const File& f = m_files[static_cast<size_t>(i)];
+        const File& f = At(i);
         m_wndList.InsertItem(i, f.strName.GetString());
         m_wndList.SetItemText(i, 1, f.strFolder);
         m_wndList.SetItemText(i, 2, FormatDate(f.nModified));
         m_wndList.SetItemText(i, 3, FormatSize(f.nSize));
     }
-    for (int i = 0; i < GetFileCount(); ++i) m_wndList.SetItemState(i, i == 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_wndList.SetSelectionMark(GetFileCount() > 0 ? 0 : -1);
+    for (int i = 0; i < GetFileCount(); ++i)
+        m_wndList.SetItemState(i, i == select ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_wndList.SetSelectionMark(GetFileCount() > 0 ? select : -1);
     // The rows kept the scroll of the last time the list showed: the first file must be in view.
     m_wndList.EnsureVisible(0, FALSE);
+    if (select > 0) m_wndList.EnsureVisible(select, FALSE);
+    const bool hadFocus = GetFocus() == this || GetFocus() == &m_wndList;
     m_wndList.ShowWindow(GetFileCount() > 0);
+    UpdateColumnTitles();
+    if (hadFocus) (GetFileCount() > 0 ? static_cast<CWnd*>(&m_wndList) : this)->SetFocus();
+}
+
+void CCeDocList::UpdateColumnTitles() {
+    const int sorted = m_nSort == sortName ? 0 : m_nSort == sortFolder ? 1 : m_nSort == sortDate ? 2 : 3;
+    // The arrow points the way the values run: up from A to Z and from the smallest.
+    const bool descending = (m_nSort == sortDate || m_nSort == sortSize) != (m_bReversed != FALSE);
+    for (int i = 0; i < 4 && i < m_wndList.GetColumnCount(); ++i) {
+        CString title = kColumnTitles[i];
+        if (i == sorted) title += descending ? u" \u25BC" : u" \u25B2";
+        LVCOLUMN c;
+        c.mask = LVCF_TEXT;
+        c.pszText = title.GetString();
+        m_wndList.SetColumn(i, &c);
+    }
+}
+
+int CCeDocList::GetSelectedIndex() const {
+    const int mark = m_wndList.GetSelectionMark();
+    return mark >= 0 && mark < GetFileCount() ? mark : -1;
+}
+
+void CCeDocList::SortBy(SortKey key) {
+    const CString keep = GetSelectedIndex() >= 0 ? GetFilePath(GetSelectedIndex()) : CString();
+    m_bReversed = key == m_nSort ? !m_bReversed : FALSE;
+    m_nSort = key;
+    Fill(keep, 0);
+}
+
+void CCeDocList::SetFilterText(const CString& strText) {
+    const CString keep = GetSelectedIndex() >= 0 ? GetFilePath(GetSelectedIndex()) : CString();
+    m_strFilterText = strText;
+    Fill(keep, 0);
+    RecalcLayout();
 }
 
 LRESULT CCeDocList::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -152,38 +320,181 @@ LRESULT CCeDocList::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_wndList.SetFocus();
         return 0;
     }
-    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == NM_CLICK) {
-        OpenSelected();
-        return 0;
+    if (message == WM_NOTIFY) {
+        const NMHDR* nm = reinterpret_cast<NMHDR*>(lParam);
+        // A click highlights a row (the list has done so); a double click opens it.
+        if (nm->code == NM_CLICK) return 0;
+        if (nm->code == NM_DBLCLK) {
+            OpenSelected();
+            return 0;
+        }
+        if (nm->code == LVN_COLUMNCLICK) {
+            static constexpr SortKey byColumn[] = {sortName, sortFolder, sortDate, sortSize};
+            const int column = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
+            if (column >= 0 && column < 4) SortBy(byColumn[column]);
+            return 0;
+        }
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void CCeDocList::OpenSelected() {
-    const int mark = m_wndList.GetSelectionMark();
-    if (mark < 0 || mark >= GetFileCount()) return;
-    const CString path = GetFilePath(mark);
+    // Only the list on the screen opens: a click that comes after the list has gone does nothing.
+    const int row = GetSelectedIndex();
+    if (row < 0 || !IsWindowVisible()) return;
+    const CString path = GetFilePath(row);
     if (CWinApp* app = AfxGetApp())
         if (CDocTemplate* t = app->GetFirstDocTemplate()) t->OpenDocumentFile(&path);
 }
 
+BOOL CCeDocList::IsOpenInProgram(const CString& strPath) const {
+    CWinApp* app = AfxGetApp();
+    auto* t = app ? dynamic_cast<CCeDocListDocTemplate*>(app->GetFirstDocTemplate()) : nullptr;
+    if (!t || !t->GetDocument()) return FALSE;
+    const CString open = t->GetDocument()->GetPathName();
+    if (open.IsEmpty()) return FALSE;
+    struct stat a {}, b {};
+    if (stat(open.ToPathBytes().c_str(), &a) != 0 || stat(strPath.ToPathBytes().c_str(), &b) != 0) return open == strPath;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void CCeDocList::DeleteSelected() {
+    const int row = GetSelectedIndex();
+    if (row < 0) return;
+    const CString path = GetFilePath(row), name = GetFileName(row);
+    if (IsOpenInProgram(path)) {
+        AfxMessageBox(name + u" is open and cannot be deleted.", MB_ICONINFORMATION);
+        return;
+    }
+    if (AfxMessageBox(u"Are you sure you want to delete " + name.Str() + u"?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    CFileException error;
+    if (!CFile::Remove(path, &error) && error.m_lOsError != ENOENT) {
+        AfxMessageBox(u"Unable to delete the list!\r\n" + error.GetErrorMessage().Str(), MB_ICONINFORMATION);
+        return;
+    }
+    // The file is gone (or was gone already): its row goes, and the next row is highlighted.
+    const size_t index = m_shown[static_cast<size_t>(row)];
+    m_all.erase(m_all.begin() + static_cast<std::ptrdiff_t>(index));
+    Fill(CString(), row);
+}
+
+void CCeDocList::RenameSelected() {
+    const int row = GetSelectedIndex();
+    if (row < 0) return;
+    const CString path = GetFilePath(row);
+    if (IsOpenInProgram(path)) {
+        AfxMessageBox(GetFileName(row) + u" is open and cannot be renamed.", MB_ICONINFORMATION);
+        return;
+    }
+    // The new name takes the list files' extension, as Save As gives it.
+    CString ext = u".tx";
+    if (!m_patterns.empty() && m_patterns.front().size() > 2 && m_patterns.front().rfind("*.", 0) == 0)
+        ext = CString::FromPathBytes(m_patterns.front().substr(1));
+    CRenameDialog dlg(path, GetFileName(row), ext);
+    if (dlg.DoModal() != IDOK) return;
+    File& f = m_all[m_shown[static_cast<size_t>(row)]];
+    f.strPath = dlg.GetPathName();
+    std::string shown = f.strPath.Mid(f.strPath.ReverseFind(u'/') + 1).ToPathBytes();
+    const size_t dot = shown.rfind('.');
+    if (dot != std::string::npos && dot > 0) shown.resize(dot);
+    f.strName = CString::FromPathBytes(shown);
+    const CString renamed = f.strPath;
+    Fill(renamed, row);
+}
+
 BOOL CCeDocList::OnKey(const CEvent& e) {
-    if (e.nKey == AfxKey::Enter && e.nMods == 0) {
-        OpenSelected();
+    const bool plain = e.nMods == 0 || e.nMods == MOD_SHIFT;
+    if (e.nKey == AfxKey::Escape && e.nMods == 0) {
+        if (!m_bEditingFilter && m_strFilterText.IsEmpty() && !m_bStopped) return FALSE;
+        m_bEditingFilter = FALSE;
+        m_bStopped = FALSE;  // the note of a stopped read goes with the first Esc
+        SetFilterText(CString());
         return TRUE;
     }
-    return FALSE;
+    if (m_bEditingFilter && plain && e.nKey < AfxKey::Base && e.nKey >= 0x20 && e.nKey != '/') {
+        CString text = m_strFilterText;
+        if (e.nKey > 0xFFFF) {
+            text += static_cast<char16_t>(0xD800 + ((e.nKey - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((e.nKey - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(e.nKey);
+        }
+        SetFilterText(text);
+        return TRUE;
+    }
+    if (m_bEditingFilter && e.nKey == AfxKey::Backspace && e.nMods == 0) {
+        if (m_strFilterText.IsEmpty()) {
+            m_bEditingFilter = FALSE;
+            RecalcLayout();
+        } else {
+            CString text = m_strFilterText;
+            int cut = text.GetLength() - 1;
+            if (cut > 0 && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+            SetFilterText(text.Left(cut));
+        }
+        return TRUE;
+    }
+    if (e.nMods != 0) return FALSE;
+    switch (e.nKey) {
+    case AfxKey::Enter:
+        if (m_bEditingFilter) {
+            m_bEditingFilter = FALSE;
+            RecalcLayout();
+        }
+        OpenSelected();
+        return TRUE;
+    case AfxKey::Delete: DeleteSelected(); return TRUE;
+    case AfxKey::F1 + 1: RenameSelected(); return TRUE;
+    case AfxKey::F1 + 5: {
+        // Name, then Date, then Size, each in its own first order.
+        m_nSort = m_nSort == sortName ? sortDate : m_nSort == sortDate ? sortSize : sortName;
+        m_bReversed = FALSE;
+        const CString keep = GetSelectedIndex() >= 0 ? GetFilePath(GetSelectedIndex()) : CString();
+        Fill(keep, 0);
+        return TRUE;
+    }
+    case '/':
+        m_bEditingFilter = TRUE;
+        RecalcLayout();
+        return TRUE;
+    default: return FALSE;
+    }
 }
 
 BOOL CCeDocList::OnMouse(const CEvent& e) { return e.action == CEvent::press; }
 
 void CCeDocList::OnPaint(CScreen& screen) {
     screen.Fill(m_rect.top, m_rect.left, m_rect.Width(), m_rect.Height(), CAttr::listRow);
+    if (HasStatusLine() && m_rect.Height() >= 3) {
+        const int row = m_rect.bottom - 2;
+        CString line;
+        if (m_bEditingFilter || !m_strFilterText.IsEmpty()) {
+            line = u"Filter: " + m_strFilterText.Str();
+            line += m_bEditingFilter ? u"_   (Esc clears)" : u"   (/ changes, Esc clears)";
+        } else {
+            line = u"The search was stopped: some lists may be missing. Ctrl+O reads again.";
+        }
+        screen.Fill(row, m_rect.left, m_rect.Width(), 1, CAttr::listHeader);
+        screen.DrawText(row, m_rect.left + 1, line.View(), CAttr::listHeader, m_rect.Width() - 2);
+    }
     if (GetFileCount() > 0) return;
+    int row = m_rect.top + 2;
+    if (m_bScanning) {
+        CString found;
+        found.Format(u"%d lists found in %d folders so far.", static_cast<int>(m_all.size()), m_nFoldersRead);
+        const std::u16string_view lines[] = {u"Looking for lists...", found.View(), u"", u"Press Esc to stop looking."};
+        for (const auto& line : lines) screen.DrawText(row++, m_rect.left + 2, line, CAttr::listRow, m_rect.Width() - 4);
+        return;
+    }
+    if (!m_strFilterText.IsEmpty() && !m_all.empty()) {
+        const CString none = u"No list name holds \"" + m_strFilterText.Str() + u"\".";
+        screen.DrawText(row++, m_rect.left + 2, none.View(), CAttr::listRow, m_rect.Width() - 4);
+        screen.DrawText(row, m_rect.left + 2, u"Press Esc to show every list.", CAttr::listRow, m_rect.Width() - 4);
+        return;
+    }
     const std::u16string_view lines[] = {u"There are no lists here yet.", u"",
                                          u"Press Ctrl+N, or choose New below, to start one.",
                                          u"Lists are kept in:"};
-    int row = m_rect.top + 2;
     for (const auto& line : lines) screen.DrawText(row++, m_rect.left + 2, line, CAttr::listRow, m_rect.Width() - 4);
     screen.DrawText(row, m_rect.left + 4, GetRootFolder().View(), CAttr::listRow, m_rect.Width() - 6);
 }

@@ -1,8 +1,11 @@
 // The document list: every file under the documents folder that matches the template's filter,
-// in all its folders, with name, folder, date and size, sorted by name and read afresh each time it
-// shows. Enter or a click opens one; its command bar starts a new one.
+// in all its folders, with name, folder, date and size, read afresh each time it shows. Enter or
+// a double click opens one; its command bar starts a new one. Its own commands: Del deletes the
+// highlighted list, F2 renames it, F6 (or a click on a column title) sorts by name, date or size,
+// / narrows the rows to the names that hold what is typed.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <utility>
@@ -17,14 +20,42 @@ public:
     using CWnd::Create;
     CCeDocList(const CString& strFilter, const CString& strFolder);
 
+    enum SortKey { sortName, sortFolder, sortDate, sortSize };
+
     BOOL Create(CWnd* pParentWnd, const CRect& rect);
     // Reads the folder tree again; hidden files, unreadable folders and links that loop are skipped.
+    // A long read shows how far it has come and stops at Esc, keeping what it has found.
     void Refresh();
     CCeCommandBar* GetCommandBar() { return &m_wndCommandBar; }
-    int GetFileCount() const { return static_cast<int>(m_files.size()); }
-    CString GetFilePath(int nIndex) const { return m_files[static_cast<size_t>(nIndex)].strPath; }
+    // The rows as they show: filtered and sorted.
+    int GetFileCount() const { return static_cast<int>(m_shown.size()); }
+    CString GetFilePath(int nIndex) const { return At(nIndex).strPath; }
+    CString GetFileName(int nIndex) const { return At(nIndex).strName; }
+    ULONGLONG GetFileSize(int nIndex) const { return At(nIndex).nSize; }
     // The root of the list: the documents folder.
     CString GetRootFolder() const;
+    // The highlighted row, or -1.
+    int GetSelectedIndex() const;
+
+    SortKey GetSortKey() const { return m_nSort; }
+    BOOL IsSortReversed() const { return m_bReversed; }
+    // Sorts by the key; the same key again turns the order round.
+    void SortBy(SortKey key);
+    const CString& GetFilterText() const { return m_strFilterText; }
+    void SetFilterText(const CString& strText);
+    // While the filter is being typed, ? is a character of it.
+    BOOL TakesTypedText() const override { return m_bEditingFilter; }
+    // TRUE when the last read was stopped before it had seen every folder.
+    BOOL WasScanStopped() const { return m_bStopped; }
+    int GetFoldersRead() const { return m_nFoldersRead; }
+
+    // The commands, also reached by their keys.
+    void DeleteSelected();
+    void RenameSelected();
+    void OpenSelected();
+
+    // A size as the Size column shows it: bytes, KB, MB ... rounded up, for any size a file may have.
+    static CString FormatSize(ULONGLONG nBytes);
 
     void RecalcLayout() override;
     void OnPaint(CScreen& screen) override;
@@ -44,20 +75,42 @@ private:
         CString strPath;
         CString strName;
         CString strFolder;
-        long long nSize = 0;
+        ULONGLONG nSize = 0;
         long long nModified = 0;
     };
+    using FolderIds = std::set<std::pair<unsigned long, unsigned long>>;
+    const File& At(int nIndex) const { return m_all[m_shown[static_cast<size_t>(nIndex)]]; }
     // `seen` holds the device and inode of every folder read so far: a link back up the tree, or a
     // second name for a folder, is not read again. A set, as a tree may hold many thousand folders.
-    void Scan(const std::string& folder, const std::string& relative, int depth, std::set<std::pair<unsigned long, unsigned long>>& seen);
+    // `bOwnTree`: the folder lies in the documents folder's own tree, reached through no link; only
+    // there are the leftovers of unfinished saves removed.
+    void Scan(const std::string& folder, const std::string& relative, int depth, FolderIds& seen, bool bOwnTree);
+    // Between folders: shows the progress of a long read and takes Esc.
+    void PollWhileScanning();
     BOOL Matches(const std::string& name) const;
-    void OpenSelected();
+    // Filters, sorts and fills the rows; the row of strSelectPath (else the row nSelect) is highlighted.
+    void Fill(const CString& strSelectPath, int nSelect);
+    void UpdateColumnTitles();
+    BOOL HasStatusLine() const;
+    // The open list of the program, when it is the file at the path.
+    BOOL IsOpenInProgram(const CString& strPath) const;
 
     CString m_strFilter;
     CString m_strFolder;
     std::vector<std::string> m_patterns;
-    std::vector<File> m_files;
+    std::vector<File> m_all;
+    std::vector<size_t> m_shown;
     CListCtrl m_wndList;
     CCeCommandBar m_wndCommandBar;
     BOOL m_bCleaned = FALSE;
+    SortKey m_nSort = sortName;
+    BOOL m_bReversed = FALSE;
+    CString m_strFilterText;
+    BOOL m_bEditingFilter = FALSE;
+    BOOL m_bScanning = FALSE;
+    BOOL m_bStopped = FALSE;
+    BOOL m_bProgressShown = FALSE;
+    int m_nFoldersRead = 0;
+    std::chrono::steady_clock::time_point m_scanStart;
+    std::chrono::steady_clock::time_point m_lastProgress;
 };

@@ -119,8 +119,10 @@ BOOL CCeDocListDocTemplate::ShowDocList() {
         }
         m_pDocList = m_pOwnedDocList.get();
     }
-    m_pDocList->Refresh();
+    // Shown before it is read, so that a long read can show how far it has come.
     m_pDocList->ShowWindow(TRUE);
+    m_pFrame->RecalcLayout();
+    m_pDocList->Refresh();
     m_pDocList->SetFocus();
     m_pFrame->RecalcLayout();
     NMHDR nm;

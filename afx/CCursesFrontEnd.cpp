@@ -428,6 +428,14 @@ bool CCursesFrontEnd::IsInputGone() const {
     return poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+bool CCursesFrontEnd::HasEvent() {
+    if (!m_pending.empty() || m_bResizePending || m_bClosed || CTerminalGuard::IsCloseRequested()) return true;
+    struct pollfd pfd {};
+    pfd.fd = STDIN_FILENO;
+    pfd.events = POLLIN;
+    return poll(&pfd, 1, 0) > 0;
+}
+
 CEvent CCursesFrontEnd::NextEvent() {
     for (;;) {
         if (m_bClosed || CTerminalGuard::IsCloseRequested()) {

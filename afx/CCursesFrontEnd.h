@@ -29,6 +29,7 @@ public:
     void PlaceCursor(int row, int col, bool visible) override;
     void Flush() override;
     CEvent NextEvent() override;
+    bool HasEvent() override;
 
     // The longest paste kept, in UTF-16 units; the rest of a longer one is read and dropped.
     static constexpr size_t MAX_PASTE = 1 << 20;

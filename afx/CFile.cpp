@@ -44,6 +44,13 @@ std::string ResolveLinks(std::string path) {
     return path;
 }
 
+// TRUE while the open file is still the one under that name in the folder.
+bool HoldsName(int fd, int hFolder, const std::string& name) {
+    struct stat held {}, named {};
+    return fstat(fd, &held) == 0 && held.st_nlink > 0 && fstatat(hFolder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 std::string TemporaryName(const std::string& base) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[kTempRandom] = {};
@@ -56,6 +63,16 @@ std::string TemporaryName(const std::string& base) {
     name.append(kTempTag);
     for (unsigned char r : random) name += kAlphabet[r % (sizeof kAlphabet - 1)];
     return name;
+}
+
+// The folder's entries reach the disk; a file system that cannot sync a folder is not a failure.
+int SyncFolder(const std::string& folder) {
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return 0;
+    const int synced = fsync(dir);
+    const int err = errno;
+    close(dir);
+    return synced != 0 && err != EINVAL && err != EROFS && err != ENOTSUP ? err : 0;
 }
 
 }  // namespace
@@ -72,8 +89,14 @@ BOOL CFile::IsTemporaryName(std::string_view name) {
 }
 
 int CFile::RemoveStaleTemporaries(const CString& strFolder) {
-    DIR* dir = opendir(strFolder.ToPathBytes().c_str());
-    if (!dir) return 0;
+    // The folder itself is not reached through a link: what is cleaned is the folder that was named.
+    const int hFolder = open(strFolder.ToPathBytes().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (hFolder < 0) return 0;
+    DIR* dir = fdopendir(hFolder);
+    if (!dir) {
+        close(hFolder);
+        return 0;
+    }
     int removed = 0;
     const int dfd = dirfd(dir);
     while (const dirent* entry = readdir(dir)) {
@@ -89,6 +112,45 @@ int CFile::RemoveStaleTemporaries(const CString& strFolder) {
     }
     closedir(dir);
     return removed;
+}
+
+BOOL CFile::Remove(const CString& strFileName, CFileException* pError) {
+    const std::string path = strFileName.ToPathBytes();
+    auto fail = [&](int err, const char16_t* what) {
+        if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, strFileName, what);
+        return FALSE;
+    };
+    struct stat st {};
+    if (path.empty()) return fail(ENOENT, u"remove failed");
+    if (lstat(path.c_str(), &st) != 0) return fail(errno, u"remove failed");
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR, u"remove failed");
+    if (unlink(path.c_str()) != 0) return fail(errno, u"remove failed");
+    if (const int err = SyncFolder(Dirname(path))) return fail(err, u"fsync of the folder failed");
+    return TRUE;
+}
+
+BOOL CFile::Rename(const CString& strOldName, const CString& strNewName, CFileException* pError) {
+    const std::string from = strOldName.ToPathBytes(), to = strNewName.ToPathBytes();
+    auto fail = [&](int err, const char16_t* what) {
+        if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, strNewName, what);
+        return FALSE;
+    };
+    if (from.empty() || to.empty()) return fail(ENOENT, u"rename failed");
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(errno, u"rename failed");
+        // A file system without the no-replace rename: a second name, which is never made over an
+        // existing one, then the first name goes.
+        if (link(from.c_str(), to.c_str()) != 0) return fail(errno, u"rename failed");
+        if (unlink(from.c_str()) != 0) {
+            const int err = errno;
+            unlink(to.c_str());
+            return fail(err, u"rename failed");
+        }
+    }
+    const int err = SyncFolder(Dirname(to));
+    if (!err && Dirname(to) != Dirname(from)) SyncFolder(Dirname(from));
+    if (err) return fail(err, u"fsync of the folder failed");
+    return TRUE;
 }
 
 BOOL CFile::Open(const CString& strFileName, UINT nOpenFlags, CFileException* pError) {
@@ -157,14 +219,26 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         name = TemporaryName(Basename(target));
         fd = openat(hFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0) {
+            if (errno != EEXIST) break;
+            continue;
+        }
+        // Between its creation and this lock the new file is unlocked, and another program's clean-up
+        // may take it for a leftover and remove it (the clean-up removes only while it holds the
+        // lock, so once the lock is ours the name stays). A file that lost its name is given up for
+        // a new one.
+        flock(fd, LOCK_EX);
+        if (!HoldsName(fd, hFolder, name)) {
+            close(fd);
+            fd = -1;
+            errno = EEXIST;
+        }
     }
     if (fd < 0) {
         const int err = errno;
         close(hFolder);
         return fail(err);
     }
-    flock(fd, LOCK_EX);
     if (exists) {
         // The new file takes the old one's permission bits (whatever the umask) and, where allowed, its owner.
         if (fchmod(fd, mode) != 0) { /* kept as created */ }

@@ -46,6 +46,12 @@ public:
     static int RemoveStaleTemporaries(const CString& strFolder);
     // TRUE for the name of such a hidden file.
     static BOOL IsTemporaryName(std::string_view name);
+    // Removes a file (a link itself, not what it points to) and makes the removal durable. FALSE,
+    // with the cause in *pError, when it cannot.
+    static BOOL Remove(const CString& strFileName, CFileException* pError = nullptr);
+    // Gives a file a new name, never over an existing file, and makes the change durable. FALSE, with
+    // the cause in *pError (EEXIST when the new name is taken), when it cannot; nothing changes then.
+    static BOOL Rename(const CString& strOldName, const CString& strNewName, CFileException* pError = nullptr);
 
 private:
     [[noreturn]] void Throw(int err, const char16_t* operation) const;

@@ -127,6 +127,30 @@ BOOL CFileDialog::Matches(const CString& name) const {
     return FALSE;
 }
 
+CString CFileDialog::ExtensionToAdd(const CString& name) const {
+    if (m_strDefExt.IsEmpty()) return CString();
+    // A filter of one kind of file ("*.tx") names the extension the file must have: a name that does
+    // not end in it, in any case, gets it, whatever points it holds ("Smith v2.1").
+    const CString& patterns = m_filters[static_cast<size_t>(m_nFilter)].second;
+    if (patterns.GetLength() > 2 && patterns.Left(2) == CString(u"*.") && patterns.Find(u';') < 0 &&
+        patterns.Str().find_first_of(u"*?[", 2) == std::u16string::npos) {
+        const CString ext = patterns.Mid(1);
+        return EndsWithNoCase(name, ext) ? CString() : ext;
+    }
+    // Any other filter: a name without a point gets the default extension.
+    if (name.Find(u'.') >= 0) return CString();
+    return m_strDefExt[0] == u'.' ? m_strDefExt : CString(u".") + m_strDefExt;
+}
+
+BOOL CFileDialog::EndsWithNoCase(const CString& name, const CString& ext) {
+    if (name.GetLength() < ext.GetLength()) return FALSE;
+    const int start = name.GetLength() - ext.GetLength();
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    for (int i = 0; i < ext.GetLength(); ++i)
+        if (lower(name[start + i]) != lower(ext[i])) return FALSE;
+    return TRUE;
+}
+
 void CFileDialog::ChangeFolder(const CString& strFolder) {
     m_strFolder = strFolder;
     while (m_strFolder.GetLength() > 1 && m_strFolder[m_strFolder.GetLength() - 1] == u'/') m_strFolder = m_strFolder.Left(m_strFolder.GetLength() - 1);
@@ -212,10 +236,7 @@ void CFileDialog::OnOK() {
         m_pName->SetFocus();
         return;
     }
-    const CString last = path.Mid(path.ReverseFind(u'/') + 1);
-    if (!m_strDefExt.IsEmpty() && last.Find(u'.') < 0) {
-        path += m_strDefExt[0] == u'.' ? m_strDefExt : u"." + m_strDefExt.Str();
-    }
+    path += ExtensionToAdd(path.Mid(path.ReverseFind(u'/') + 1));
     if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path.ToPathBytes())) {
         const CString question = path.Mid(path.ReverseFind(u'/') + 1) + u" already exists.\r\nDo you want to replace it?";
         if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {

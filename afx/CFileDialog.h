@@ -50,6 +50,14 @@ private:
     void FillList();
     void OpenSelected();
     BOOL Matches(const CString& name) const;
+    // What Save adds to the name typed: the chosen filter's extension, or the default one.
+    CString ExtensionToAdd(const CString& name) const;
+
+public:
+    // TRUE when the name ends in the extension, letters in either case.
+    static BOOL EndsWithNoCase(const CString& name, const CString& ext);
+
+private:
 
     BOOL m_bOpenFileDialog;
     CString m_strDefExt;

@@ -16,4 +16,7 @@ public:
     virtual void Flush() = 0;
     // Blocks until there is an event. A front end whose input has ended returns CEvent::close, again and again.
     virtual CEvent NextEvent() = 0;
+    // TRUE when an event is already there, so that NextEvent would not wait: long work asks it to
+    // see whether the user has pressed a key meanwhile.
+    virtual bool HasEvent() { return false; }
 };

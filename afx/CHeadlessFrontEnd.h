@@ -15,6 +15,12 @@ public:
     CHeadlessFrontEnd(int nRows, int nCols);
 
     void Push(const CEvent& e) { m_events.push_back({e, {}}); }
+    // The next event, ahead of those queued: a step of the test's own that has just looked at the
+    // screen gives the input that follows from what it saw.
+    void PushNext(const CEvent& e) { m_events.push_front({e, {}}); }
+    // An event the user gives while the program is busy: long work that looks for waiting input
+    // (HasEvent) sees it. Events queued otherwise stand for input that comes once the program waits.
+    void PushWhileBusy(const CEvent& e) { m_events.push_back({e, {}, -1, -1, true}); }
     void PushKey(int key, UINT mods = 0) { m_events.push_back({CEvent::Key(key, mods), {}}); }
     // A step of the test's own, queued like an event and run when the program asks for the event
     // in its place: the screen has just been presented, and whatever window waits for input
@@ -41,6 +47,7 @@ public:
     void PlaceCursor(int row, int col, bool visible) override;
     void Flush() override { ++m_nFlushes; }
     CEvent NextEvent() override;
+    bool HasEvent() override { return !m_events.empty() && m_events.front().bWhileBusy; }
 
 private:
     int m_nRows = 0;
@@ -53,6 +60,7 @@ private:
         std::function<void()> call;  // when set, run in place of an event
         int nRows = -1;              // a resize: the size the terminal takes when it is reached
         int nCols = -1;
+        bool bWhileBusy = false;
     };
     std::deque<Entry> m_events;
     int m_nCursorRow = 0;

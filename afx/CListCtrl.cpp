@@ -16,6 +16,14 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
     return nCol;
 }
 
+BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
+    if (!pColumn || nCol < 0 || nCol >= GetColumnCount()) return FALSE;
+    Column& c = m_columns[static_cast<size_t>(nCol)];
+    if (pColumn->mask & LVCF_TEXT) c.strText = pColumn->pszText;
+    if (pColumn->mask & LVCF_WIDTH) c.cx = pColumn->cx;
+    return TRUE;
+}
+
 int CListCtrl::GetColumnCells(int nCol) const {
     const int cx = m_columns[static_cast<size_t>(nCol)].cx;
     return std::max(1, (cx + kPixelsPerColumn / 2) / kPixelsPerColumn);
@@ -137,6 +145,7 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL) {
 // from the mark to the row.
 void CListCtrl::MoveFocus(int nItem, bool bExtend) {
     if (GetItemCount() == 0) return;
+    if (GetStyle() & LVS_SINGLESEL) bExtend = false;
     nItem = std::clamp(nItem, 0, GetItemCount() - 1);
     m_nFocusItem = nItem;
     if (bExtend && m_nSelectionMark >= 0 && m_nSelectionMark < GetItemCount()) {
@@ -168,7 +177,7 @@ BOOL CListCtrl::OnKey(const CEvent& e) {
     case AfxKey::Left: m_nScrollCells = std::max(0, m_nScrollCells - 4); return TRUE;
     case AfxKey::Right: m_nScrollCells = std::max(0, std::min(m_nScrollCells + 4, TotalCells() - m_rect.Width())); return TRUE;
     case U' ':
-        if (!shift && GetItemCount() > 0) {
+        if (!shift && GetItemCount() > 0 && !(GetStyle() & LVS_SINGLESEL)) {
             const int row = std::clamp(focus < 0 ? 0 : focus, 0, GetItemCount() - 1);
             m_rows[static_cast<size_t>(row)].nState ^= LVIS_SELECTED;
             m_nFocusItem = row;
@@ -189,6 +198,21 @@ BOOL CListCtrl::OnMouse(const CEvent& e) {
     if (e.action != CEvent::press) return FALSE;
     SetFocus();
     const int row = e.nRow - m_rect.top - 1;
+    if (row == -1 && m_pParent) {
+        // A click on the column titles names the column under it.
+        const int cell = e.nCol - m_rect.left + m_nScrollCells;
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            if (cell < GetColumnLeft(c) || cell >= GetColumnLeft(c) + GetColumnCells(c)) continue;
+            NMLISTVIEW nm;
+            nm.hdr.hwndFrom = this;
+            nm.hdr.idFrom = m_nID;
+            nm.hdr.code = LVN_COLUMNCLICK;
+            nm.iSubItem = c;
+            m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
+            break;
+        }
+        return TRUE;
+    }
     if (row >= 0 && m_nTopIndex + row < GetItemCount()) {
         const int item = m_nTopIndex + row;
         // A double click is one only on the row that its first click chose.

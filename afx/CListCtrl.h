@@ -18,6 +18,8 @@ public:
     BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);
 
     int InsertColumn(int nCol, const LVCOLUMN* pColumn);
+    // Changes a column's title (LVCF_TEXT) and width (LVCF_WIDTH).
+    BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     int InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int nImage,
                    LPARAM lParam);

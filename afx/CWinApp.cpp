@@ -109,7 +109,18 @@ void CWinApp::RelayoutAll() {
         if (pWnd != m_pMainWnd) pWnd->OnScreenResized();
 }
 
+BOOL CWinApp::TakeWaitingEvent(CEvent& e) {
+    if (!m_pFrontEnd || !m_pFrontEnd->HasEvent()) return FALSE;
+    e = NextEvent();
+    return TRUE;
+}
+
 CEvent CWinApp::NextEvent() {
+    if (!m_putBack.empty()) {
+        const CEvent e = m_putBack.front();
+        m_putBack.pop_front();
+        return e;
+    }
     if (!m_pFrontEnd) {
         m_bQuitting = TRUE;
         return CEvent::Close();
@@ -170,7 +181,9 @@ BOOL CWinApp::ShowKeyHelp(CWnd* pTop, const CEvent& e) {
     CWnd* focus = CWnd::GetFocus();
     if (focus && !pTop->IsChild(focus)) focus = nullptr;
     const bool f1 = e.nKey == AfxKey::F1 && e.nMods == 0;
-    const bool question = e.nKey == U'?' && (e.nMods & ~MOD_SHIFT) == 0 && !(focus && focus->TakesTypedText());
+    bool typed = false;
+    for (CWnd* w = focus; w && !typed; w = (w == pTop ? nullptr : w->GetParent())) typed = w->TakesTypedText();
+    const bool question = e.nKey == U'?' && (e.nMods & ~MOD_SHIFT) == 0 && !typed;
     if (!f1 && !question) return FALSE;
     const char16_t* screen = nullptr;
     for (CWnd* w = focus ? focus : pTop; w && !screen; w = (w == pTop ? nullptr : w->GetParent())) screen = w->GetKeyScreen();

@@ -2,6 +2,7 @@
 // document templates, the screen and the front end, and runs the message loop.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     CFrontEnd* GetFrontEnd() const { return m_pFrontEnd; }
     CScreen& GetScreen() { return m_screen; }
     CEvent NextEvent();  // a resize is applied here; the end of input sets the quitting state
+    // For long work on the user's behalf: the event the user gave meanwhile, without waiting for
+    // one (FALSE when there is none). An event the work does not use is put back for the message
+    // loop, which gets the put-back events first, in their order.
+    BOOL TakeWaitingEvent(CEvent& e);
+    void PutBackEvent(const CEvent& e) { m_putBack.push_back(e); }
     void UpdateScreen();
     BOOL IsQuitting() const { return m_bQuitting; }
     void Quit() { m_bQuitting = TRUE; }
@@ -83,6 +89,7 @@ private:
     BOOL m_bBackdrop = FALSE;
     BOOL m_bQuitting = FALSE;
     std::vector<CWnd*> m_modal;
+    std::deque<CEvent> m_putBack;
     std::unordered_set<CWnd*> m_live;
     CWinApp* m_pPreviousApp = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "model/CTallivexDoc.h"
 #include "tests/support/CChildProcess.h"
 #include "tests/support/CFileBytes.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CTestSession.h"
 
@@ -291,4 +293,75 @@ TEST(DocumentListScale, NamesThatAreNotUtf8ShowReplacementsAndOpenByTheirBytes) 
         EXPECT_GT(after.size(), before.size());
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     }
+}
+
+// The leftovers of unfinished saves are removed only in the documents folder's own tree: not in a
+// folder reached through a link, though the lists there are listed.
+TEST(DocumentListScale, LeftoversAreRemovedOnlyInTheDocumentsFoldersOwnTree) {
+    CTestSession s;
+    CTempFolder outside;
+    const char* leftover = ".list.tx.tvx-Ab12Cd";
+    MakeFolder(s.PathOf("sub"));
+    MakeEmptyFile(s.PathOf("sub/near.tx"));
+    MakeEmptyFile(s.PathOf("sub/") + leftover);
+    MakeEmptyFile(s.PathOf(leftover));
+    MakeEmptyFile(outside.PathOf("far.tx"));
+    MakeEmptyFile(outside.PathOf(leftover));
+    MakeLink(outside.Path(), s.PathOf("linked"));
+    // A link that comes before the folder it names: the folder is still read, and cleaned, as itself.
+    MakeLink("sub", s.PathOf("a-link-to-sub"));
+    s.Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        std::string listed;
+        for (int i = 0; i < s.DocList()->GetFileCount(); ++i)
+            listed += s.DocList()->GetFileName(i).ToUtf8() + " in " + s.DocList()->GetFilePath(i).ToPathBytes().substr(s.Folder().Path().size()) + "; ";
+        EXPECT_EQ(listed, "far in /linked/far.tx; near in /sub/near.tx; ");
+    });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(s.PathOf(leftover)));
+    EXPECT_FALSE(std::filesystem::exists(s.PathOf("sub/") + leftover));
+    EXPECT_TRUE(std::filesystem::exists(outside.PathOf(leftover)));
+}
+
+// A link to the root of the file system: the read of every folder there is long, and Esc, pressed
+// while it runs, stops it. The lists found so far show, with a line that says the read was
+// stopped; the first Esc on the list takes the line away.
+TEST(DocumentListScale, EscStopsALongReadAndTheListsFoundSoFarShow) {
+    CTestSession s;
+    MakeEmptyFile(s.PathOf("top.tx"));
+    MakeLink("/", s.PathOf("everything"));
+    s.FrontEnd().PushWhileBusy(CEvent::Key(AfxKey::Escape));
+    s.Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        EXPECT_TRUE(s.DocList()->WasScanStopped());
+        EXPECT_LT(s.DocList()->GetFoldersRead(), 2000);
+        bool top = false;
+        for (int i = 0; i < s.DocList()->GetFileCount(); ++i) top = top || s.DocList()->GetFilePath(i).ToPathBytes() == s.PathOf("top.tx");
+        EXPECT_TRUE(top) << s.Screen();
+        EXPECT_TRUE(s.Shows("The search was stopped")) << s.Screen();
+    });
+    s.Key(AfxKey::Escape).Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        EXPECT_FALSE(s.Shows("The search was stopped")) << s.Screen();
+    });
+    EXPECT_EQ(s.Run(), 0);
+}
+
+// The documents folder itself may be a link: its leftovers are still removed.
+TEST(DocumentListScale, LeftoversAreRemovedInADocumentsFolderThatIsALink) {
+    CTempFolder real;
+    const char* leftover = ".list.tx.tvx-Ab12Cd";
+    MakeEmptyFile(real.PathOf("kept.tx"));
+    MakeEmptyFile(real.PathOf(leftover));
+    CTestSession s;
+    MakeLink(real.Path(), s.PathOf("docs"));
+    const std::string linked = s.PathOf("docs");
+    const CScopedEnv documents("TALLIVEX_DOCUMENTS", linked.c_str());
+    s.Call([&] {
+        ASSERT_NE(s.DocList(), nullptr);
+        EXPECT_EQ(s.DocList()->GetFileCount(), 1);
+    });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(real.PathOf(leftover)));
+    EXPECT_TRUE(std::filesystem::exists(real.PathOf("kept.tx")));
 }

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Session, CommandBarKeys,
                          testing::Values(HintCase{"ListAt80Columns", true, 80, IDS_HINTS_LIST, 5},
                                          HintCase{"ListAt90Columns", true, 90, IDS_HINTS_LIST, 6},
                                          HintCase{"ListAt50Columns", true, 50, IDS_HINTS_LIST, 2},
-                                         HintCase{"DocumentListAt80Columns", false, 80, IDS_HINTS_DOCLIST, 4},
+                                         HintCase{"DocumentListAt80Columns", false, 80, IDS_HINTS_DOCLIST, 6},
                                          HintCase{"DocumentListAt50Columns", false, 50, IDS_HINTS_DOCLIST, 3}),
                          CCaseName());
 

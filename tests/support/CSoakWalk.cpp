@@ -102,6 +102,12 @@ std::u16string NoSpaces(std::u16string text) {
 constexpr UINT kItemFields[] = {IDC_ITEM, IDC_PRICE, IDC_QTY, IDC_WIDTH, IDC_HEIGHT};
 constexpr UINT kProfileFields[] = {IDC_SALES_TAX, IDC_PROFIT_MARGIN};
 
+// A list file's name: it ends in ".tx", letters in either case.
+bool EndsWithTx(const std::string& path) {
+    return path.size() >= 3 && path[path.size() - 3] == '.' && (path[path.size() - 2] | 0x20) == 't' &&
+           (path[path.size() - 1] | 0x20) == 'x';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +464,7 @@ std::vector<std::string> CSoakWalk::ExpectedDocList() const {
     std::vector<Entry> entries;
     for (const auto& [path, file] : m_files) {
         const std::string leaf = Leaf(path);
-        if (!path.ends_with(".tx") || leaf[0] == '.') continue;  // hidden files are not listed
+        if (!EndsWithTx(path) || leaf[0] == '.') continue;  // hidden files are not listed
         const std::string relative = Parent(path).substr(m_folder.Path().size());
         entries.push_back({CString::FromPathBytes(leaf.substr(0, leaf.rfind('.'))).Str(),
                            CString::FromPathBytes(relative.empty() ? "/" : relative).Str(), path});
@@ -846,6 +852,7 @@ void CSoakWalk::ExpectFileDialog(ESave mode) {
     m_fields[0].SelectAll();
     m_stops = {kFileName, kFileList, kFileType, static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)};
     m_nFocus = 0;
+    m_bAllFiles = false;
     m_strDialogFolder = mode == ESave::saveAs && !m_strPath.empty() ? Parent(m_strPath) : m_folder.Path();
     m_plan.clear();
 }
@@ -880,7 +887,9 @@ void CSoakWalk::ExpectFileDialogOk() {
         m_fields[0].Set(u"");
         return;
     }
-    if (Leaf(path).find('.') == std::string::npos) path += ".tx";
+    // With the list files' filter the name must end in ".tx" (in any case); with All Files only a
+    // name without a point gets it.
+    if (m_bAllFiles ? Leaf(path).find('.') == std::string::npos : !EndsWithTx(path)) path += ".tx";
     m_plan.clear();
     if (std::filesystem::exists(path, ec)) {
         m_strPendingSave = path;
@@ -1147,9 +1156,9 @@ void CSoakWalk::ActDocList() {
     auto move = [&](int to, bool shift) {
         if (n == 0) return;
         to = std::clamp(to, 0, n - 1);
-        const bool extend = shift && m_nDocMark >= 0 && m_nDocMark < n;
-        m_nDocFocus = to;
-        if (!extend) m_nDocMark = to;
+        // One row at a time: Shift moves as a plain key does.
+        (void)shift;
+        m_nDocFocus = m_nDocMark = to;
         const int rows = std::max(1, visible);
         if (to < m_nDocTop) m_nDocTop = to;
         if (to >= m_nDocTop + rows) m_nDocTop = to - rows + 1;
@@ -1175,13 +1184,11 @@ void CSoakWalk::ActDocList() {
         case AfxKey::End: move(n - 1, shift); break;
         case AfxKey::PageUp: move(focus - page, shift); break;
         case AfxKey::PageDown: move(focus < 0 ? page - 1 : focus + page, shift); break;
-        default:
-            if (n > 0) m_nDocFocus = m_nDocMark = std::clamp(focus < 0 ? 0 : focus, 0, n - 1);
-            break;
+        default: break;  // Space marks nothing more in a list of one row at a time
         }
         break;
     }
-    case 2: {  // a click on a file that shows opens it
+    case 2: {  // a click on a file that shows highlights it (a double click opens it)
         const int rows = std::min(visible, n - m_nDocTop);
         if (rows <= 0) {
             PushClick(2, 3, "a click on the empty document list");
@@ -1190,7 +1197,6 @@ void CSoakWalk::ActDocList() {
         const int row = m_input.Below(rows);
         PushClick(2 + row, m_input.Below(m_nCols), "a click on a file");
         m_nDocFocus = m_nDocMark = m_nDocTop + row;
-        ExpectOpen(m_docFiles[static_cast<size_t>(m_nDocTop + row)]);
         break;
     }
     case 3: {  // a new list: Ctrl+N or the New button
@@ -1234,9 +1240,10 @@ void CSoakWalk::ActDocList() {
         break;
     }
     default: {
-        static const int keys[] = {AfxKey::Insert, AfxKey::Delete, AfxKey::Escape, 's'};
+        // Delete is the document list's own command (it asks first), walked by tests of its own.
+        static const int keys[] = {AfxKey::Insert, AfxKey::F1 + 8, AfxKey::Escape, 's'};
         const int key = keys[m_input.Below(4)];
-        Push(key, key == 's' ? MOD_CONTROL : 0, "Insert, Delete, Esc or Ctrl+S with no list open");
+        Push(key, key == 's' ? MOD_CONTROL : 0, "Insert, F9, Esc or Ctrl+S with no list open");
         break;
     }
     }
@@ -1633,7 +1640,9 @@ void CSoakWalk::ActFileDialog() {
             ++m_tally["saves cancelled"];
             ExpectDialogGone();
         }
-        // The file type button changes the files shown; the list takes Enter with nothing marked.
+        // The file type button changes the files shown and the extension a name must have; the
+        // list takes Enter with nothing marked.
+        if (id == kFileType) m_bAllFiles = !m_bAllFiles;
     };
     // Space and Enter in the folder's entries would mark ".." and leave the documents folder.
     const bool onEntries = focusID == kFileList;

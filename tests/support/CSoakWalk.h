@@ -200,6 +200,7 @@ private:
     int m_nPlanField = -1;
     ESave m_saveMode = ESave::saveAs;
     std::string m_strDialogFolder;
+    bool m_bAllFiles = false;  // the Save As dialog shows All Files
     std::string m_strPendingSave;  // the path a replace question is about
     bool m_bSaveFromClose = false;
 };

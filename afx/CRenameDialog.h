@@ -1,0 +1,31 @@
+// The document list's Rename box: the new name of a list file, in its own folder. The name is
+// given without extension (the list file's is added); Rename never replaces an existing file.
+#pragma once
+
+#include "afx/CDialog.h"
+
+class CEdit;
+
+class CRenameDialog : public CDialog {
+public:
+    // strPath: the list file; strShownName: its name as the list shows it; strExt: the extension added.
+    CRenameDialog(const CString& strPath, const CString& strShownName, const CString& strExt, CWnd* pParentWnd = nullptr);
+
+    // After IDOK: the file's new path.
+    CString GetPathName() const { return m_strNewPath; }
+    // The path the typed name gives, or an empty string and the reason in strWhyNot.
+    CString PathForName(const CString& strTyped, CString& strWhyNot) const;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+protected:
+    BOOL CreateDialogWindow() override;
+
+private:
+    CString m_strPath;
+    CString m_strShownName;
+    CString m_strExt;
+    CString m_strNewPath;
+    CEdit* m_pName = nullptr;
+};
