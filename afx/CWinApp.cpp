@@ -161,6 +161,11 @@ void CWinApp::UpdateScreen() {
     m_screen.Present(*m_pFrontEnd);
 }
 
+void CWinApp::AddExitReport(const CString& line, BOOL bLost) {
+    m_exitReport.push_back(line);
+    if (bLost) m_bLostChanges = TRUE;
+}
+
 void CWinApp::PopModal(CWnd* pWnd) {
     m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), pWnd), m_modal.end());
 }
@@ -191,7 +196,8 @@ int CWinApp::Run() {
             }
         }
     }
-    return ExitInstance();
+    const int result = ExitInstance();
+    return m_bLostChanges ? 1 : result;
 }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/CCursesFrontEnd.h"
+#include "afx/CDisplayText.h"
 #include "app/CBatchCommands.h"
 #include "app/CTallivexApp.h"
 
@@ -44,5 +45,10 @@ int main(int argc, char** argv) {
     }
     std::vector<CString> args;
     for (int i = 1; i < restCount; ++i) args.push_back(CString::FromPathBytes(rest[static_cast<size_t>(i)]));
-    return AfxWinMain(theApp, *frontEnd, std::move(args));
+    const int result = AfxWinMain(theApp, *frontEnd, std::move(args));
+    // What the end has to tell goes to the shell's screen, after the terminal is given back.
+    frontEnd.reset();
+    for (const CString& line : theApp.GetExitReport())
+        std::fprintf(stderr, "tallivex: %s\n", CDisplayText::ToTerminal(line.View()).c_str());
+    return result;
 }
