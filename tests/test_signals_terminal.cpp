@@ -419,3 +419,42 @@ TEST_F(SignalsInTheTerminal, TheEndSaysWhereTheCopyWentOrThatNoneCouldBeKept) {
         EXPECT_EQ(m_session.SettingsBefore(), m_session.SettingsAfter());
     }
 }
+
+// Two programs on the same documents folder ended at the same moment: each list is kept, and the
+// note for the next start names both copies.
+TEST_F(SignalsInTheTerminal, TwoProgramsEndedTogetherAreBothNotedForTheNextStart) {
+    CTempFolder otherFolder;
+    CTmuxSession other{otherFolder.Path()};
+    CTmuxSession* sessions[] = {&m_session, &other};
+    const char* items[] = {"Grout", "Sand"};
+    for (int i = 0; i < 2; ++i) {
+        sessions[i]->Start({TALLIVEX_BINARY, "--documents", m_strDocs});
+        ASSERT_TRUE(sessions[i]->WaitForText("Tallivex")) << sessions[i]->Screen();
+        sessions[i]->SendKeys("C-n");
+        sessions[i]->SendKeys("IC");
+        ASSERT_TRUE(sessions[i]->WaitForText("List Maint")) << sessions[i]->Screen();
+        sessions[i]->Type(items[i]);
+        sessions[i]->SendKeys("Tab 2 Tab 5 Enter");
+        ASSERT_TRUE(sessions[i]->WaitForText("10.00")) << sessions[i]->Screen();
+    }
+    const int pids[] = {m_session.ProgramPid(), other.ProgramPid()};
+    for (int pid : pids) ASSERT_GT(pid, 0);
+    for (int pid : pids) ::kill(pid, SIGTERM);
+    for (CTmuxSession* s : sessions) {
+        ASSERT_TRUE(s->WaitExit()) << s->Screen();
+        EXPECT_EQ(s->ExitStatus(), 0);
+    }
+    other.Tmux("kill-server 2> /dev/null");
+    std::vector<std::string> noted;
+    std::istringstream note(ReadFile(Doc(".tallivex-recovered")));
+    for (std::string line; std::getline(note, line);) noted.push_back(line);
+    ASSERT_EQ(noted.size(), 2u) << CTempFolder::Listing(m_strDocs);
+    std::vector<std::string> kept;
+    for (const std::string& path : noted) {
+        const std::vector<CLineItem> list = CTestSession::ReadList(path);
+        ASSERT_EQ(list.size(), 1u) << path;
+        kept.push_back(list[0].m_strName.ToUtf8());
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Grout", "Sand"}));
+}
