@@ -78,8 +78,9 @@ CTerminalGuard::CTerminalGuard(int fdIn, int fdOut) {
     s_guard.haveSettings = tcgetattr(fdIn, &s_guard.settings) == 0;
     for (int sig : CloseSignals()) Catch(sig, OnCloseSignal, 0);
     // Caught before curses starts, so that curses keeps its own stop handler out.
-    Catch(SIGTSTP, OnStopSignal, 0);
-    Catch(SIGCONT, OnContinueSignal, 0);
+    // SA_RESTART: output under way goes on; the reads time out and see the note soon enough.
+    Catch(SIGTSTP, OnStopSignal, SA_RESTART);
+    Catch(SIGCONT, OnContinueSignal, SA_RESTART);
 }
 
 std::vector<int> CTerminalGuard::CloseSignals() {
