@@ -1,13 +1,18 @@
 #include "afx/AfxWin.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 
-#include "afx/CFile.h"
 #include "afx/CWinApp.h"
 
 int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
@@ -17,6 +22,34 @@ int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
 }
 
 namespace {
+
+// A setting file, read whole: a regular file of at most AFX_SETTING_FILE_MAX bytes. A FIFO, a
+// device, a folder, a larger file (or, without bFollowLinks, a symbolic link) counts as no file;
+// opening never waits on a FIFO and reading never goes past the limit.
+bool ReadSettingFile(const std::string& path, bool bFollowLinks, std::string& bytes) {
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (bFollowLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<ULONGLONG>(st.st_size) <= AFX_SETTING_FILE_MAX;
+    if (ok) {
+        // The file may grow while it is read: one byte past the limit tells.
+        bytes.resize(AFX_SETTING_FILE_MAX + 1);
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+        if (done > AFX_SETTING_FILE_MAX) ok = false;
+    }
+    close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -34,7 +67,10 @@ std::string XdgDocumentsFolder() {
     if (const char* env = std::getenv("XDG_DOCUMENTS_DIR"); env && *env) return ExpandXdgValue(env);
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string file = (config && *config ? std::string(config) : HomeFolder() + "/.config") + "/user-dirs.dirs";
-    std::ifstream in(file);
+    // The file is often a link into a folder of dotfiles: links are followed, to a regular file only.
+    std::string bytes;
+    if (!ReadSettingFile(file, true, bytes)) return {};
+    std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
         const std::string key = "XDG_DOCUMENTS_DIR=";
@@ -68,42 +104,132 @@ BOOL AfxCreateFolder(const CString& folder) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+CString AfxGetStateFolder() {
+    std::string base;
+    // Only an absolute path counts, as for every XDG folder.
+    if (const char* env = std::getenv("XDG_STATE_HOME"); env && env[0] == '/') base = env;
+    else base = HomeFolder() + "/.local/state";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return CString::FromPathBytes(base + "/tallivex");
+}
+
+BOOL AfxCreatePrivateFolder(const CString& folder) {
+    const std::string path = folder.ToPathBytes();
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') continue;
+        const std::string part = path.substr(0, pos);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return FALSE;
+    }
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return FALSE;
+    if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return FALSE;
+    return TRUE;
+}
+
 namespace {
-CString RecoveryNotePath() { return AfxGetDocumentsFolder() + u"/.tallivex-recovered"; }
+
+constexpr const char* kRecoveryNoteName = "/.tallivex-recovered";
+
+std::vector<std::string> RecoveryNotePaths() {
+    return {AfxGetDocumentsFolder().ToPathBytes() + kRecoveryNoteName, AfxGetStateFolder().ToPathBytes() + kRecoveryNoteName};
+}
+
+// An exclusive lock on the note; another program holds it only for a moment, so waiting stops
+// after two seconds rather than keep a program that is ending from its end.
+bool LockNote(int fd) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// TRUE while the name still names the file open on fd: a start that took the note removes it,
+// and a program that waited for the lock then writes a new note instead.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat open {}, named {};
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+bool AppendNote(const std::string& notePath, const std::string& line) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = open(notePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                            0600);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !LockNote(fd)) {
+            close(fd);
+            return false;
+        }
+        if (!StillNamed(fd, notePath)) {
+            close(fd);
+            continue;
+        }
+        // A note that would grow past what the next start reads would lose the line.
+        if (fstat(fd, &st) != 0 || static_cast<ULONGLONG>(st.st_size) + line.size() > AFX_SETTING_FILE_MAX) {
+            close(fd);
+            return false;
+        }
+        size_t done = 0;
+        bool ok = true;
+        while (done < line.size()) {
+            const ssize_t n = write(fd, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        ok = fsync(fd) == 0 && ok;
+        close(fd);
+        return ok;
+    }
+    return false;
+}
+
+// The lines of one note, which is removed once read. A note that is not a regular file of at most
+// AFX_SETTING_FILE_MAX bytes is left alone and gives nothing.
+void TakeNote(const std::string& notePath, std::vector<CString>& paths) {
+    const int fd = open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !LockNote(fd) || !StillNamed(fd, notePath) ||
+        fstat(fd, &st) != 0 || static_cast<ULONGLONG>(st.st_size) > AFX_SETTING_FILE_MAX) {
+        close(fd);
+        return;
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    // Removed while it is locked, so that no line is added to it after it was read.
+    unlink(notePath.c_str());
+    close(fd);
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line) && paths.size() < 100)
+        if (!line.empty()) paths.push_back(CString::FromPathBytes(line));
+}
+
 }  // namespace
 
-void AfxAddRecoveryNote(const CString& path) {
-    std::string notes;
-    CFile old;
-    if (old.Open(RecoveryNotePath(), CFile::modeRead) && old.GetLength() <= 65536) {
-        notes.resize(static_cast<size_t>(old.GetLength()));
-        try {
-            notes.resize(old.Read(notes.data(), static_cast<UINT>(notes.size())));
-        } catch (const CException&) {
-            notes.clear();
-        }
-    }
-    old.Close();
-    notes += path.ToPathBytes() + "\n";
-    CFile file;
-    if (!file.Open(RecoveryNotePath(), CFile::modeCreate | CFile::modeWrite)) return;
-    try {
-        file.Write(notes.data(), static_cast<UINT>(notes.size()));
-        file.Close();
-    } catch (const CException&) {
-        file.Abort();
-    }
+BOOL AfxAddRecoveryNote(const CString& path) {
+    const std::string line = path.ToPathBytes() + "\n";
+    const std::vector<std::string> notes = RecoveryNotePaths();
+    if (AppendNote(notes[0], line)) return TRUE;
+    return AfxCreatePrivateFolder(AfxGetStateFolder()) && AppendNote(notes[1], line);
 }
 
 std::vector<CString> AfxTakeRecoveryNotes() {
     std::vector<CString> paths;
-    const std::string notePath = RecoveryNotePath().ToPathBytes();
-    std::ifstream in(notePath, std::ios::binary);
-    if (!in) return paths;
-    std::string line;
-    while (std::getline(in, line) && paths.size() < 100)
-        if (!line.empty()) paths.push_back(CString::FromPathBytes(line));
-    in.close();
-    std::remove(notePath.c_str());
+    for (const std::string& note : RecoveryNotePaths()) TakeNote(note, paths);
     return paths;
 }

@@ -14,7 +14,19 @@ CString AfxGetDocumentsFolder();
 // Creates the folder and any missing parents; TRUE when it exists afterwards.
 BOOL AfxCreateFolder(const CString& folder);
 
+// The program's private folder for what it keeps of its own: $XDG_STATE_HOME/tallivex, else
+// ~/.local/state/tallivex.
+CString AfxGetStateFolder();
+// Creates the folder (mode 0700, missing parents too); TRUE when it is afterwards a folder of this
+// user's, not a link, that only this user can enter.
+BOOL AfxCreatePrivateFolder(const CString& folder);
+
 // Recovery copies kept when the program was ended from outside: noted in a hidden file in the
-// documents folder, and taken (read and removed) at the next start.
-void AfxAddRecoveryNote(const CString& path);
+// documents folder (or, when that cannot be written, in the private folder), and taken (read and
+// removed) at the next start. Programs that end together each add their own line: the note is
+// appended to under a lock. FALSE when no note could be written.
+BOOL AfxAddRecoveryNote(const CString& path);
 std::vector<CString> AfxTakeRecoveryNotes();
+
+// The longest setting file read (the recovery note, user-dirs.dirs): larger ones count as none.
+constexpr size_t AFX_SETTING_FILE_MAX = 64 * 1024;

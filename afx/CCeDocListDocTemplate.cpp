@@ -104,7 +104,21 @@ void CCeDocListDocTemplate::CloseAllDocuments() {
 void CCeDocListDocTemplate::OnInputEnded() {
     CView* pView = m_pView ? m_pView.get() : m_pClosingView;
     if (m_bRecovered || !pView || !m_pDocument || !pView->HasUnsavedChanges()) return;
-    m_bRecovered = m_pDocument->SaveRecoveryCopy();
+    CString where;
+    std::vector<CString> tried;
+    m_bRecovered = m_pDocument->SaveRecoveryCopy(&where, &tried);
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    const CString list = u"\"" + m_pDocument->GetTitle() + u"\"";
+    if (m_bRecovered) {
+        app->AddExitReport(u"the unsaved changes to " + list + u" were kept in " + where);
+        return;
+    }
+    CString folders;
+    for (size_t i = 0; i < tried.size(); ++i)
+        folders += (i == 0 ? u"" : i + 1 == tried.size() ? u" or " : u", ") + tried[i];
+    app->AddExitReport(u"the unsaved changes to " + list + u" are lost: no recovery copy could be written in " + folders,
+                       TRUE);
 }
 
 BOOL CCeDocListDocTemplate::ShowDocList() {

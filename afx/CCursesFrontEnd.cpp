@@ -242,6 +242,18 @@ std::string CCursesFrontEnd::ResetSequence() const {
     return seq;
 }
 
+void CCursesFrontEnd::Resume() {
+    // Whatever the shell left (echo, line input, flow control, the main screen) is undone the way
+    // curses comes back from a shell escape: out of the program's modes, then into them again,
+    // which sends keypad, mouse reporting and the alternate screen anew and draws every cell.
+    endwin();
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+    if (m_bMouse) WriteAll(sgrMouseOn, sizeof sgrMouseOn - 1);
+    WriteAll(pasteOn, sizeof pasteOn - 1);
+    m_nCursorShown = -1;
+}
+
 void CCursesFrontEnd::FindModifiedKeys() {
     // xterm's modified keys: a name ends in 2 for Shift, 3 Alt, 4 Shift+Alt, 5 Control, 6
     // Shift+Control, 7 Alt+Control, 8 all three; the bare name is Shift.
@@ -446,6 +458,7 @@ CEvent CCursesFrontEnd::NextEvent() {
             m_bResizePending = false;
             return CEvent::Resize();
         }
+        if (CTerminalGuard::TakeContinued()) Resume();
         int value = 0;
         const int r = Read(value);
         if (r == ERR) {

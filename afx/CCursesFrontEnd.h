@@ -44,6 +44,9 @@ private:
     int FreeKeyCode();
     void SetUpLooks();
     std::string ResetSequence() const;
+    // After the program was stopped and continued: the program's terminal modes again, and the
+    // whole screen drawn anew.
+    void Resume();
 
     // One read: ERR on timeout, else curses' OK or KEY_CODE_YES with the character or key code.
     int Read(int& value);

@@ -94,9 +94,36 @@ void CDocument::SetPathName(const CString& strPathName) {
     SetTitle(name);
 }
 
-BOOL CDocument::SaveRecoveryCopy() {
-    const CString folder = AfxGetDocumentsFolder();
-    if (!AfxCreateFolder(folder)) return FALSE;
+BOOL CDocument::SaveRecoveryCopy(CString* pWhere, std::vector<CString>* pTried) {
+    // The documents folder first; when it takes no file (not writable, full, not a folder), the
+    // list's own folder; last the program's private folder, which only this user can enter.
+    const CString documents = AfxGetDocumentsFolder();
+    const CString state = AfxGetStateFolder();
+    std::vector<CString> candidates = {documents};
+    if (const int slash = m_strPathName.ReverseFind(u'/'); slash >= 0) {
+        const CString own = slash == 0 ? CString(u"/") : m_strPathName.Left(slash);
+        if (own != documents && own != state) candidates.push_back(own);
+    }
+    candidates.push_back(state);
+    if (pTried) *pTried = candidates;
+    std::vector<CString> folders;
+    for (const CString& folder : candidates) {
+        const BOOL usable = folder == documents ? AfxCreateFolder(folder)
+                            : folder == state   ? AfxCreatePrivateFolder(folder)
+                                                : TRUE;
+        if (usable) folders.push_back(folder);
+    }
+    for (const CString& folder : folders) {
+        CString path;
+        if (!SaveRecoveryCopyIn(folder, path)) continue;
+        AfxAddRecoveryNote(path);
+        if (pWhere) *pWhere = path;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CDocument::SaveRecoveryCopyIn(const CString& folder, CString& path) {
     const CString extension = m_pDocTemplate ? m_pDocTemplate->GetDefaultExtension() : CString();
     char stamp[32];
     const time_t now = time(nullptr);
@@ -120,7 +147,7 @@ BOOL CDocument::SaveRecoveryCopy() {
                 --keep;
             fitted = fitted.Left(keep);
         }
-        const CString path = folder + u"/" + fitted + tail;
+        path = (folder == u"/" ? CString() : folder) + u"/" + fitted + tail;
         CFile file;
         CFileException error;
         if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modeCreateNew, &error)) {
@@ -136,7 +163,6 @@ BOOL CDocument::SaveRecoveryCopy() {
             file.Abort();
             return FALSE;
         }
-        AfxAddRecoveryNote(path);
         return TRUE;
     }
     return FALSE;

@@ -40,9 +40,11 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const CString& strTitle) { m_strTitle = strTitle; }
 
-    // Writes the document to a new file in the documents folder, never over an existing one, and
-    // notes its path for the next start (AfxTakeRecoveryNotes). Says nothing; FALSE when it failed.
-    BOOL SaveRecoveryCopy();
+    // Writes the document to a new file, never over an existing one, and notes its path for the
+    // next start (AfxTakeRecoveryNotes): in the documents folder, else in the list's own folder,
+    // else in the private folder (AfxGetStateFolder). Says nothing; FALSE when no folder took it.
+    // *pWhere gets the copy's path, *pTried the folders in the order they were tried.
+    BOOL SaveRecoveryCopy(CString* pWhere = nullptr, std::vector<CString>* pTried = nullptr);
 
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& rPosition) const;
@@ -62,4 +64,8 @@ protected:
     CString m_strPathName;
     BOOL m_bModified = FALSE;
     std::vector<CView*> m_viewList;
+
+private:
+    // One try of SaveRecoveryCopy: a new file in the folder; path is its name.
+    BOOL SaveRecoveryCopyIn(const CString& folder, CString& path);
 };

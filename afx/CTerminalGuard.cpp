@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // What the handlers need, where they can reach it.
 struct GuardState {
     volatile sig_atomic_t closeRequested = 0;
+    volatile sig_atomic_t continued = 0;
     bool active = false;
     int fdIn = -1;
     int fdOut = -1;
@@ -23,31 +25,78 @@ GuardState s_guard;
 
 void OnCloseSignal(int) { s_guard.closeRequested = 1; }
 
-// Async-signal-safe only: write, tcsetattr, raise.
-void OnFatalSignal(int sig) {
+void OnContinueSignal(int) { s_guard.continued = 1; }
+
+// Async-signal-safe only: write, tcsetattr.
+void GiveTerminalBack() {
     size_t done = 0;
     while (done < s_guard.resetLength) {
         const ssize_t n = write(s_guard.fdOut, s_guard.reset + done, s_guard.resetLength - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
     if (s_guard.haveSettings) tcsetattr(s_guard.fdIn, TCSANOW, &s_guard.settings);
+}
+
+void OnFatalSignal(int sig) {
+    GiveTerminalBack();
     // The handler was reset to the default on entry (SA_RESETHAND) and the signal is not blocked
     // (SA_NODEFER): raising it again ends the program the way the signal would have.
     raise(sig);
+}
+
+// SIGTSTP: the shell gets its terminal back, then the program stops as the signal would have
+// stopped it. It runs on here once continued; the front end then takes the terminal again.
+void OnStopSignal(int sig) {
+    const int savedErrno = errno;
+    GiveTerminalBack();
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    struct sigaction mine {};
+    sigaction(sig, &byDefault, &mine);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    sigaction(sig, &mine, nullptr);
+    s_guard.continued = 1;
+    errno = savedErrno;
 }
 
 }  // namespace
 
 CTerminalGuard::CTerminalGuard(int fdIn, int fdOut) {
     s_guard.closeRequested = 0;
+    s_guard.continued = 0;
     s_guard.active = true;
     s_guard.fdIn = fdIn;
     s_guard.fdOut = fdOut;
     s_guard.resetLength = 0;
     s_guard.haveSettings = tcgetattr(fdIn, &s_guard.settings) == 0;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) Catch(sig, OnCloseSignal, 0);
+    for (int sig : CloseSignals()) Catch(sig, OnCloseSignal, 0);
+    // Caught before curses starts, so that curses keeps its own stop handler out.
+    // SA_RESTART: output under way goes on; the reads time out and see the note soon enough.
+    Catch(SIGTSTP, OnStopSignal, SA_RESTART);
+    Catch(SIGCONT, OnContinueSignal, SA_RESTART);
 }
+
+std::vector<int> CTerminalGuard::CloseSignals() {
+    std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1, SIGUSR2,
+                                SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGIO};
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+    return signals;
+}
+
+std::vector<int> CTerminalGuard::CrashSignals() { return {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}; }
 
 CTerminalGuard::~CTerminalGuard() {
     for (auto it = m_previous.rbegin(); it != m_previous.rend(); ++it) sigaction(it->first, &it->second, nullptr);
@@ -73,13 +122,18 @@ void CTerminalGuard::SetResetSequence(std::string_view seq) {
     std::memcpy(s_guard.reset, seq.data(), n);
     s_guard.resetLength = n;
     if (!m_bCrashHandlers) {
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
-            Catch(sig, OnFatalSignal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
+        for (int sig : CrashSignals()) Catch(sig, OnFatalSignal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
         m_bCrashHandlers = true;
     }
 }
 
 bool CTerminalGuard::IsCloseRequested() { return s_guard.closeRequested != 0; }
+
+bool CTerminalGuard::TakeContinued() {
+    if (s_guard.continued == 0) return false;
+    s_guard.continued = 0;
+    return true;
+}
 
 void CTerminalGuard::RestoreSettings() const {
     if (s_guard.haveSettings) tcsetattr(s_guard.fdIn, TCSANOW, &s_guard.settings);

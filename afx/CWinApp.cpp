@@ -195,6 +195,11 @@ BOOL CWinApp::ShowKeyHelp(CWnd* pTop, const CEvent& e) {
     return TRUE;
 }
 
+void CWinApp::AddExitReport(const CString& line, BOOL bLost) {
+    m_exitReport.push_back(line);
+    if (bLost) m_bLostChanges = TRUE;
+}
+
 void CWinApp::PopModal(CWnd* pWnd) {
     m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), pWnd), m_modal.end());
 }
@@ -226,7 +231,8 @@ int CWinApp::Run() {
             }
         }
     }
-    return ExitInstance();
+    const int result = ExitInstance();
+    return m_bLostChanges ? 1 : result;
 }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {

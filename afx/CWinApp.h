@@ -74,6 +74,11 @@ public:
     void OnWindowCreated(CWnd* pWnd) { m_live.insert(pWnd); }
     void OnWindowGone(CWnd* pWnd);
     BOOL IsLiveWindow(CWnd* pWnd) const { return m_live.count(pWnd) != 0; }
+    // What the program tells on standard error once it has given the terminal back: where a
+    // recovery copy went, or that changes could not be kept (bLost), which makes the exit status 1.
+    void AddExitReport(const CString& line, BOOL bLost = FALSE);
+    const std::vector<CString>& GetExitReport() const { return m_exitReport; }
+    BOOL HasLostChanges() const { return m_bLostChanges; }
     // Smallest screen on which every dialog fits; below it a notice asks for a larger terminal.
     static constexpr int kMinRows = 18, kMinCols = 50;
 
@@ -91,6 +96,8 @@ private:
     std::vector<CWnd*> m_modal;
     std::deque<CEvent> m_putBack;
     std::unordered_set<CWnd*> m_live;
+    std::vector<CString> m_exitReport;
+    BOOL m_bLostChanges = FALSE;
     CWinApp* m_pPreviousApp = nullptr;
 };
 

@@ -97,10 +97,12 @@ constexpr std::string_view kHelpFiles =
     "  .NAME.tvx-XXXXXX          a save in progress\n"
     "  NAME (recovered DATE).tx  a list with unsaved changes when the program was\n"
     "                            ended from outside; .tallivex-recovered notes\n"
-    "                            where, for the next start\n"
+    "                            where, for the next start. When the documents\n"
+    "                            folder cannot take it: the list's own folder,\n"
+    "                            else $XDG_STATE_HOME/tallivex (~/.local/state)\n"
     "\n"
-    "Exit status: 0 done; 1 a file could not be read, written or understood;\n"
-    "2 a usage error.\n";
+    "Exit status: 0 done; 1 a file could not be read, written or understood, or\n"
+    "unsaved changes could not be kept when the program was ended; 2 a usage error.\n";
 
 void WriteStandardOutput(std::string_view text) {
     while (!text.empty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/CCursesFrontEnd.h"
+#include "afx/CDisplayText.h"
 #include "app/CBatchCommands.h"
 #include "app/CTallivexApp.h"
 
@@ -47,5 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tallivex: %s\n", error.c_str());
         return 1;
     }
-    return AfxWinMain(theApp, *frontEnd, CBatchCommands::ListScreenArguments(restCount, rest.data()));
+    const int result = AfxWinMain(theApp, *frontEnd, CBatchCommands::ListScreenArguments(restCount, rest.data()));
+    // What the end has to tell goes to the shell's screen, after the terminal is given back.
+    frontEnd.reset();
+    for (const CString& line : theApp.GetExitReport())
+        std::fprintf(stderr, "tallivex: %s\n", CDisplayText::ToTerminal(line.View()).c_str());
+    return result;
 }

@@ -2,8 +2,13 @@
 // a new recovery file, and the next start says where.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/CChildProcess.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTestSession.h"
 
 namespace {
@@ -64,4 +69,120 @@ TEST(SessionRecovery, NoCopyWithoutChangesAndTheNextStartSaysWhere) {
     next.Key('y').Run();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(std::filesystem::exists(next.Folder().PathOf(".tallivex-recovered")));
+}
+
+namespace {
+
+// The recovery copies in a folder, by name.
+std::vector<std::string> CopiesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().filename().string().find("(recovered ") != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+std::string Report(CTestSession& session) {
+    std::string text;
+    for (const CString& line : session.App().GetExitReport()) text += line.ToUtf8() + "\n";
+    return text;
+}
+
+}  // namespace
+
+// The documents folder takes no file: the copy goes to the list's own folder, else to the
+// private folder (made for this user alone); the end says where, or that the changes are lost,
+// and then the exit status is 1.
+TEST(SessionRecovery, ACopyTheDocumentsFolderCannotTakeGoesToTheNextFolderThatCan) {
+    enum Where { listFolder, privateFolder, nowhere };
+    const struct {
+        const char* name;
+        bool openList;        // the list was opened from a folder of its own; else a new list
+        bool listFolderGoes;  // that folder is removed while the list is open
+        bool stateIsFile;     // XDG_STATE_HOME names a file
+        Where where;
+    } cases[] = {
+        {"an opened list: its own folder", true, false, false, listFolder},
+        {"a new list: the private folder", false, false, false, privateFolder},
+        {"an opened list whose folder went: the private folder", true, true, false, privateFolder},
+        {"no folder at all", false, false, true, nowhere},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder other;
+        CTempFolder state;
+        std::ofstream(state.PathOf("file")) << "x";
+        const std::string stateHome = c.stateIsFile ? state.PathOf("file") : state.Path();
+        const std::string privateDir = stateHome + "/tallivex";
+        CTestSession::WriteList(other.PathOf("Deck.tx"), {CTestSession::Item(u"Old", 1, 1, 1)});
+        CTestSession session;
+        std::ofstream(session.PathOf("docs-file")) << "x";
+        CScopedEnv documents("TALLIVEX_DOCUMENTS", session.PathOf("docs-file").c_str());
+        CScopedEnv xdgState("XDG_STATE_HOME", stateHome.c_str());
+        std::vector<std::string> args;
+        if (c.openList) args.push_back(other.PathOf("Deck.tx"));
+        else session.Type(ScriptKey::Ctrl + u"n");
+        session.Type(ScriptKey::Insert + u"Tile\t3\t10\r");
+        if (c.listFolderGoes) session.Call([&] { std::filesystem::remove_all(other.Path()); });
+        const int rc = session.Run(args);
+        const std::string report = Report(session);
+
+        const std::vector<std::string> inList = CopiesIn(other.Path());
+        const std::vector<std::string> inPrivate = CopiesIn(privateDir);
+        EXPECT_EQ(inList.size(), c.where == listFolder ? 1u : 0u) << report;
+        EXPECT_EQ(inPrivate.size(), c.where == privateFolder ? 1u : 0u) << report;
+        const std::vector<std::string>& kept = c.where == listFolder ? inList : inPrivate;
+        if (c.where == nowhere) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_NE(report.find("the unsaved changes to \"Tallivex\" are lost: no recovery copy could be written in " +
+                                  session.PathOf("docs-file") + " or " + privateDir),
+                      std::string::npos)
+                << report;
+            continue;
+        }
+        EXPECT_EQ(rc, 0);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(CTestSession::Describe(CTestSession::ReadList(kept[0])).back(),
+                  CTestSession::Describe(CTestSession::Item(u"Tile", 3, 10, 30)));
+        EXPECT_NE(report.find(" were kept in " + kept[0]), std::string::npos) << report;
+        if (c.where == privateFolder) {
+            struct stat st {};
+            ASSERT_EQ(stat(privateDir.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        }
+        // The next start names the copy, wherever it went.
+        CTestSession next;
+        CScopedEnv nextDocuments("TALLIVEX_DOCUMENTS", session.PathOf("docs-file").c_str());
+        bool named = false;
+        next.Call([&] { named = next.Shows("were kept in:") && next.Shows("(recovered "); });
+        next.Key('y').Run();
+        EXPECT_TRUE(named) << next.Screen();
+    }
+}
+
+// An ordinary user whose documents folder is not writable: the copy goes to the list's folder.
+TEST(SessionRecovery, ADocumentsFolderThatIsNotWritableHandsTheCopyOn) {
+    CTempFolder folder;
+    chmod(folder.Path().c_str(), 0755);
+    for (const char* sub : {"docs", "lists", "state"}) {
+        std::filesystem::create_directory(folder.PathOf(sub));
+        ASSERT_TRUE(CChildProcess::GiveToUnprivileged(folder.PathOf(sub)));
+    }
+    CTestSession::WriteList(folder.PathOf("lists/Deck.tx"), {CTestSession::Item(u"Old", 1, 1, 1)});
+    ASSERT_TRUE(CChildProcess::GiveToUnprivileged(folder.PathOf("lists/Deck.tx")));
+    chmod(folder.PathOf("docs").c_str(), 0500);
+    const CChildProcess::Result r = CChildProcess::Run([&] {
+        if (!CChildProcess::DropRoot()) return 90;
+        CScopedEnv xdgState("XDG_STATE_HOME", folder.PathOf("state").c_str());
+        CScopedEnv home("HOME", folder.PathOf("state").c_str());
+        CTestSession session;
+        CScopedEnv documents("TALLIVEX_DOCUMENTS", folder.PathOf("docs").c_str());
+        session.Type(ScriptKey::Insert + u"Tile\t3\t10\r");
+        const int rc = session.Run({folder.PathOf("lists/Deck.tx")});
+        if (CopiesIn(folder.PathOf("lists")).size() != 1) return 91;
+        if (!CopiesIn(folder.PathOf("docs")).empty()) return 92;
+        return rc;
+    });
+    EXPECT_EQ(r.nExitCode, 0) << r.strStderr;
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <filesystem>
@@ -266,3 +267,194 @@ TEST_F(SignalsInTheTerminal, AChangedListEndedFromOutsideIsKeptInANewFileThatThe
 }
 
 }  // namespace
+
+namespace {
+
+// The settings of a terminal that the program holds, from outside.
+std::string PaneSettings(const CTmuxSession& session) {
+    std::string tty = session.Tmux("display -p -t e2e '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    std::string out;
+    if (FILE* p = popen(("stty -a -F " + tty + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool HasFlag(const std::string& stty, const std::string& flag) {
+    return std::regex_search(stty, std::regex("(^|[ ;\n])" + flag + "([ ;\n]|$)"));
+}
+
+}  // namespace
+
+// Stopped from outside and brought back with fg by an interactive shell, which meanwhile has the
+// terminal in its own modes: the program takes its modes again and draws its whole screen, so
+// keys act as keys and Ctrl+Q quits. SIGTSTP gives the shell the terminal first.
+TEST_F(SignalsInTheTerminal, AStoppedProgramTakesItsTerminalBackWhenContinued) {
+    CTestSession::WriteList(Doc("Deck.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+    const struct {
+        const char* name;
+        int sig;
+        bool givesBack;  // the terminal is the shell's while the program is stopped
+    } stops[] = {{"SIGSTOP", SIGSTOP, false}, {"SIGTSTP", SIGTSTP, true}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.name);
+        // The shell prompts on standard error, which the pane's records would otherwise take.
+        m_session.Start({"sh", "-c", "exec bash --norc --noprofile -i 2>&1"}, 80, 24, "TERM=tmux-256color PS1=ready%");
+        ASSERT_NO_FATAL_FAILURE(Expect("ready%"));
+        m_session.Type(std::string(TALLIVEX_BINARY) + " --documents " + m_strDocs);
+        m_session.SendKeys("Enter");
+        ASSERT_NO_FATAL_FAILURE(Expect("Deck"));
+        const int pid = ProgramPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, s.sig), 0);
+        ASSERT_NO_FATAL_FAILURE(Expect("Stopped"));
+        if (s.givesBack) {
+            EXPECT_EQ(m_session.Tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{cursor_flag}'"), "0 0 1\n");
+        }
+        m_session.Type("fg");
+        m_session.SendKeys("Enter");
+        ASSERT_TRUE(m_session.WaitUntilGone("Stopped")) << "not drawn again:\n" << m_session.Screen();
+        ASSERT_NO_FATAL_FAILURE(Expect("Deck"));
+        const std::string modes = PaneSettings(m_session);
+        for (const char* flag : {"-echo", "-icanon", "-ixon", "-isig"})
+            EXPECT_TRUE(HasFlag(modes, flag)) << flag << "\n" << modes;
+        EXPECT_EQ(m_session.Tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag}'"), "1 1\n");
+        m_session.SendKeys("Down");
+        m_session.SendKeys("C-q");
+        ASSERT_NO_FATAL_FAILURE(Expect("ready%"));
+        m_session.Type("echo status=$?; stty -a > " + m_strRecords + "/after");
+        m_session.SendKeys("Enter");
+        ASSERT_NO_FATAL_FAILURE(Expect("status=0"));
+        EXPECT_EQ(m_session.Screen().find("^["), std::string::npos) << m_session.Screen();
+        ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/after").empty(); }));
+        EXPECT_EQ(m_session.SettingsBefore(), WithoutSize(ReadFile(m_strRecords + "/after")));
+    }
+}
+
+// Every signal that would end the program gives the terminal back; those that end it cleanly keep
+// the changed list in a recovery copy and exit 0, a crash takes its own course.
+TEST_F(SignalsInTheTerminal, EveryEndingSignalGivesTheTerminalBackAndTheCleanOnesKeepTheList) {
+    const struct {
+        const char* name;
+        int sig;
+        bool clean;
+    } signals[] = {
+        {"SIGUSR1", SIGUSR1, true},     {"SIGUSR2", SIGUSR2, true},   {"SIGALRM", SIGALRM, true},
+        {"SIGVTALRM", SIGVTALRM, true}, {"SIGPROF", SIGPROF, true},   {"SIGXCPU", SIGXCPU, true},
+        {"SIGPWR", SIGPWR, true},       {"SIGQUIT", SIGQUIT, true},   {"SIGINT", SIGINT, true},
+        {"SIGPIPE", SIGPIPE, true},     {"SIGIO", SIGIO, true},       {"SIGRTMIN", SIGRTMIN, true},
+        {"SIGRTMAX", SIGRTMAX, true},   {"SIGTRAP", SIGTRAP, false},  {"SIGSYS", SIGSYS, false},
+        {"SIGBUS", SIGBUS, false},      {"SIGFPE", SIGFPE, false},    {"SIGILL", SIGILL, false},
+    };
+    for (const auto& s : signals) {
+        SCOPED_TRACE(s.name);
+        std::filesystem::remove_all(m_strDocs);
+        std::filesystem::create_directories(m_strDocs);
+        CTestSession::WriteList(Doc("Deck.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+        StartWatched({Doc("Deck.tx")});
+        ASSERT_NO_FATAL_FAILURE(Expect("Tile"));
+        m_session.SendKeys("IC");
+        ASSERT_NO_FATAL_FAILURE(Expect("List Maint"));
+        m_session.Type("Grout");
+        m_session.SendKeys("Tab 2 Tab 5 Enter");
+        ASSERT_NO_FATAL_FAILURE(Expect("40.00"));
+        const int pid = ProgramPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, s.sig), 0);
+        ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/status").empty(); }))
+            << m_session.Screen();
+        EXPECT_EQ(std::atoi(ReadFile(m_strRecords + "/status").c_str()), s.clean ? 0 : 128 + s.sig);
+        ASSERT_TRUE(CTmuxSession::WaitFor([&] { return !ReadFile(m_strRecords + "/after").empty(); }));
+        EXPECT_EQ(m_session.SettingsBefore(), WithoutSize(ReadFile(m_strRecords + "/after")));
+        EXPECT_EQ(m_session.Tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{cursor_flag}'"), "0 0 1\n");
+        size_t copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_strDocs))
+            if (entry.path().filename().string().rfind("Deck (recovered ", 0) == 0) {
+                ++copies;
+                EXPECT_EQ(Describe(CTestSession::ReadList(entry.path().string())).size(), 2u);
+            }
+        EXPECT_EQ(copies, s.clean ? 1u : 0u) << CTempFolder::Listing(m_strDocs);
+    }
+}
+
+// When the documents folder cannot take the copy, the program says on standard error, after the
+// terminal is back, where it went; when no folder can, that the changes are lost, and exits 1.
+TEST_F(SignalsInTheTerminal, TheEndSaysWhereTheCopyWentOrThatNoneCouldBeKept) {
+    const std::string docsFile = m_folder.PathOf("docs-file");
+    std::ofstream(docsFile) << "x";
+    const struct {
+        const char* name;
+        std::string stateHome;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"the private folder takes it", m_folder.PathOf("state"), 0,
+         "tallivex: the unsaved changes to \"Tallivex\" were kept in " + m_folder.PathOf("state") +
+             "/tallivex/Tallivex (recovered "},
+        {"no folder takes it", docsFile, 1,
+         "tallivex: the unsaved changes to \"Tallivex\" are lost: no recovery copy could be written in " + docsFile +
+             " or " + docsFile + "/tallivex\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_session.Start({TALLIVEX_BINARY, "--documents", docsFile}, 80, 24,
+                        "TERM=tmux-256color XDG_STATE_HOME=" + c.stateHome);
+        ASSERT_NO_FATAL_FAILURE(Expect("Tallivex"));
+        m_session.SendKeys("C-n");
+        m_session.SendKeys("IC");
+        ASSERT_NO_FATAL_FAILURE(Expect("List Maint"));
+        m_session.Type("Grout");
+        m_session.SendKeys("Tab 2 Tab 5 Enter");
+        ASSERT_NO_FATAL_FAILURE(Expect("10.00"));
+        const int pid = m_session.ProgramPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
+        EXPECT_EQ(m_session.ExitStatus(), c.status);
+        EXPECT_NE(m_session.Stderr().find(c.says), std::string::npos) << m_session.Stderr();
+        EXPECT_EQ(m_session.SettingsBefore(), m_session.SettingsAfter());
+    }
+}
+
+// Two programs on the same documents folder ended at the same moment: each list is kept, and the
+// note for the next start names both copies.
+TEST_F(SignalsInTheTerminal, TwoProgramsEndedTogetherAreBothNotedForTheNextStart) {
+    CTempFolder otherFolder;
+    CTmuxSession other{otherFolder.Path()};
+    CTmuxSession* sessions[] = {&m_session, &other};
+    const char* items[] = {"Grout", "Sand"};
+    for (int i = 0; i < 2; ++i) {
+        sessions[i]->Start({TALLIVEX_BINARY, "--documents", m_strDocs});
+        ASSERT_TRUE(sessions[i]->WaitForText("Tallivex")) << sessions[i]->Screen();
+        sessions[i]->SendKeys("C-n");
+        sessions[i]->SendKeys("IC");
+        ASSERT_TRUE(sessions[i]->WaitForText("List Maint")) << sessions[i]->Screen();
+        sessions[i]->Type(items[i]);
+        sessions[i]->SendKeys("Tab 2 Tab 5 Enter");
+        ASSERT_TRUE(sessions[i]->WaitForText("10.00")) << sessions[i]->Screen();
+    }
+    const int pids[] = {m_session.ProgramPid(), other.ProgramPid()};
+    for (int pid : pids) ASSERT_GT(pid, 0);
+    for (int pid : pids) ::kill(pid, SIGTERM);
+    for (CTmuxSession* s : sessions) {
+        ASSERT_TRUE(s->WaitExit()) << s->Screen();
+        EXPECT_EQ(s->ExitStatus(), 0);
+    }
+    other.Tmux("kill-server 2> /dev/null");
+    std::vector<std::string> noted;
+    std::istringstream note(ReadFile(Doc(".tallivex-recovered")));
+    for (std::string line; std::getline(note, line);) noted.push_back(line);
+    ASSERT_EQ(noted.size(), 2u) << CTempFolder::Listing(m_strDocs);
+    std::vector<std::string> kept;
+    for (const std::string& path : noted) {
+        const std::vector<CLineItem> list = CTestSession::ReadList(path);
+        ASSERT_EQ(list.size(), 1u) << path;
+        kept.push_back(list[0].m_strName.ToUtf8());
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Grout", "Sand"}));
+}
