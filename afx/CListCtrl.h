@@ -37,7 +37,8 @@ public:
     // Scrolls the fewest rows that bring the row into view; FALSE for a row that is not there.
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     DWORD GetExtendedStyle() const { return m_dwExStyleList; }
-    // The column of cells where a column starts, and its width in cells.
+    // The column of cells where a column starts, and its width in cells: the columns fit the
+    // control's width, and a cell's text that does not fit its column ends in "…".
     int GetColumnLeft(int nCol) const;
     int GetColumnCells(int nCol) const;
 
@@ -57,6 +58,7 @@ private:
     void MoveFocus(int nItem, bool bExtend);
     void EnsureVisible(int nItem);
     int TotalCells() const;
+    int GetNaturalCells(int nCol) const;  // from the column's width in pixels alone
 
     struct Column {
         CString strText;

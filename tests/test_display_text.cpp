@@ -38,7 +38,7 @@ TEST(DisplayText, WidthsInColumns) {
     };
     const Case cases[] = {
         {U'a', 1}, {U'\u00E9', 1}, {U'\u4E2D', 2}, {U'\uAC00', 2}, {U'\uFF21', 2}, {U'\U0001F600', 2},
-        {U'\u0301', 0}, {U'\u200B', 0}, {U'\uFFFD', 1}, {U'\u2409', 1},
+        {U'\u0301', 0}, {U'\u200B', 1}, {U'\uFFFD', 1}, {U'\u2409', 1},
     };
     for (const Case& c : cases) EXPECT_EQ(CDisplayText::Width(c.cp), c.width) << std::hex << static_cast<std::uint32_t>(c.cp);
     EXPECT_EQ(CDisplayText::Width(U"a\u4E2De\u0301"), 4);

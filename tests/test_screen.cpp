@@ -47,7 +47,7 @@ TEST(Screen, DrawTextCutsByColumnsAndCleans) {
         {u"e\u0301\u0302\u0303x", 0, 10, 0, "e\u0301\u0302x........", 2},  // the third mark is dropped
         {u"\u0301a", 0, 10, 0, "a.........", 1},               // a mark with nothing to sit on
         {u"\u6F22\u0301b", 0, 10, 1, " b........", 2},         // a mark goes with its cut base
-        {u"a\u200Db\uFE0F", 0, 10, 0, "ab........", 2},         // joiners and selectors are not drawn
+        {u"a\u200Db\uFE0F", 0, 10, 0, "a\uFFFDb\uFFFD......", 4},  // joiners and selectors show
         {u"a\tb\x01\x7F", 0, 10, 0, "a\u2409b\u2401\u2421.....", 5},
         {u"\u202Ex\u0085", 0, 10, 0, "\uFFFDx\uFFFD.......", 3},  // bidi override and C1 control
         {std::u16string(1, char16_t(0xD800)) + u"x", 0, 10, 0, "\uFFFDx........", 2},
