@@ -111,6 +111,8 @@ awk '
         get("BM_StartOnTerminal/iterations:20/manual_time", "first_screen_ms"), 30, " ms")
     row("paint: a 1M-row list / a 1k-row list, scrolled to the end",
         quotient(get("BM_PaintList/1000000/manual_time", "paint_us"), get("BM_PaintList/1000/manual_time", "paint_us")), 1.5, "x")
+    downKey = "BM_DownKeyLongName/100000000/iterations:3/manual_time"
+    row("Down key: a list with a 10^8-unit name / one of short names", get(downKey, "ratio"), 2, "x")
     print ""
     info("per item at 1k / 100k / 1M items: load", perItem("BM_Load"))
     info("                                   save", perItem("BM_Save"))
@@ -139,6 +141,9 @@ awk '
          sprintf("%.2f ms", get("BM_StartOnTerminal/iterations:20/manual_time", "first_bytes_ms")))
     info("paint of the list screen, 1k / 1M rows",
          sprintf("%.0f / %.0f us", get("BM_PaintList/1000/manual_time", "paint_us"), get("BM_PaintList/1000000/manual_time", "paint_us")))
+    info("Down key and next screen, 10^8-unit name / short names",
+         sprintf("%.0f / %.0f us", get(downKey, "long_us"), get(downKey, "short_us")))
+    info("open the list with the 10^8-unit name", sprintf("%.0f ms", get(downKey, "open_long_ms")))
     if (missing != "") printf "\nFigures missing (a benchmark failed or was not run):\n%s", missing
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0
