@@ -70,6 +70,40 @@ TEST(Screen, DrawTextCutsByColumnsAndCleans) {
     }
 }
 
+// A text that does not fit ends in "…" right after what shows of it; one that fits is drawn as
+// DrawText draws it. Only the start of a text is looked at, however long it is.
+TEST(Screen, DrawTextEllipsisMarksEveryCut) {
+    const std::u16string marks = u"e" + std::u16string(33, u'\u0301') + u"x";
+    const struct {
+        const char* what;
+        std::u16string text;
+        int maxCols, skipCols;
+        std::string line;  // a 10-column row that held dots
+        int drawn;
+    } cases[] = {
+        {"fits", u"abcdef", 6, 0, "abcdef....", 6},
+        {"one column too many", u"abcdefg", 6, 0, "abcde\u2026....", 6},
+        {"a wide character at the cut", u"ab\u6F22\u5B57", 5, 0, "ab\u6F22\u2026.....", 5},
+        {"a wide character that cannot show", u"a\u6F22\u5B57", 3, 0, "a\u2026........", 2},
+        {"one column", u"ab", 1, 0, "\u2026.........", 1},
+        {"one column, a wide character", u"\u6F22", 1, 0, "\u2026.........", 1},
+        {"scrolled and cut", u"abcdefgh", 4, 2, "cde\u2026......", 4},
+        {"scrolled to its end", u"abcdefgh", 4, 4, "efgh......", 4},
+        {"marks that stay", u"e\u0301\u0302x", 2, 0, "e\u0301\u0302x........", 2},
+        {"more marks than are looked at", marks, 5, 0, "e\u0301\u0301\u2026........", 2},
+        {"a name of a million units", std::u16string(1000000, u'w'), 4, 0, "www\u2026......", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScreen s;
+        s.Resize(1, 10);
+        s.Fill(0, 0, 10, 1, CAttr::normal, U'.');
+        EXPECT_EQ(s.DrawTextEllipsis(0, 0, c.text, CAttr::label, c.maxCols, c.skipCols), c.drawn);
+        EXPECT_EQ(s.GetLine(0), c.line);
+        ExpectPairsWhole(s);
+    }
+}
+
 TEST(Screen, OverwritingHalfAWideCharacterLeavesNoOrphan) {
     const struct {
         int col;
