@@ -1,19 +1,28 @@
-// Text from files and from paste made safe to draw: every control (C0, DEL, C1, bidi and other
-// format controls, line separators) becomes a visible symbol, invalid UTF-16 becomes U+FFFD,
-// and widths are terminal columns (CJK and emoji 2, combining marks 0).
+// Text from files and from paste made safe to draw, by one rule for the screen, the batch text and
+// CSV, taken from the Unicode data (utf8proc) and never from the locale: every control (C0, DEL,
+// C1), every format character and default-ignorable code point (bidi controls, zero-width
+// characters, soft hyphen, joiners, variation selectors, tags, fillers), the line and paragraph
+// separators, unassigned code points and invalid UTF-16 become a visible symbol. Widths are
+// terminal columns: CJK and emoji 2, combining marks and conjoining jamo 0, everything else 1.
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class CDisplayText {
 public:
+    // What a code point shows as: itself, or the visible symbol that stands for it.
     static char32_t CleanChar(char32_t cp);
+    // The code point that starts at text[i], cleaned; i moves past it (one unit, or two for a pair).
+    static char32_t NextClean(std::u16string_view text, size_t& i);
     static std::u32string Clean(std::u16string_view text);
-    // Columns of one clean code point: 0, 1 or 2.
+    // Columns of one code point as it shows: 0, 1 or 2.
     static int Width(char32_t cp);
     static int Width(std::u32string_view clean);
+    // Appends the clean text as UTF-8; returns its width in columns.
+    static long long AppendUtf8(std::string& out, std::u16string_view text);
     // The clean text as UTF-8, cut to at most maxCols columns, never inside a wide character.
     static std::string ToTerminal(std::u16string_view text, int maxCols = INT_MAX);
 };

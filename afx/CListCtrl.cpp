@@ -24,9 +24,35 @@ BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
     return TRUE;
 }
 
-int CListCtrl::GetColumnCells(int nCol) const {
+int CListCtrl::GetNaturalCells(int nCol) const {
     const int cx = m_columns[static_cast<size_t>(nCol)].cx;
     return std::max(1, (cx + kPixelsPerColumn / 2) / kPixelsPerColumn);
+}
+
+// Each column is followed by one cell that keeps it apart from the next. When the control is at
+// least as wide as the columns at their own widths, the first column takes the room to spare; when
+// it is narrower, the columns share its width in the proportion of their widths, so that every
+// column shows. Only a control too narrow for a cell of each column leaves some to scrolling.
+int CListCtrl::GetColumnCells(int nCol) const {
+    const int count = GetColumnCount();
+    const long long width = m_rect.Width();
+    long long natural = 0;
+    for (int i = 0; i < count; ++i) natural += GetNaturalCells(i) + 1;
+    if (width <= 0 || width == natural) return GetNaturalCells(nCol);
+    if (width > natural) return GetNaturalCells(nCol) + (nCol == 0 ? static_cast<int>(width - natural) : 0);
+    const long long room = width - count;
+    if (room < count) return 1;
+    long long total = 0, before = 0;
+    for (int i = 0; i < count; ++i) {
+        const long long cx = std::max(m_columns[static_cast<size_t>(i)].cx, 0);
+        total += cx;
+        if (i < nCol) before += cx;
+    }
+    const long long cx = std::max(m_columns[static_cast<size_t>(nCol)].cx, 0);
+    // The column's edges, rounded to the nearest cell, share out the room with nothing left over.
+    const auto edge = [&](long long pixels) { return (2 * room * pixels + total) / (2 * total); };
+    const long long cells = total > 0 ? edge(before + cx) - edge(before) : room / count;
+    return static_cast<int>(std::max(cells, 1LL));
 }
 
 int CListCtrl::GetColumnLeft(int nCol) const {
@@ -248,7 +274,7 @@ void CListCtrl::OnPaint(CScreen& screen) {
             const int skip = left < 0 ? -left : 0;
             if (left + cells <= 0 || left >= width) continue;
             const int room = std::min(cells - skip, width - std::max(left, 0));
-            screen.DrawText(screenRow, m_rect.left + std::max(left, 0), cellText(c), attr, room, skip);
+            screen.DrawTextEllipsis(screenRow, m_rect.left + std::max(left, 0), cellText(c), attr, room, skip);
         }
     };
     drawCells(m_rect.top, [&](int c) { return m_columns[static_cast<size_t>(c)].strText.View(); }, CAttr::listHeader);

@@ -39,7 +39,8 @@ public:
     // Scrolls the fewest rows that bring the row into view; FALSE for a row that is not there.
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     DWORD GetExtendedStyle() const { return m_dwExStyleList; }
-    // The column of cells where a column starts, and its width in cells.
+    // The column of cells where a column starts, and its width in cells: the columns fit the
+    // control's width, and a cell's text that does not fit its column ends in "…".
     int GetColumnLeft(int nCol) const;
     int GetColumnCells(int nCol) const;
     // Lines ("\n" between them) shown under the rows, as long as the owner keeps them set: what an
@@ -64,6 +65,7 @@ private:
     void EnsureVisible(int nItem);
     int TotalCells() const;
     void Notify(int nCode);  // WM_NOTIFY to the parent: NM_CLICK, NM_DBLCLK
+    int GetNaturalCells(int nCol) const;  // from the column's width in pixels alone
 
     struct Column {
         CString strText;

@@ -7,12 +7,48 @@
 
 namespace {
 
-// Zero-width characters that join or restyle their neighbours instead of marking them: a terminal
-// would draw the joined or restyled sequence in a width we cannot know, so they are not drawn.
-bool IsJoinerOrSelector(char32_t cp) {
-    return (cp >= 0x200B && cp <= 0x200D) || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF ||
-           (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x180B && cp <= 0x180D) || cp == 0x180F ||
-           (cp >= 0xE0000 && cp <= 0xE01EF);
+// A base character's zero-width marks are looked at up to this many; a longer run ends what shows
+// of the text, so that drawing looks at no more of a text than its columns can show.
+constexpr int kMarksLooked = 32;
+constexpr char32_t kEllipsis = 0x2026;
+
+// The text as it shows, one clean code point at a time with its width, read only as far as asked.
+class ShownText {
+public:
+    explicit ShownText(std::u16string_view text) : m_text(text) {}
+
+    // FALSE at the end of the text, or where a run of marks ends what shows of it.
+    bool Next(char32_t& cp, int& width) {
+        if (m_nPos >= m_text.size()) return false;
+        cp = CDisplayText::NextClean(m_text, m_nPos);
+        width = CDisplayText::Width(cp);
+        m_nMarks = width == 0 ? m_nMarks + 1 : 0;
+        if (m_nMarks > kMarksLooked) {
+            m_bTooManyMarks = true;
+            m_nPos = m_text.size();
+            return false;
+        }
+        return true;
+    }
+    bool StoppedByMarks() const { return m_bTooManyMarks; }
+
+private:
+    std::u16string_view m_text;
+    size_t m_nPos = 0;
+    int m_nMarks = 0;
+    bool m_bTooManyMarks = false;
+};
+
+// Whether all that shows of the text, less its first skipCols columns, fits in maxCols columns.
+bool FitsIn(std::u16string_view text, int maxCols, int skipCols) {
+    const long long room = static_cast<long long>(skipCols) + maxCols;
+    ShownText shown(text);
+    long long pos = 0;
+    char32_t cp;
+    int w;
+    while (shown.Next(cp, w))
+        if ((pos += w) > room) return false;
+    return !shown.StoppedByMarks();
 }
 
 void AddCombining(CCell& cell, char32_t mark) {
@@ -116,16 +152,27 @@ void CScreen::Fill(int row, int col, int width, int height, CAttr attr, char32_t
 }
 
 int CScreen::DrawText(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols) {
+    return DrawShown(row, col, text, attr, maxCols, skipCols, false);
+}
+
+int CScreen::DrawTextEllipsis(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols) {
+    return DrawShown(row, col, text, attr, maxCols, skipCols, true);
+}
+
+int CScreen::DrawShown(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols, bool bEllipsis) {
     if (maxCols <= 0) return 0;
     skipCols = std::max(skipCols, 0);
-    const std::u32string clean = CDisplayText::Clean(text);
+    const bool cut = bEllipsis && !FitsIn(text, maxCols, skipCols);
+    const int room = cut ? maxCols - 1 : maxCols;
+    ShownText shown(text);
     long long pos = 0;  // column in the text's own layout, before skipping
     int drawn = 0;      // columns written into the field
     int baseCol = -1;   // screen column of the cell that the last character went to, if it is on the screen
-    for (char32_t cp : clean) {
-        const int w = CDisplayText::Width(cp);
+    char32_t cp;
+    int w;
+    while (shown.Next(cp, w)) {
         if (w == 0) {
-            if (baseCol >= 0 && !IsJoinerOrSelector(cp)) AddCombining(CellAt(row, baseCol), cp);
+            if (baseCol >= 0) AddCombining(CellAt(row, baseCol), cp);
             continue;
         }
         const long long start = pos;
@@ -135,9 +182,10 @@ int CScreen::DrawText(int row, int col, std::u16string_view text, CAttr attr, in
             continue;
         }
         const long long screenCol = static_cast<long long>(col) + drawn;
-        if (start < skipCols || static_cast<long long>(drawn) + w > maxCols) {
-            // Cut by the scroll position or the field's end: the visible column becomes a space.
-            if (drawn >= maxCols) break;
+        if (start < skipCols || static_cast<long long>(drawn) + w > room) {
+            // Cut by the scroll position or the field's end: the visible column becomes a space,
+            // unless the ellipsis follows at once.
+            if (drawn >= room || (cut && start >= skipCols)) break;
             Put(row, screenCol, U' ', 1, attr);
             ++drawn;
             baseCol = -1;
@@ -146,6 +194,10 @@ int CScreen::DrawText(int row, int col, std::u16string_view text, CAttr attr, in
         }
         baseCol = Put(row, screenCol, cp, w, attr);
         drawn += w;
+    }
+    if (cut) {
+        Put(row, static_cast<long long>(col) + drawn, kEllipsis, 1, attr);
+        ++drawn;
     }
     return drawn;
 }

@@ -54,8 +54,12 @@ public:
     // A wide character cut by the field, the scroll position or the screen's edge leaves a space in
     // its visible half; the columns returned are those the text took in the field, whether or not
     // the screen's edge clipped them. Combining marks ride on the character before them (two at
-    // most); joiners and variation selectors are not drawn.
+    // most). Only as much of the text is read as its columns can show: a base character's marks
+    // are looked at up to 32, and a longer run of them ends what shows.
     int DrawText(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols = 0);
+    // The same, except that a text that does not fit ends in "…" where its last column would be
+    // cut: what it shows is never silently less than the text.
+    int DrawTextEllipsis(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols = 0);
     void SetCursor(int row, int col, bool visible = true);
 
     const CCell& At(int row, int col) const;
@@ -76,6 +80,7 @@ public:
 
 private:
     CCell& CellAt(int row, int col) { return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_nCols) + static_cast<size_t>(col)]; }
+    int DrawShown(int row, int col, std::u16string_view text, CAttr attr, int maxCols, int skipCols, bool bEllipsis);
     // Before a cell is overwritten: the other half of a wide character it belongs to becomes a space.
     void Detach(int row, int col);
     // One character of width 1 or 2 at a screen column that may lie outside the screen; a wide

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "afx/CArchive.h"
 #include "afx/CEvent.h"
 #include "afx/CWnd.h"
 #include "afx/CWinApp.h"
 #include "app/CTallivexApp.h"
+#include "bench/CBenchFolder.h"
 #include "bench/CBenchList.h"
 #include "bench/CBenchScreen.h"
 #include "bench/CFirstFlushFrontEnd.h"
@@ -250,6 +252,85 @@ void BM_PaintList(benchmark::State& state) {
     state.counters["paint_us"] = timing.BestSubject() * 1e6;
 }
 
+// A list of 20 items whose first name is nUnits long (letters, a few of them outside ASCII), the rest
+// the usual names; written once into the scratch folder.
+std::string LongNameList(int nUnits) {
+    const std::string path = CBenchFolder::Shared().FilePath("long-name-" + std::to_string(nUnits) + ".tx");
+    CTallivexDoc doc;
+    for (int i = 0; i < 20; ++i) doc.AddItem(CBenchList::MakeItem(i));
+    CLineItem first = doc.GetItem(0);
+    const std::u16string_view pattern = u"Pine board, planed, Plâtre fin, Béton armé; ";
+    std::u16string name;
+    name.reserve(static_cast<size_t>(nUnits));
+    while (name.size() < static_cast<size_t>(nUnits))
+        name.append(pattern.substr(0, std::min(pattern.size(), static_cast<size_t>(nUnits) - name.size())));
+    first.m_strName = CString(std::move(name));
+    doc.ReplaceItem(std::move(first), 0);
+    CFile file;
+    if (!file.Open(CString::FromPathBytes(path), CFile::modeCreate | CFile::modeWrite)) return path;
+    CArchive ar(&file, CArchive::store, 4096);
+    doc.Serialize(ar);
+    ar.Close();
+    file.Close();
+    return path;
+}
+
+// A Down key on the list screen, and the screen after it, when the list's first name is 10^8 units
+// long against the same when it is short: a key costs what the screen shows, not what the names
+// hold. The row of the long name shows all the while (the focus goes between the first two rows).
+// Each iteration opens the short list and times its keys, then does the same with the long one.
+void BM_DownKeyLongName(benchmark::State& state) {
+    const int nUnits = static_cast<int>(state.range(0));
+    const std::string shortList = LongNameList(20);
+    const std::string longList = LongNameList(nUnits);
+    CBenchScreen screen(kRows, kCols);
+    CWinApp& app = screen.GetApp();
+    CPairTiming timing;
+    double bestOpen = kInfinity;
+    const auto timeKeys = [&](bool bLong) {
+        app.m_pMainWnd->DispatchEvent(CEvent::Key(AfxKey::Home));
+        app.UpdateScreen();
+        double best = kInfinity;
+        for (int k = 0; k < 20; ++k) {
+            best = std::min(best, CPairTiming::Seconds([&] {
+                app.m_pMainWnd->DispatchEvent(CEvent::Key(AfxKey::Down));
+                app.UpdateScreen();
+            }));
+            app.m_pMainWnd->DispatchEvent(CEvent::Key(AfxKey::Up));
+            app.UpdateScreen();
+        }
+        if (bLong) timing.AddSubject(best);
+        else timing.AddBaseline(best);
+        return best;
+    };
+    for (auto _ : state) {
+        screen.Close();
+        if (!screen.Open(shortList)) {
+            state.SkipWithError("the list of short names did not open");
+            return;
+        }
+        timeKeys(false);
+        screen.Close();
+        malloc_trim(0);
+        bool opened = false;
+        bestOpen = std::min(bestOpen, CPairTiming::Seconds([&] { opened = screen.Open(longList); }));
+        if (!opened || !screen.GetDocument() || screen.GetDocument()->GetItem(0).m_strName.GetLength() != nUnits) {
+            state.SkipWithError("the list of the long name did not open whole");
+            return;
+        }
+        state.SetIterationTime(timeKeys(true));
+    }
+    if (screen.GetFrontEnd().GetText().find("Pine board, planed") == std::string::npos) {
+        state.SkipWithError("the long name does not show");
+        return;
+    }
+    screen.Close();
+    state.counters["long_us"] = timing.BestSubject() * 1e6;
+    state.counters["short_us"] = timing.BestBaseline() * 1e6;
+    state.counters["ratio"] = timing.Ratio();
+    state.counters["open_long_ms"] = bestOpen * 1e3;
+}
+
 // The framework's main routine with a headless front end, from the application's construction to
 // the first flush of the first screen: InitInstance shows the document list of a folder with five
 // lists, and the message loop presents it. Ending the program afterwards is not timed.
@@ -316,3 +397,4 @@ BENCHMARK(BM_EditRedraw)
 BENCHMARK(BM_OpenList)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenList)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintList)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DownKeyLongName)->Arg(100000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -115,6 +115,8 @@ awk '
         get("BM_FormatAmount/0/manual_time", "ratio_to_chars"), 0.5, "x")
     row("amount text, every exponent 2^-10..2^62: FormatAmount / std::to_chars",
         get("BM_FormatAmount/1/manual_time", "ratio_to_chars"), 0.75, "x")
+    downKey = "BM_DownKeyLongName/100000000/iterations:3/manual_time"
+    row("Down key: a list with a 10^8-unit name / one of short names", get(downKey, "ratio"), 2, "x")
     print ""
     info("per item at 1k / 100k / 1M items: load", perItem("BM_Load"))
     info("                                   save", perItem("BM_Save"))
@@ -149,6 +151,9 @@ awk '
     info("amount text, every exponent: FormatAmount / to_chars / snprintf",
          sprintf("%.1f / %.1f / %.1f ns", get("BM_FormatAmount/1/manual_time", "format_ns"),
                  get("BM_FormatAmount/1/manual_time", "to_chars_ns"), get("BM_FormatAmount/1/manual_time", "snprintf_ns")))
+    info("Down key and next screen, 10^8-unit name / short names",
+         sprintf("%.0f / %.0f us", get(downKey, "long_us"), get(downKey, "short_us")))
+    info("open the list with the 10^8-unit name", sprintf("%.0f ms", get(downKey, "open_long_ms")))
     if (missing != "") printf "\nFigures missing (a benchmark failed or was not run):\n%s", missing
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0

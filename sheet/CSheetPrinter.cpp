@@ -17,20 +17,22 @@ bool IsPlainAscii(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x20 && u < 0x7F; });
 }
 
-// The name as the table shows it, every control a visible symbol; returns its width in columns.
+// The name as the table shows it, every control and invisible character a visible symbol; returns
+// its width in columns.
 int AppendShownName(std::string& out, std::u16string_view name) {
     if (IsPlainAscii(name)) {
         for (char16_t u : name) out += static_cast<char>(u);
         return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
     }
-    const std::u32string clean = CDisplayText::Clean(name);
-    for (char32_t cp : clean) AfxAppendUtf8(out, cp);
-    return CDisplayText::Width(clean);
+    return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
 }
 
-int ShownWidth(std::u16string_view name) {
+// The name's width in columns, counted no further than past the limit.
+int ShownWidth(std::u16string_view name, int nLimit) {
     if (IsPlainAscii(name)) return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
-    return CDisplayText::Width(CDisplayText::Clean(name));
+    int width = 0;
+    for (size_t i = 0; i < name.size() && width <= nLimit;) width += CDisplayText::Width(CDisplayText::NextClean(name, i));
+    return width;
 }
 
 void AppendAmount(std::string& out, double d) {
@@ -267,7 +269,7 @@ void CSheetPrinter::PrintText(const CTallivexDoc& doc) {
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
-        widths[0] = std::max(widths[0], ShownWidth(item.m_strName.View()));
+        widths[0] = std::max(widths[0], ShownWidth(item.m_strName.View(), kMaxColumnWidth));
         widths[1] = std::max(widths[1], AmountWidth(item.m_dPrice));
         widths[2] = std::max(widths[2], AmountWidth(item.m_dQty));
         widths[3] = std::max(widths[3], AmountWidth(item.m_dTotal));

@@ -112,3 +112,34 @@ TEST(SheetPrinter, CsvMarksNamesThatReadAsFormulas) {
     EXPECT_NE(json.find("{\"name\": \"=HYPERLINK(\\\"http://x\\\",\\\"y\\\")\""), std::string::npos) << json;
     EXPECT_NE(json.find("[\"-2+3\", \"-5.00\""), std::string::npos) << json;
 }
+
+// Characters that draw nothing show as U+FFFD in text and CSV, as on the screen, so that no two
+// names that look the same differ unseen; JSON's items keep them exactly, as \u escapes.
+TEST(SheetPrinter, InvisibleCharactersShowInTextAndCsvAndStayExactInJson) {
+    const struct {
+        const char* what;
+        std::u16string name;
+        const char* json;
+    } cases[] = {
+        {"zero width space", u"a\u200Bb", "a\\u200bb"},
+        {"word joiner", u"a\u2060b", "a\\u2060b"},
+        {"byte order mark", u"a\uFEFFb", "a\\ufeffb"},
+        {"soft hyphen", u"a\u00ADb", "a\\u00adb"},
+        {"tag letter", u"a\U000E0041b", "a\\udb40\\udc41b"},
+        {"shorthand format control", u"a\U0001BCA1b", "a\\ud82f\\udca1b"},
+        {"Hangul filler", u"a\u3164b", "a\\u3164b"},
+        {"variation selector", u"a\uFE0Fb", "a\\ufe0fb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTallivexDoc doc;
+        doc.AddItem(Item(c.name, 1, 1));
+        const std::string text = CSheetPrinter::ToString(doc, CSheetPrinter::formatText);
+        const std::string csv = CSheetPrinter::ToString(doc, CSheetPrinter::formatCsv);
+        const std::string json = CSheetPrinter::ToString(doc, CSheetPrinter::formatJson);
+        EXPECT_NE(text.find("\na\xEF\xBF\xBD" "b "), std::string::npos) << text;
+        EXPECT_NE(csv.find("\na\xEF\xBF\xBD" "b,1.00,1.00,1.00\r\n"), std::string::npos) << csv;
+        EXPECT_NE(json.find(std::string("{\"name\": \"") + c.json + "\""), std::string::npos) << json;
+        EXPECT_NE(json.find("[\"a\xEF\xBF\xBD" "b\""), std::string::npos) << json;  // the rows as shown
+    }
+}

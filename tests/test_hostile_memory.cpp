@@ -9,17 +9,20 @@
 #include <unistd.h>
 
 #include <bit>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "afx/CHeadlessFrontEnd.h"
 #include "model/CTallivexDoc.h"
 #include "tests/support/CChildProcess.h"
 #include "tests/support/CFileBytes.h"
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/CTestSession.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TALLIVEX_TEST_ASAN 1
@@ -175,6 +178,67 @@ TEST(HostileMemory, OpeningABigOrLyingFileAddsAtMostFourTimesItsSize) {
 #ifndef TALLIVEX_TEST_ASAN
         // Under AddressSanitizer the resident set holds its shadow and quarantine too.
         EXPECT_LE(static_cast<double>(resident), 4.0 * size) << c.name;
+#endif
+    }
+}
+
+// The whole list screen on a list of one name as large as the file, in the program's own wide form:
+// the session opens it from the command line (the file read twice, the table built twice, the
+// first screen), moves down the table and back, and ends. Beyond the list itself (the name's
+// units), the resident peak may hold one more copy of the name, the table's, and no more: the
+// cells are cleaned, measured and drawn from as much of the name as they can show.
+TEST(HostileMemory, TheListScreenOnOneLongNameTakesAtMostTheFileSizeBeyondTheList) {
+    const char* tmp = std::getenv("TMPDIR");
+    CScopedEnv onTmpfs("TMPDIR", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp);
+    constexpr size_t kUnits = 32u << 20;
+    const struct {
+        const char* name;
+        char16_t unit;
+    } cases[] = {{"ASCII letters", u'w'}, {"CJK, two columns each", u'\u6F22'}, {"combining marks", u'\u0301'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        const std::string path = folder.PathOf("long.tx");
+        {
+            CLineItem item;
+            item.m_strName = CString(c.unit, static_cast<int>(kUnits));
+            item.m_strName.SetAt(0, u'L');
+            CTestSession::WriteList(path, {item});
+        }
+        const auto fileSize = static_cast<size_t>(std::filesystem::file_size(path));
+        const CChildProcess::Result result = CChildProcess::Run([&] {
+            malloc_trim(0);
+            if (!ResetResidentPeak()) return 3;
+            const long long before = StatusBytes("VmRSS");
+            long long peak = -1;
+            int units = 0;
+            std::string firstRow;
+            {
+                CTestSession session(24, 80);
+                session.Type(ScriptKey::Down + ScriptKey::Down + ScriptKey::Up).Call([&] {
+                    peak = StatusBytes("VmHWM");  // before the test's own copy of the name
+                    if (session.Doc() && session.Doc()->GetItemCount() == 1) units = session.Doc()->GetItem(0).m_strName.GetLength();
+                    firstRow = session.FrontEnd().GetLine(2);
+                });
+                session.Key('q', MOD_CONTROL).Run({path});
+            }
+            std::fprintf(stderr, "\npeak %lld %d\n%s\n", peak - before, units, firstRow.c_str());
+            return before < 0 || peak < 0 ? 4 : 0;
+        });
+        ASSERT_EQ(result.nExitCode, 0) << result.strStderr;
+        const size_t at = result.strStderr.rfind("\npeak ");
+        ASSERT_NE(at, std::string::npos) << result.strStderr;
+        long long resident = 0;
+        int units = 0;
+        ASSERT_EQ(std::sscanf(result.strStderr.c_str() + at, "\npeak %lld %d", &resident, &units), 2);
+        EXPECT_EQ(units, static_cast<int>(kUnits));
+        const std::string firstRow = result.strStderr.substr(result.strStderr.find('\n', at + 1) + 1);
+        EXPECT_TRUE(firstRow.starts_with("L")) << firstRow;
+        const double list = 2.0 * kUnits;
+        std::printf("%-40s %9zu bytes: resident peak beyond the list %.3f x the file\n", c.name, fileSize,
+                    (static_cast<double>(resident) - list) / static_cast<double>(fileSize));
+#ifndef TALLIVEX_TEST_ASAN
+        EXPECT_LE(static_cast<double>(resident) - list, 1.0 * static_cast<double>(fileSize) + 4.0 * (1 << 20)) << result.strStderr;
 #endif
     }
 }

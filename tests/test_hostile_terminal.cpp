@@ -6,6 +6,7 @@
 // any name and no string sequence, C1 control or bidi control at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr size_t kNameColumns = 28;  // the Material column less the gap before Price
+constexpr size_t kNameColumns = 32;  // the Material column of an 80-column terminal, less the gap before Price
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,17 +42,18 @@ std::vector<std::string> Lines(const std::string& text) {
 int Columns(const std::string& utf8) { return CDisplayText::Width(CDisplayText::Clean(CString::FromUtf8(utf8).View())); }
 
 // The name as the table must show it, for names of ASCII and controls only: C0 and DEL as their
-// symbols, C1 as U+FFFD, cut to the column. Empty for the other names.
+// symbols, C1 as U+FFFD; a name longer than the column ends in "…" in its last column. Empty for
+// the other names.
 std::string Shown(const std::u16string& name) {
     std::string out;
-    size_t cols = 0;
-    for (char16_t u : name) {
-        if (u >= 0xA0) return {};
-        if (cols == kNameColumns) continue;
+    if (std::any_of(name.begin(), name.end(), [](char16_t u) { return u >= 0xA0; })) return {};
+    const bool cut = name.size() > kNameColumns;
+    for (size_t i = 0; i < name.size() && i < (cut ? kNameColumns - 1 : kNameColumns); ++i) {
+        const char16_t u = name[i];
         const char32_t cp = u < 0x20 ? char32_t{0x2400} + u : u == 0x7F ? char32_t{0x2421} : u >= 0x80 ? char32_t{0xFFFD} : u;
         AfxAppendUtf8(out, cp);
-        ++cols;
     }
+    if (cut) out += "\u2026";
     return out;
 }
 

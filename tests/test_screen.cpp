@@ -47,7 +47,7 @@ TEST(Screen, DrawTextCutsByColumnsAndCleans) {
         {u"e\u0301\u0302\u0303x", 0, 10, 0, "e\u0301\u0302x........", 2},  // the third mark is dropped
         {u"\u0301a", 0, 10, 0, "a.........", 1},               // a mark with nothing to sit on
         {u"\u6F22\u0301b", 0, 10, 1, " b........", 2},         // a mark goes with its cut base
-        {u"a\u200Db\uFE0F", 0, 10, 0, "ab........", 2},         // joiners and selectors are not drawn
+        {u"a\u200Db\uFE0F", 0, 10, 0, "a\uFFFDb\uFFFD......", 4},  // joiners and selectors show
         {u"a\tb\x01\x7F", 0, 10, 0, "a\u2409b\u2401\u2421.....", 5},
         {u"\u202Ex\u0085", 0, 10, 0, "\uFFFDx\uFFFD.......", 3},  // bidi override and C1 control
         {std::u16string(1, char16_t(0xD800)) + u"x", 0, 10, 0, "\uFFFDx........", 2},
@@ -67,6 +67,40 @@ TEST(Screen, DrawTextCutsByColumnsAndCleans) {
             const char32_t ch = s.At(0, col).ch;
             EXPECT_FALSE(ch != 0 && (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))) << "control in a cell: " << c.line;
         }
+    }
+}
+
+// A text that does not fit ends in "…" right after what shows of it; one that fits is drawn as
+// DrawText draws it. Only the start of a text is looked at, however long it is.
+TEST(Screen, DrawTextEllipsisMarksEveryCut) {
+    const std::u16string marks = u"e" + std::u16string(33, u'\u0301') + u"x";
+    const struct {
+        const char* what;
+        std::u16string text;
+        int maxCols, skipCols;
+        std::string line;  // a 10-column row that held dots
+        int drawn;
+    } cases[] = {
+        {"fits", u"abcdef", 6, 0, "abcdef....", 6},
+        {"one column too many", u"abcdefg", 6, 0, "abcde\u2026....", 6},
+        {"a wide character at the cut", u"ab\u6F22\u5B57", 5, 0, "ab\u6F22\u2026.....", 5},
+        {"a wide character that cannot show", u"a\u6F22\u5B57", 3, 0, "a\u2026........", 2},
+        {"one column", u"ab", 1, 0, "\u2026.........", 1},
+        {"one column, a wide character", u"\u6F22", 1, 0, "\u2026.........", 1},
+        {"scrolled and cut", u"abcdefgh", 4, 2, "cde\u2026......", 4},
+        {"scrolled to its end", u"abcdefgh", 4, 4, "efgh......", 4},
+        {"marks that stay", u"e\u0301\u0302x", 2, 0, "e\u0301\u0302x........", 2},
+        {"more marks than are looked at", marks, 5, 0, "e\u0301\u0301\u2026........", 2},
+        {"a name of a million units", std::u16string(1000000, u'w'), 4, 0, "www\u2026......", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScreen s;
+        s.Resize(1, 10);
+        s.Fill(0, 0, 10, 1, CAttr::normal, U'.');
+        EXPECT_EQ(s.DrawTextEllipsis(0, 0, c.text, CAttr::label, c.maxCols, c.skipCols), c.drawn);
+        EXPECT_EQ(s.GetLine(0), c.line);
+        ExpectPairsWhole(s);
     }
 }
 
