@@ -36,6 +36,7 @@ BOOL CCeDocListDocTemplate::EnsureFrame() {
 }
 
 CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
+    if (!SaveAllModified()) return nullptr;
     CloseAllDocuments();
     if (!EnsureFrame()) return nullptr;
     std::unique_ptr<CDocument> pDocument(dynamic_cast<CDocument*>(m_pDocClass->CreateObject()));
@@ -80,6 +81,8 @@ CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
     m_pFrame->RecalcLayout();
     return m_pDocument.get();
 }
+
+BOOL CCeDocListDocTemplate::SaveAllModified() { return !m_pView || m_pView->SaveModified(); }
 
 void CCeDocListDocTemplate::CloseAllDocuments() {
     if (!m_pView && !m_pDocument) return;

@@ -59,20 +59,32 @@ void CWinApp::OnFileNew() {
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->OpenDocumentFile(nullptr);
 }
 
+BOOL CWinApp::SaveAllModified() {
+    for (auto& pTemplate : m_templates)
+        if (!pTemplate->SaveAllModified()) return FALSE;
+    return TRUE;
+}
+
 // The framework's Open: back to the document list, through the close prompt of the open list.
 void CWinApp::OnFileOpen() {
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) {
+        if (!pTemplate->SaveAllModified()) return;
         pTemplate->CloseAllDocuments();
         pTemplate->ShowDocList();
     }
 }
 
+// Quits only once the open list has closed: a close called off keeps the program running.
 void CWinApp::OnAppExit() {
+    if (!SaveAllModified()) return;
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->CloseAllDocuments();
     Quit();
 }
 
+// A list that is still open with unsaved changes when the program ends (no one could be asked) is
+// kept in a recovery copy first.
 int CWinApp::ExitInstance() {
+    for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
     for (auto& pTemplate : m_templates) pTemplate->CloseAllDocuments();
     for (auto& pTemplate : m_templates) pTemplate->DestroyFrame();
     return 0;
@@ -82,7 +94,10 @@ int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
     if (m_pFrontEnd) {
         // Once input has ended nobody can answer: a question counts as No.
         const int result = m_bQuitting ? IDNO : CMessageBox(text, nType, m_pszAppName).DoModal();
-        if ((nType & MB_TYPEMASK) == MB_YESNO) return result == IDYES ? IDYES : IDNO;
+        if ((nType & MB_TYPEMASK) == MB_YESNO) {
+            if (result == IDCANCEL && (nType & MB_ESCAPECANCELS) && !m_bQuitting) return IDCANCEL;
+            return result == IDYES ? IDYES : IDNO;
+        }
         return IDOK;
     }
     std::string line = m_pszAppName.ToUtf8() + ": ";

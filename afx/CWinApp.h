@@ -38,6 +38,9 @@ public:
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
+    // Asks every template whether its open documents may close; FALSE when the user called it off.
+    BOOL SaveAllModified();
+
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();

@@ -24,14 +24,20 @@ CTallivexView::CTallivexView() {
     m_dRunningTotal = 0.0;
 }
 
-// The close prompt: the one place where the user chooses whether unsaved changes are kept.
-CTallivexView::~CTallivexView() {
-    if (m_bChanged == 0) return;
+CTallivexView::~CTallivexView() = default;
+
+// The close prompt: the one place where the user chooses whether unsaved changes are kept. It is
+// asked while the list is still open, so that a close can be called off: a Yes whose Save As was
+// cancelled or failed, and Esc on the question, keep the list open with its changes.
+BOOL CTallivexView::SaveModified() {
+    if (m_bChanged == 0) return TRUE;
     CString strMessage = u"You have made changes to your list.";
     strMessage += u"\r\nWould you like to save your data now?";
-    if (AfxMessageBox(strMessage, MB_YESNO, 0) == IDYES) {
-        if (CTallivexDoc* pDoc = GetDocument()) pDoc->SaveAs();
-    }
+    const int nAnswer = AfxMessageBox(strMessage, MB_YESNO | MB_ESCAPECANCELS, 0);
+    if (nAnswer == IDNO) return TRUE;
+    if (nAnswer != IDYES) return FALSE;
+    if (CTallivexDoc* pDoc = GetDocument()) pDoc->SaveAs();
+    return m_bChanged == 0;
 }
 
 CTallivexDoc* CTallivexView::GetDocument() const { return static_cast<CTallivexDoc*>(m_pDocument); }

@@ -20,6 +20,8 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     BOOL HasUnsavedChanges() const override { return m_bChanged != 0; }
+    // The close prompt, asked before the list closes; FALSE keeps the list open.
+    BOOL SaveModified() override;
 
     // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
     void RefreshList();
