@@ -52,6 +52,7 @@ BOOL CDocument::OnOpenDocument(const CString& strPathName) {
 }
 
 BOOL CDocument::OnSaveDocument(const CString& strPathName) {
+    if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     CFileException error;
     if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
@@ -68,7 +69,28 @@ BOOL CDocument::OnSaveDocument(const CString& strPathName) {
         ReportSaveLoadException(strPathName, &e, TRUE);
         return FALSE;
     }
+    NoteFileIdentity(strPathName, file.GetIdentity());
     SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::NoteFileIdentity(const CString& strPathName, const CFileIdentity& identity) {
+    const std::string key = CFileIdentity::KeyOf(strPathName);
+    for (auto& known : m_knownFiles) {
+        if (known.first == key) {
+            known.second = identity;
+            return;
+        }
+    }
+    m_knownFiles.emplace_back(key, identity);
+}
+
+// A file this document never read or wrote is the save dialog's to ask about (it asks before
+// replacing any existing file); one it knows is checked against what it was then.
+BOOL CDocument::ConfirmReplaceChanged(const CString& strPathName) const {
+    const std::string key = CFileIdentity::KeyOf(strPathName);
+    for (const auto& known : m_knownFiles)
+        if (known.first == key) return CFileIdentity::ConfirmReplace(strPathName, known.second);
     return TRUE;
 }
 

@@ -2,10 +2,13 @@
 // and save steps.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/CCmdTarget.h"
 #include "afx/CException.h"
+#include "afx/CFileIdentity.h"
 #include "afx/CString.h"
 
 class CDocTemplate;
@@ -44,6 +47,13 @@ public:
     // notes its path for the next start (AfxTakeRecoveryNotes). Says nothing; FALSE when it failed.
     BOOL SaveRecoveryCopy();
 
+    // The files this document has read or written, each as it was then, so that a save can tell
+    // when another program has changed one since.
+    void NoteFileIdentity(const CString& strPathName, const CFileIdentity& identity);
+    // Before a save writes over the path: FALSE when it is a file this document read or wrote, another
+    // program has changed it since, and the user would not have it replaced.
+    BOOL ConfirmReplaceChanged(const CString& strPathName) const;
+
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& rPosition) const;
     void AddView(CView* pView);
@@ -62,4 +72,5 @@ protected:
     CString m_strPathName;
     BOOL m_bModified = FALSE;
     std::vector<CView*> m_viewList;
+    std::vector<std::pair<std::string, CFileIdentity>> m_knownFiles;
 };

@@ -19,7 +19,12 @@ void CProfile::Serialize(CArchive& ar) {
 
 void CProfile::Load() {
     CFile file;
-    if (!file.Open(GetProfilePath(), CFile::modeRead)) return;
+    m_bFileSeen = true;
+    if (!file.Open(GetProfilePath(), CFile::modeRead)) {
+        m_fileSeen = CFileIdentity::Of(GetProfilePath());
+        return;
+    }
+    m_fileSeen = file.GetIdentity();
     // A file shorter than the record, or one that fails while it is read, counts as no file:
     // the percentages are taken only once both have been read.
     CProfile read;
@@ -36,6 +41,7 @@ void CProfile::Load() {
 }
 
 void CProfile::Save() {
+    if (m_bFileSeen && !CFileIdentity::ConfirmReplace(GetProfilePath(), m_fileSeen)) return;
     AfxCreateFolder(AfxGetDocumentsFolder());
     CFile file;
     if (!file.Open(GetProfilePath(), CFile::modeCreate | CFile::modeWrite)) {
@@ -51,5 +57,8 @@ void CProfile::Save() {
     } catch (const CException&) {
         file.Abort();
         AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
+        return;
     }
+    m_fileSeen = file.GetIdentity();
+    m_bFileSeen = true;
 }

@@ -121,12 +121,16 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;
     }
+    NoteFileIdentity(strPathName, file.GetIdentity());
     return TRUE;
 }
 
 // Written safely: a hidden file beside the target becomes the target only once it is complete, so
 // a failure leaves the old file exactly as it was and is reported, never passed off as saved.
+// A file this list was read from or saved to, that another program has changed since, is replaced
+// only when the user agrees; No leaves the file and the list's changes as they are.
 BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
+    if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite)) {
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
@@ -142,6 +146,7 @@ BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
         return FALSE;
     }
+    NoteFileIdentity(strPathName, file.GetIdentity());
     return TRUE;
 }
 
