@@ -38,6 +38,7 @@ public:
 
 private:
     BOOL EnsureFrame();
+    void DiscardDocument();
 
     CString m_strFilter;
     CString m_strFolder;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
@@ -46,6 +47,11 @@ BOOL CDocument::OnOpenDocument(const CString& strPathName) {
     } catch (const CException& e) {
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        const CFileException e = CFileException::OutOfMemory(strPathName);
+        ReportSaveLoadException(strPathName, &e, FALSE);
+        return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -66,6 +72,11 @@ BOOL CDocument::OnSaveDocument(const CString& strPathName) {
         file.Close();
     } catch (const CException& e) {
         file.Abort();
+        ReportSaveLoadException(strPathName, &e, TRUE);
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        const CFileException e = CFileException::OutOfMemory(strPathName);
         ReportSaveLoadException(strPathName, &e, TRUE);
         return FALSE;
     }

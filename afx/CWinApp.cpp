@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
@@ -23,7 +24,9 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(const char16_t* pszAppName) : m_pszAppName(pszAppName ? pszAppName : u"Tallivex") {
+CWinApp::CWinApp(const char16_t* pszAppName)
+    : m_pszAppName(pszAppName ? pszAppName : u"Tallivex"),
+      m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
     m_pPreviousApp = CurrentApp();
     CurrentApp() = this;
 }
@@ -84,10 +87,43 @@ void CWinApp::OnAppExit() {
 // A list that is still open with unsaved changes when the program ends (no one could be asked) is
 // kept in a recovery copy first.
 int CWinApp::ExitInstance() {
-    for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
+    for (auto& pTemplate : m_templates) {
+        try {
+            pTemplate->OnInputEnded();
+        } catch (const std::bad_alloc&) {
+            // Without memory for the copy there is nothing more to try.
+        }
+    }
     for (auto& pTemplate : m_templates) pTemplate->CloseAllDocuments();
     for (auto& pTemplate : m_templates) pTemplate->DestroyFrame();
-    return 0;
+    return m_bOutOfMemory ? 1 : 0;
+}
+
+void CWinApp::OnOutOfMemory() {
+    // Without the reserve, memory ran out again while the user was being told.
+    bool bGoneForGood = !m_pMemoryReserve;
+    m_pMemoryReserve.reset();
+    if (!bGoneForGood && !m_bQuitting) {
+        try {
+            AfxMessageBox(u"There is not enough memory to finish that.", MB_ICONEXCLAMATION);
+            m_pMemoryReserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
+        } catch (const std::bad_alloc&) {
+            bGoneForGood = true;
+        }
+    }
+    if (bGoneForGood) EndForLackOfMemory();
+}
+
+void CWinApp::EndForLackOfMemory() {
+    m_pMemoryReserve.reset();
+    m_bOutOfMemory = TRUE;
+    m_bQuitting = TRUE;
+    for (auto& pTemplate : m_templates) {
+        try {
+            pTemplate->OnInputEnded();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
@@ -195,15 +231,19 @@ int CWinApp::Run() {
         AfxMessageBox(text, MB_ICONINFORMATION);
     }
     while (!m_bQuitting && m_pMainWnd) {
-        UpdateScreen();
-        const CEvent e = NextEvent();
-        if (m_bQuitting || !m_pMainWnd) break;
-        if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
-            try {
-                m_pMainWnd->DispatchEvent(e);
-            } catch (const CException& ex) {
-                AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+        try {
+            UpdateScreen();
+            const CEvent e = NextEvent();
+            if (m_bQuitting || !m_pMainWnd) break;
+            if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
+                try {
+                    m_pMainWnd->DispatchEvent(e);
+                } catch (const CException& ex) {
+                    AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+                }
             }
+        } catch (const std::bad_alloc&) {
+            OnOutOfMemory();
         }
     }
     return ExitInstance();
@@ -219,6 +259,9 @@ int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     } catch (const CException& e) {
         std::fprintf(stderr, "%s\n", e.GetErrorMessage().ToUtf8().c_str());
         app.ExitInstance();
+    } catch (const std::bad_alloc&) {
+        app.EndForLackOfMemory();
+        result = app.ExitInstance();
     }
     app.SetFrontEnd(nullptr);
     return result;

@@ -60,6 +60,13 @@ public:
     void UpdateScreen();
     BOOL IsQuitting() const { return m_bQuitting; }
     void Quit() { m_bQuitting = TRUE; }
+    // Memory ran out in a step (the message and modal loops catch std::bad_alloc): the step is
+    // dropped and the user told, with the memory held back for this moment. When that memory cannot
+    // be had back, or telling fails too, memory is gone for good: EndForLackOfMemory.
+    void OnOutOfMemory();
+    // What would be lost is kept in recovery copies, and the program ends (exit status 1).
+    void EndForLackOfMemory();
+    BOOL IsOutOfMemory() const { return m_bOutOfMemory; }
     void PushModal(CWnd* pWnd) { m_modal.push_back(pWnd); }
     void PopModal(CWnd* pWnd);
     // While a list closes, the screen behind the close prompt stays as it was.
@@ -82,6 +89,10 @@ private:
     CScreen m_backdrop;
     BOOL m_bBackdrop = FALSE;
     BOOL m_bQuitting = FALSE;
+    BOOL m_bOutOfMemory = FALSE;
+    // Memory held back for telling the user that memory ran out, and for the recovery copies.
+    static constexpr std::size_t kMemoryReserve = std::size_t{1} << 20;
+    std::unique_ptr<char[]> m_pMemoryReserve;
     std::vector<CWnd*> m_modal;
     std::unordered_set<CWnd*> m_live;
     CWinApp* m_pPreviousApp = nullptr;

@@ -1,5 +1,7 @@
 #include "model/CProfile.h"
 
+#include <new>
+
 #include "afx/AfxWin.h"
 #include "afx/CArchive.h"
 
@@ -35,6 +37,8 @@ void CProfile::Load() {
         file.Close();
     } catch (const CException&) {
         return;
+    } catch (const std::bad_alloc&) {
+        return;
     }
     m_dSalesTax = read.m_dSalesTax;
     m_dProfitMargin = read.m_dProfitMargin;
@@ -55,6 +59,10 @@ void CProfile::Save() {
         ar.Close();
         file.Close();
     } catch (const CException&) {
+        file.Abort();
+        AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
+        return;
+    } catch (const std::bad_alloc&) {
         file.Abort();
         AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
         return;

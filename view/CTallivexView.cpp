@@ -116,11 +116,12 @@ void CTallivexView::FillItemRow(int nRow) {
     m_dRunningTotal = m_dRunningTotal + item.m_dTotal;
 }
 
+// The list is marked changed once the document has taken the change: should memory run out
+// before, the list and its mark stay as they were.
 void CTallivexView::OnListAdd() {
     CLineItem item;
     CListMaintDlg dlg(nullptr);
     if (dlg.DoModal() != IDOK) return;
-    m_bChanged = 1;
     item.m_strName = dlg.m_strItem;
     item.m_dPrice = dlg.m_dPrice;
     item.m_dQty = dlg.m_dQty;
@@ -128,6 +129,7 @@ void CTallivexView::OnListAdd() {
     item.m_dHeight = dlg.m_dHeight;
     item.m_dTotal = item.m_dQty * item.m_dPrice;
     GetDocument()->AddItem(item);
+    m_bChanged = 1;
     RefreshList();
 }
 
@@ -144,7 +146,6 @@ void CTallivexView::OnListChange() {
     dlg.m_dWidth = item.m_dWidth;
     dlg.m_dHeight = item.m_dHeight;
     if (dlg.DoModal() != IDOK) return;
-    m_bChanged = 1;
     item.m_strName = dlg.m_strItem;
     item.m_dPrice = dlg.m_dPrice;
     item.m_dQty = dlg.m_dQty;
@@ -152,6 +153,7 @@ void CTallivexView::OnListChange() {
     item.m_dHeight = dlg.m_dHeight;
     item.m_dTotal = item.m_dQty * item.m_dPrice;
     GetDocument()->ReplaceItem(item, nMark);
+    m_bChanged = 1;
     RefreshList();
 }
 
@@ -159,8 +161,8 @@ void CTallivexView::OnListDelete() {
     const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
     if (nMark == -1) return;
     if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO, 0) != IDYES) return;
-    m_bChanged = 1;
     GetDocument()->RemoveItem(nMark);
+    m_bChanged = 1;
     RefreshList();
 }
 
