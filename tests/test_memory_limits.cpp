@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "afx/CCeDocList.h"
 #include "afx/CDialog.h"
 #include "afx/CFileIdentity.h"
 #include "model/CTallivexDoc.h"
