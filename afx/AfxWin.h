@@ -5,7 +5,8 @@
 
 #include "afx/CString.h"
 
-// Shows the text in a message box and returns the button pressed (IDOK, IDYES or IDNO). Without a
+// Shows the text in a message box and returns the button pressed (IDOK, IDYES or IDNO; IDCANCEL for
+// Esc on a question of type MB_YESNO | MB_ESCAPECANCELS). Without a
 // screen (the batch commands) the text goes to standard error and the answer is IDOK, or IDNO for a question.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 

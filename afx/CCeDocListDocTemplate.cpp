@@ -1,5 +1,7 @@
 #include "afx/CCeDocListDocTemplate.h"
 
+#include <new>
+
 #include "afx/AfxWin.h"
 #include "afx/CCeDocList.h"
 #include "afx/CDocument.h"
@@ -36,6 +38,7 @@ BOOL CCeDocListDocTemplate::EnsureFrame() {
 }
 
 CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
+    if (!SaveAllModified()) return nullptr;
     CloseAllDocuments();
     if (!EnsureFrame()) return nullptr;
     std::unique_ptr<CDocument> pDocument(dynamic_cast<CDocument*>(m_pDocClass->CreateObject()));
@@ -58,28 +61,44 @@ CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
     m_pDocument = std::move(pDocument);
     m_pView = std::move(pView);
 
-    const BOOL opened = pszPathName ? m_pDocument->OnOpenDocument(*pszPathName) : m_pDocument->OnNewDocument();
-    if (!opened) {
-        // Nothing of a list that failed to open stays on the screen.
-        m_pFrame->SetActiveView(nullptr);
-        m_pView->DestroyWindow();
-        m_pView.reset();
-        m_pDocument.reset();
+    try {
+        const BOOL opened = pszPathName ? m_pDocument->OnOpenDocument(*pszPathName) : m_pDocument->OnNewDocument();
+        if (!opened) {
+            DiscardDocument();
+            ShowDocList();
+            return nullptr;
+        }
+        if (pszPathName) {
+            m_pDocument->SetPathName(*pszPathName);
+        } else {
+            CString title;
+            GetDocString(title, fileNewName);
+            m_pDocument->SetTitle(title);
+        }
+        m_pView->OnInitialUpdate();
+    } catch (const std::bad_alloc&) {
+        // A list too large for the memory there is: it goes first, so that the user can be told.
+        DiscardDocument();
+        CString text = u"There is not enough memory to finish that.";
+        if (pszPathName) text = u"Unable to open " + CFileException::OutOfMemory(*pszPathName).GetErrorMessage();
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
         ShowDocList();
         return nullptr;
     }
-    if (pszPathName) {
-        m_pDocument->SetPathName(*pszPathName);
-    } else {
-        CString title;
-        GetDocString(title, fileNewName);
-        m_pDocument->SetTitle(title);
-    }
-    m_pView->OnInitialUpdate();
     m_pView->SetFocus();
     m_pFrame->RecalcLayout();
     return m_pDocument.get();
 }
+
+// Nothing of a list that failed to open stays on the screen.
+void CCeDocListDocTemplate::DiscardDocument() {
+    m_pFrame->SetActiveView(nullptr);
+    if (m_pView) m_pView->DestroyWindow();
+    m_pView.reset();
+    m_pDocument.reset();
+}
+
+BOOL CCeDocListDocTemplate::SaveAllModified() { return !m_pView || m_pView->SaveModified(); }
 
 void CCeDocListDocTemplate::CloseAllDocuments() {
     if (!m_pView && !m_pDocument) return;
@@ -106,7 +125,11 @@ void CCeDocListDocTemplate::OnInputEnded() {
     if (m_bRecovered || !pView || !m_pDocument || !pView->HasUnsavedChanges()) return;
     CString where;
     std::vector<CString> tried;
-    m_bRecovered = m_pDocument->SaveRecoveryCopy(&where, &tried);
+    try {
+        m_bRecovered = m_pDocument->SaveRecoveryCopy(&where, &tried);
+    } catch (const std::bad_alloc&) {
+        m_bRecovered = FALSE;
+    }
     CWinApp* app = AfxGetApp();
     if (!app) return;
     const CString list = u"\"" + m_pDocument->GetTitle() + u"\"";

@@ -21,7 +21,9 @@ public:
     CDocument* OpenDocumentFile(const CString* pszPathName) override;
     // Shows the document list (making the frame first if there is none); FALSE when it cannot be shown.
     BOOL ShowDocList() override;
-    // Closes the open list: the view first (its destructor may ask to save), then the document.
+    // The open list's view is asked whether it may close; FALSE keeps the list open.
+    BOOL SaveAllModified() override;
+    // Closes the open list without asking: the view first, then the document.
     void CloseAllDocuments() override;
     // A list with unsaved changes, open or closing (its close prompt showing), is written to a recovery copy.
     void OnInputEnded() override;
@@ -36,6 +38,7 @@ public:
 
 private:
     BOOL EnsureFrame();
+    void DiscardDocument();
 
     CString m_strFilter;
     CString m_strFolder;

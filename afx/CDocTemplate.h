@@ -20,6 +20,9 @@ public:
     // nullptr starts a new document; a path opens that file. The document, or nullptr when it failed.
     virtual CDocument* OpenDocumentFile(const CString* pszPathName) = 0;
     virtual BOOL ShowDocList() = 0;
+    // Asks each open document's view whether it may close (SaveModified); FALSE when one calls the
+    // close off. CloseAllDocuments itself asks nothing.
+    virtual BOOL SaveAllModified() { return TRUE; }
     virtual void CloseAllDocuments() = 0;
     // The program is ending without anyone to ask (input has ended): keep what would be lost.
     virtual void OnInputEnded() {}

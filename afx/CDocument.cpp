@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
@@ -47,12 +48,18 @@ BOOL CDocument::OnOpenDocument(const CString& strPathName) {
     } catch (const CException& e) {
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        const CFileException e = CFileException::OutOfMemory(strPathName);
+        ReportSaveLoadException(strPathName, &e, FALSE);
+        return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CDocument::OnSaveDocument(const CString& strPathName) {
+    if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     CFileException error;
     if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
@@ -68,8 +75,34 @@ BOOL CDocument::OnSaveDocument(const CString& strPathName) {
         file.Abort();
         ReportSaveLoadException(strPathName, &e, TRUE);
         return FALSE;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        const CFileException e = CFileException::OutOfMemory(strPathName);
+        ReportSaveLoadException(strPathName, &e, TRUE);
+        return FALSE;
     }
+    NoteFileIdentity(strPathName, file.GetIdentity());
     SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::NoteFileIdentity(const CString& strPathName, const CFileIdentity& identity) {
+    const std::string key = CFileIdentity::KeyOf(strPathName);
+    for (auto& known : m_knownFiles) {
+        if (known.first == key) {
+            known.second = identity;
+            return;
+        }
+    }
+    m_knownFiles.emplace_back(key, identity);
+}
+
+// A file this document never read or wrote is the save dialog's to ask about (it asks before
+// replacing any existing file); one it knows is checked against what it was then.
+BOOL CDocument::ConfirmReplaceChanged(const CString& strPathName) const {
+    const std::string key = CFileIdentity::KeyOf(strPathName);
+    for (const auto& known : m_knownFiles)
+        if (known.first == key) return CFileIdentity::ConfirmReplace(strPathName, known.second);
     return TRUE;
 }
 

@@ -2,10 +2,13 @@
 // and save steps.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "afx/CCmdTarget.h"
 #include "afx/CException.h"
+#include "afx/CFileIdentity.h"
 #include "afx/CString.h"
 
 class CDocTemplate;
@@ -46,6 +49,13 @@ public:
     // *pWhere gets the copy's path, *pTried the folders in the order they were tried.
     BOOL SaveRecoveryCopy(CString* pWhere = nullptr, std::vector<CString>* pTried = nullptr);
 
+    // The files this document has read or written, each as it was then, so that a save can tell
+    // when another program has changed one since.
+    void NoteFileIdentity(const CString& strPathName, const CFileIdentity& identity);
+    // Before a save writes over the path: FALSE when it is a file this document read or wrote, another
+    // program has changed it since, and the user would not have it replaced.
+    BOOL ConfirmReplaceChanged(const CString& strPathName) const;
+
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& rPosition) const;
     void AddView(CView* pView);
@@ -64,6 +74,7 @@ protected:
     CString m_strPathName;
     BOOL m_bModified = FALSE;
     std::vector<CView*> m_viewList;
+    std::vector<std::pair<std::string, CFileIdentity>> m_knownFiles;
 
 private:
     // One try of SaveRecoveryCopy: a new file in the folder; path is its name.

@@ -24,6 +24,11 @@ public:
     static Cause CauseFromErrno(int err);
     CString GetErrorMessage() const override;
 
+    // Memory ran out while the file was read or written: "FILE: not enough memory".
+    static CFileException OutOfMemory(const CString& strFileName) {
+        return CFileException(genericException, 0, strFileName, u"not enough memory");
+    }
+
     Cause m_cause = none;
     int m_lOsError = 0;
     CString m_strFileName;

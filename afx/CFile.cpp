@@ -157,6 +157,7 @@ BOOL CFile::Open(const CString& strFileName, UINT nOpenFlags, CFileException* pE
     Abort();
     m_strFileName = strFileName;
     m_nLength = m_nPosition = 0;
+    m_identity = CFileIdentity();
     const std::string path = strFileName.ToPathBytes();
     if (path.empty()) {
         if (pError) *pError = CFileException(CFileException::badPath, ENOENT, strFileName);
@@ -184,6 +185,7 @@ BOOL CFile::OpenForReading(const std::string& path, CFileException* pError) {
     m_hFile = fd;
     m_bWriting = false;
     m_nLength = static_cast<ULONGLONG>(st.st_size);
+    m_identity = CFileIdentity::FromStat(st);
     return TRUE;
 }
 
@@ -305,11 +307,15 @@ void CFile::Close() {
         Throw(err, operation);
     };
     if (fsync(m_hFile) != 0) failed(u"fsync failed");
+    // The rename keeps the inode, size and modification time: this is the target's identity after it.
+    struct stat written {};
+    const CFileIdentity identity = fstat(m_hFile, &written) == 0 ? CFileIdentity::FromStat(written) : CFileIdentity();
     // Renamed while still open and locked, so a clean-up never takes it for a leftover.
     const int renamed = m_bNoReplace ? renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE)
                                      : rename(m_temporary.c_str(), m_target.c_str());
     if (renamed != 0) failed(u"rename failed");
     m_temporary.clear();
+    m_identity = identity;
     const int closed = close(m_hFile);
     const int closeError = errno;
     m_hFile = -1;

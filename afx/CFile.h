@@ -6,6 +6,7 @@
 #pragma once
 
 #include "afx/CException.h"
+#include "afx/CFileIdentity.h"
 #include "afx/CString.h"
 
 class CFile {
@@ -40,6 +41,8 @@ public:
     ULONGLONG GetPosition() const { return m_nPosition; }
     const CString& GetFilePath() const { return m_strFileName; }
     BOOL IsOpen() const { return m_hFile >= 0; }
+    // The file read (as it was opened), or the file written (once Close has made it the target's).
+    const CFileIdentity& GetIdentity() const { return m_identity; }
 
     // Hidden files of saves that never finished (the process died), left in a folder: removed unless a
     // save still holds them. Returns how many were removed.
@@ -68,4 +71,5 @@ private:
     std::string m_temporaryName;  // its name in m_hFolder
     ULONGLONG m_nLength = 0;
     ULONGLONG m_nPosition = 0;
+    CFileIdentity m_identity;
 };

@@ -63,7 +63,8 @@ BOOL CMessageBox::CreateDialogWindow() {
     return TRUE;
 }
 
-// Y and N answer a question in either case; a question has no Esc, so that no answer is given by accident.
+// Y and N answer a question in either case; a question has no Esc, so that no answer is given by
+// accident, unless Esc backs out of what asked it (MB_ESCAPECANCELS).
 BOOL CMessageBox::OnKey(const CEvent& e) {
     const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
     if (yesNo && e.nMods == 0 && (e.nKey == 'y' || e.nKey == 'Y')) {
@@ -74,7 +75,10 @@ BOOL CMessageBox::OnKey(const CEvent& e) {
         EndDialog(IDNO);
         return TRUE;
     }
-    if (e.nKey == AfxKey::Escape && yesNo) return TRUE;
+    if (e.nKey == AfxKey::Escape && yesNo) {
+        if (m_nType & MB_ESCAPECANCELS) EndDialog(IDCANCEL);
+        return TRUE;
+    }
     if (e.nKey == AfxKey::Left || e.nKey == AfxKey::Right) {
         NextTabStop(e.nKey == AfxKey::Right ? 1 : -1);
         return TRUE;
@@ -86,7 +90,7 @@ BOOL CMessageBox::OnCmdMsg(UINT nID, int nCode) {
     if (nID == static_cast<UINT>(IDYES) || nID == static_cast<UINT>(IDNO) || nID == static_cast<UINT>(IDOK) ||
         nID == static_cast<UINT>(IDCANCEL)) {
         const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
-        if (!(yesNo && nID == static_cast<UINT>(IDCANCEL))) EndDialog(static_cast<int>(nID));
+        if (!(yesNo && nID == static_cast<UINT>(IDCANCEL)) || (m_nType & MB_ESCAPECANCELS)) EndDialog(static_cast<int>(nID));
         return TRUE;
     }
     return CDialog::OnCmdMsg(nID, nCode);

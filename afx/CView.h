@@ -18,6 +18,9 @@ public:
     // Whether closing the view now would lose changes; the framework keeps a recovery copy of
     // such a document when the program is ended from outside (a signal, a lost terminal).
     virtual BOOL HasUnsavedChanges() const;
+    // Asked before the view's document is closed, while both still exist: TRUE lets the close go
+    // on; FALSE calls it off and the document stays open as it is. A view may ask the user first.
+    virtual BOOL SaveModified() { return TRUE; }
     virtual void OnDraw(CDC* pDC) = 0;
     void OnPaint(CScreen& screen) override;
 

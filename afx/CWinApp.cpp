@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
@@ -24,7 +25,9 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(const char16_t* pszAppName) : m_pszAppName(pszAppName ? pszAppName : u"Tallivex") {
+CWinApp::CWinApp(const char16_t* pszAppName)
+    : m_pszAppName(pszAppName ? pszAppName : u"Tallivex"),
+      m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
     m_pPreviousApp = CurrentApp();
     CurrentApp() = this;
 }
@@ -60,30 +63,78 @@ void CWinApp::OnFileNew() {
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->OpenDocumentFile(nullptr);
 }
 
+BOOL CWinApp::SaveAllModified() {
+    for (auto& pTemplate : m_templates)
+        if (!pTemplate->SaveAllModified()) return FALSE;
+    return TRUE;
+}
+
 // The framework's Open: back to the document list, through the close prompt of the open list.
 void CWinApp::OnFileOpen() {
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) {
+        if (!pTemplate->SaveAllModified()) return;
         pTemplate->CloseAllDocuments();
         pTemplate->ShowDocList();
     }
 }
 
+// Quits only once the open list has closed: a close called off keeps the program running.
 void CWinApp::OnAppExit() {
+    if (!SaveAllModified()) return;
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->CloseAllDocuments();
     Quit();
 }
 
+// A list that is still open with unsaved changes when the program ends (no one could be asked) is
+// kept in a recovery copy first.
 int CWinApp::ExitInstance() {
+    for (auto& pTemplate : m_templates) {
+        try {
+            pTemplate->OnInputEnded();
+        } catch (const std::bad_alloc&) {
+            // Without memory for the copy there is nothing more to try.
+        }
+    }
     for (auto& pTemplate : m_templates) pTemplate->CloseAllDocuments();
     for (auto& pTemplate : m_templates) pTemplate->DestroyFrame();
-    return 0;
+    return m_bOutOfMemory ? 1 : 0;
+}
+
+void CWinApp::OnOutOfMemory() {
+    // Without the reserve, memory ran out again while the user was being told.
+    bool bGoneForGood = !m_pMemoryReserve;
+    m_pMemoryReserve.reset();
+    if (!bGoneForGood && !m_bQuitting) {
+        try {
+            AfxMessageBox(u"There is not enough memory to finish that.", MB_ICONEXCLAMATION);
+            m_pMemoryReserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
+        } catch (const std::bad_alloc&) {
+            bGoneForGood = true;
+        }
+    }
+    if (bGoneForGood) EndForLackOfMemory();
+}
+
+void CWinApp::EndForLackOfMemory() {
+    m_pMemoryReserve.reset();
+    m_bOutOfMemory = TRUE;
+    m_bQuitting = TRUE;
+    for (auto& pTemplate : m_templates) {
+        try {
+            pTemplate->OnInputEnded();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
     if (m_pFrontEnd) {
         // Once input has ended nobody can answer: a question counts as No.
         const int result = m_bQuitting ? IDNO : CMessageBox(text, nType, m_pszAppName).DoModal();
-        if ((nType & MB_TYPEMASK) == MB_YESNO) return result == IDYES ? IDYES : IDNO;
+        if ((nType & MB_TYPEMASK) == MB_YESNO) {
+            if (result == IDCANCEL && (nType & MB_ESCAPECANCELS) && !m_bQuitting) return IDCANCEL;
+            return result == IDYES ? IDYES : IDNO;
+        }
         return IDOK;
     }
     std::string line = m_pszAppName.ToUtf8() + ": ";
@@ -219,16 +270,20 @@ int CWinApp::Run() {
         AfxMessageBox(text, MB_ICONINFORMATION);
     }
     while (!m_bQuitting && m_pMainWnd) {
-        UpdateScreen();
-        const CEvent e = NextEvent();
-        if (m_bQuitting || !m_pMainWnd) break;
-        if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
-            try {
-                if (ShowKeyHelp(m_pMainWnd, e)) continue;
-                m_pMainWnd->DispatchEvent(e);
-            } catch (const CException& ex) {
-                AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+        try {
+            UpdateScreen();
+            const CEvent e = NextEvent();
+            if (m_bQuitting || !m_pMainWnd) break;
+            if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
+                try {
+                    if (ShowKeyHelp(m_pMainWnd, e)) continue;
+                    m_pMainWnd->DispatchEvent(e);
+                } catch (const CException& ex) {
+                    AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+                }
             }
+        } catch (const std::bad_alloc&) {
+            OnOutOfMemory();
         }
     }
     const int result = ExitInstance();
@@ -245,6 +300,9 @@ int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     } catch (const CException& e) {
         std::fprintf(stderr, "%s\n", e.GetErrorMessage().ToUtf8().c_str());
         app.ExitInstance();
+    } catch (const std::bad_alloc&) {
+        app.EndForLackOfMemory();
+        result = app.ExitInstance();
     }
     app.SetFrontEnd(nullptr);
     return result;

@@ -39,6 +39,9 @@ public:
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
+    // Asks every template whether its open documents may close; FALSE when the user called it off.
+    BOOL SaveAllModified();
+
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
@@ -66,6 +69,13 @@ public:
     // F1, or ? where the focus takes no text, shows the key screen of the screen that pTop (the
     // window that takes the events) shows; TRUE when the event was that request.
     BOOL ShowKeyHelp(CWnd* pTop, const CEvent& e);
+    // Memory ran out in a step (the message and modal loops catch std::bad_alloc): the step is
+    // dropped and the user told, with the memory held back for this moment. When that memory cannot
+    // be had back, or telling fails too, memory is gone for good: EndForLackOfMemory.
+    void OnOutOfMemory();
+    // What would be lost is kept in recovery copies, and the program ends (exit status 1).
+    void EndForLackOfMemory();
+    BOOL IsOutOfMemory() const { return m_bOutOfMemory; }
     void PushModal(CWnd* pWnd) { m_modal.push_back(pWnd); }
     void PopModal(CWnd* pWnd);
     // While a list closes, the screen behind the close prompt stays as it was.
@@ -93,6 +103,10 @@ private:
     CScreen m_backdrop;
     BOOL m_bBackdrop = FALSE;
     BOOL m_bQuitting = FALSE;
+    BOOL m_bOutOfMemory = FALSE;
+    // Memory held back for telling the user that memory ran out, and for the recovery copies.
+    static constexpr std::size_t kMemoryReserve = std::size_t{1} << 20;
+    std::unique_ptr<char[]> m_pMemoryReserve;
     std::vector<CWnd*> m_modal;
     std::deque<CEvent> m_putBack;
     std::unordered_set<CWnd*> m_live;

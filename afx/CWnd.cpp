@@ -1,6 +1,7 @@
 #include "afx/CWnd.h"
 
 #include <algorithm>
+#include <new>
 
 #include "afx/AfxWin.h"
 #include "afx/CException.h"
@@ -218,14 +219,18 @@ int CWnd::RunModalLoop() {
             EndModalLoop(IDCANCEL);
             break;
         }
-        app->UpdateScreen();
-        const CEvent e = app->NextEvent();
-        if (e.type != CEvent::key && e.type != CEvent::mouse && e.type != CEvent::paste) continue;
         try {
-            if (app->ShowKeyHelp(this, e)) continue;
-            DispatchEvent(e);
-        } catch (const CException& ex) {
-            AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+            app->UpdateScreen();
+            const CEvent e = app->NextEvent();
+            if (e.type != CEvent::key && e.type != CEvent::mouse && e.type != CEvent::paste) continue;
+            try {
+                if (app->ShowKeyHelp(this, e)) continue;
+                DispatchEvent(e);
+            } catch (const CException& ex) {
+                AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);
+            }
+        } catch (const std::bad_alloc&) {
+            app->OnOutOfMemory();
         }
     }
     app->PopModal(this);

@@ -1,5 +1,7 @@
 #include "model/CProfile.h"
 
+#include <new>
+
 #include "afx/AfxWin.h"
 #include "afx/CArchive.h"
 
@@ -19,7 +21,12 @@ void CProfile::Serialize(CArchive& ar) {
 
 void CProfile::Load() {
     CFile file;
-    if (!file.Open(GetProfilePath(), CFile::modeRead)) return;
+    m_bFileSeen = true;
+    if (!file.Open(GetProfilePath(), CFile::modeRead)) {
+        m_fileSeen = CFileIdentity::Of(GetProfilePath());
+        return;
+    }
+    m_fileSeen = file.GetIdentity();
     // A file shorter than the record, or one that fails while it is read, counts as no file:
     // the percentages are taken only once both have been read.
     CProfile read;
@@ -30,12 +37,15 @@ void CProfile::Load() {
         file.Close();
     } catch (const CException&) {
         return;
+    } catch (const std::bad_alloc&) {
+        return;
     }
     m_dSalesTax = read.m_dSalesTax;
     m_dProfitMargin = read.m_dProfitMargin;
 }
 
 void CProfile::Save() {
+    if (m_bFileSeen && !CFileIdentity::ConfirmReplace(GetProfilePath(), m_fileSeen)) return;
     AfxCreateFolder(AfxGetDocumentsFolder());
     CFile file;
     if (!file.Open(GetProfilePath(), CFile::modeCreate | CFile::modeWrite)) {
@@ -51,5 +61,12 @@ void CProfile::Save() {
     } catch (const CException&) {
         file.Abort();
         AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
+        return;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
+        return;
     }
+    m_fileSeen = file.GetIdentity();
+    m_bFileSeen = true;
 }

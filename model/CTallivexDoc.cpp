@@ -80,15 +80,15 @@ void CTallivexDoc::ReplaceItem(CLineItem item, int nIndex) {
     if (nIndex >= 0 && nIndex < m_items.GetSize()) m_items[nIndex] = std::move(item);
 }
 
-// Rebuilt through a temporary list; an index that names no item removes nothing.
+// Rebuilt through a temporary list; an index that names no item removes nothing. The temporary
+// list is made before any item moves and then becomes the list, so that running out of memory
+// leaves the list as it was.
 void CTallivexDoc::RemoveItem(int nIndex) {
     CArray<CLineItem, const CLineItem&> kept;
     kept.Reserve(m_items.GetSize());
     for (int i = 0; i < m_items.GetSize(); ++i)
         if (i != nIndex) kept.Add(std::move(m_items[i]));
-    m_items.RemoveAll();
-    m_items.Reserve(kept.GetSize());
-    for (int i = 0; i < kept.GetSize(); ++i) m_items.Add(std::move(kept[i]));
+    m_items = std::move(kept);
 }
 
 int CTallivexDoc::GetItemCount() const { return m_items.GetSize(); }
@@ -121,7 +121,8 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
         AfxMessageBox(u"Unable to load list file!", MB_ICONINFORMATION);
         return FALSE;
     }
-    // A file that changed between the two reads and now fails leaves no half-read list behind.
+    // A file that changed between the two reads and now fails, or a list too large for the memory
+    // there is, leaves no half-read list behind.
     try {
         CArchive ar(&file, CArchive::load, 4096);
         Serialize(ar);
@@ -132,13 +133,22 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
         m_items.SetSize(0);
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;
+    } catch (const std::bad_alloc&) {
+        m_items.SetSize(0);
+        const CFileException e = CFileException::OutOfMemory(strPathName);
+        ReportSaveLoadException(strPathName, &e, FALSE);
+        return FALSE;
     }
+    NoteFileIdentity(strPathName, file.GetIdentity());
     return TRUE;
 }
 
 // Written safely: a hidden file beside the target becomes the target only once it is complete, so
 // a failure leaves the old file exactly as it was and is reported, never passed off as saved.
+// A file this list was read from or saved to, that another program has changed since, is replaced
+// only when the user agrees; No leaves the file and the list's changes as they are.
 BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
+    if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     CFileException error;
     if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
@@ -156,7 +166,12 @@ BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
         ShowSaveFailure(e);
         return FALSE;
+    } catch (const std::bad_alloc&) {
+        file.Abort();
+        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+        return FALSE;
     }
+    NoteFileIdentity(strPathName, file.GetIdentity());
     return TRUE;
 }
 

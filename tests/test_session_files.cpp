@@ -55,6 +55,9 @@ struct CloseCase {
     bool bAsked;
     std::u16string answer;
     Files files;
+    // The close is called off: the list stays open with its changes, and the program (Ctrl+Q too)
+    // runs on until the list is closed with No.
+    bool bCalledOff = false;
 };
 
 class ClosePrompt : public testing::TestWithParam<CloseCase> {};
@@ -63,7 +66,8 @@ TEST_P(ClosePrompt, IsAskedOnlyForChangesAndSavesOnlyOnYes) {
     const CloseCase& c = GetParam();
     CTestSession s;
     CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
-    bool asked = false, askedAgain = true, listClosed = false, newList = false;
+    bool asked = false, askedAgain = true, listClosed = false, newList = false, stillOpen = false;
+    std::vector<std::string> items;
     s.Type(c.before);
     switch (c.closeBy) {
     case CloseBy::escape: s.Type(u"\x1B"); break;
@@ -77,10 +81,18 @@ TEST_P(ClosePrompt, IsAskedOnlyForChangesAndSavesOnlyOnYes) {
         askedAgain = s.Shows(kQuestion) || CTestSession::ActiveDialog() != nullptr;
         listClosed = s.DocList() != nullptr && s.Doc() == nullptr;
         newList = s.Doc() != nullptr && s.Doc()->GetItemCount() == 0 && s.Doc()->GetPathName().IsEmpty();
+        stillOpen = s.Doc() != nullptr && s.Doc()->GetPathName().ToPathBytes() == s.PathOf("list.tx") &&
+                    s.View()->m_bChanged == 1 && !s.DocList();
+        if (s.Doc()) items = s.Items();
     });
+    if (c.bCalledOff) s.Type(u"\x1Bn");
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
     EXPECT_EQ(asked, c.bAsked);
-    if (c.closeBy != CloseBy::ctrlQ) {  // the program has ended before the last step
+    if (c.bCalledOff) {
+        EXPECT_FALSE(askedAgain);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(items, (std::vector<std::string>{kTileText, kGroutText}));
+    } else if (c.closeBy != CloseBy::ctrlQ) {  // the program has ended before the last step
         EXPECT_FALSE(askedAgain);
         EXPECT_EQ(listClosed, c.closeBy != CloseBy::ctrlN);
         EXPECT_EQ(newList, c.closeBy == CloseBy::ctrlN);
@@ -103,8 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"list.tx", {kTileText}}, {"kept.tx", {kTileText, kGroutText}}}},
         CloseCase{"AddThenYesOverTheListItself", kAddGrout, CloseBy::escape, true, u"y\ry",
                   {{"list.tx", {kTileText, kGroutText}}}},
-        // Yes, then the save dialog cancelled: nothing is saved and there is no second question.
-        CloseCase{"AddThenYesThenCancel", kAddGrout, CloseBy::escape, true, u"y\x1B", kUntouched},
+        // Yes, then the save dialog cancelled, or Esc on the question: nothing is saved, there is
+        // no second question, and the list stays open with its changes, whatever closed it.
+        CloseCase{"AddThenYesThenCancel", kAddGrout, CloseBy::escape, true, u"y\x1B", kUntouched, true},
+        CloseCase{"OkButtonThenYesThenCancel", kAddGrout, CloseBy::okButton, true, u"y\x1B", kUntouched, true},
+        CloseCase{"CtrlOThenYesThenCancel", kAddGrout, CloseBy::ctrlO, true, u"y\x1B", kUntouched, true},
+        CloseCase{"CtrlNThenYesThenCancel", kAddGrout, CloseBy::ctrlN, true, u"y\x1B", kUntouched, true},
+        CloseCase{"CtrlQThenYesThenCancel", kAddGrout, CloseBy::ctrlQ, true, u"y\x1B", kUntouched, true},
+        CloseCase{"YesThenTheReplaceQuestionAnsweredNoThenCancel", kAddGrout, CloseBy::escape, true, u"y\rn\x1B",
+                  kUntouched, true},
+        CloseCase{"EscOnTheQuestion", kAddGrout, CloseBy::escape, true, u"\x1B", kUntouched, true},
+        CloseCase{"EscOnTheQuestionOfCtrlQ", kAddGrout, CloseBy::ctrlQ, true, u"\x1B", kUntouched, true},
+        CloseCase{"EscOnTheQuestionOfCtrlN", kAddGrout, CloseBy::ctrlN, true, u"\x1B", kUntouched, true},
+        CloseCase{"EnterOnTheQuestionIsYes", kAddGrout, CloseBy::escape, true, u"\rkept\r",
+                  {{"list.tx", {kTileText}}, {"kept.tx", {kTileText, kGroutText}}}},
         CloseCase{"SavedAsThenClosed", kAddGrout + kSaveAs + u"copy\r", CloseBy::escape, false, u"",
                   {{"list.tx", {kTileText}}, {"copy.tx", {kTileText, kGroutText}}}},
         CloseCase{"SavedAsThenChangedAgain", kAddGrout + kSaveAs + u"copy\r" + kAddSand, CloseBy::escape, true, u"n",
@@ -251,6 +275,7 @@ TEST(FrameworkSave, OfANewListCancelledLeavesItWithoutAFile) {
 }
 
 // Run as an ordinary user, for whom a folder without write permission really cannot be written.
+// The Save As of the close question's Yes fails the same way, and the list then stays open.
 TEST(SaveAs, ToAFolderThatCannotBeWrittenSaysSoAndTheCloseQuestionStillComes) {
     CTestSession s;
     CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
@@ -263,17 +288,23 @@ TEST(SaveAs, ToAFolderThatCannotBeWrittenSaysSoAndTheCloseQuestionStillComes) {
     const std::u16string target = CString::FromPathBytes(locked + "/copy").Str();
     const CChildProcess::Result result = CChildProcess::Run([&] {
         if (!CChildProcess::DropRoot()) return 100;
-        bool failed = false, stillChanged = false, asked = false, failedAgain = false, closed = false;
+        bool failed = false, stillChanged = false, asked = false, failedAgain = false, stillOpen = false;
+        bool closed = false;
         s.Type(kAddGrout + kSaveAs + target + u"\r").Call([&] { failed = s.Shows("Unable to save Tallivex file!"); });
         s.Type(u"\r").Call([&] { stillChanged = s.View()->m_bChanged == 1 && !CTestSession::ActiveDialog(); });
         s.Type(u"\x1B").Call([&] { asked = s.Shows(kQuestion); });
         s.Type(u"y" + target + u"\r").Call([&] { failedAgain = s.Shows("Unable to save Tallivex file!"); });
-        s.Type(u"\r").Call([&] { closed = s.DocList() && !CTestSession::ActiveDialog(); });
+        s.Type(u"\r").Call([&] {
+            stillOpen = s.Doc() && s.View()->m_bChanged == 1 && s.Doc()->GetItemCount() == 2 && !s.DocList() &&
+                        !CTestSession::ActiveDialog();
+        });
+        s.Type(u"\x1Bn").Call([&] { closed = s.DocList() && !CTestSession::ActiveDialog(); });
         if (s.Run({s.PathOf("list.tx")}) != 0) return 1;
         EXPECT_TRUE(failed);
         EXPECT_TRUE(stillChanged);
         EXPECT_TRUE(asked);
         EXPECT_TRUE(failedAgain);
+        EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(closed);
         return testing::Test::HasFailure() ? 2 : 0;
     });

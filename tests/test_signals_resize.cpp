@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ResizeCase{"TheDocumentList", u"\x1B", 40, 120},
                     ResizeCase{"TheItemDialogHalfFilled", Insert + u"Tile\t3", 24, 80},
                     ResizeCase{"TheProfileDialog", Alt + u"p\r", 20, 60},
-                    // The screen behind the close question is kept as it was when the list
-                    // closed; a resize leaves the question alone on a blank screen.
-                    ResizeCase{"TheCloseQuestion", Insert + u"Tile\r\x1B", 30, 100, false},
+                    // The close question is asked while the list is still open: the list is
+                    // drawn behind it at every size.
+                    ResizeCase{"TheCloseQuestion", Insert + u"Tile\r\x1B", 30, 100},
                     ResizeCase{"TheSaveAsDialog", F10 + u"\r", 18, 50},
                     ResizeCase{"AMenu", Alt + u"l" + Down, 24, 80},
                     ResizeCase{"TheAboutBox", F10 + u"a", 26, 90},

@@ -34,14 +34,20 @@ CTallivexView::CTallivexView() {
     m_dRunningTotal = 0.0;
 }
 
-// The close prompt: the one place where the user chooses whether unsaved changes are kept.
-CTallivexView::~CTallivexView() {
-    if (m_bChanged == 0) return;
+CTallivexView::~CTallivexView() = default;
+
+// The close prompt: the one place where the user chooses whether unsaved changes are kept. It is
+// asked while the list is still open, so that a close can be called off: a Yes whose Save As was
+// cancelled or failed, and Esc on the question, keep the list open with its changes.
+BOOL CTallivexView::SaveModified() {
+    if (m_bChanged == 0) return TRUE;
     CString strMessage = u"You have made changes to your list.";
     strMessage += u"\r\nWould you like to save your data now?";
-    if (AfxMessageBox(strMessage, MB_YESNO, 0) == IDYES) {
-        if (CTallivexDoc* pDoc = GetDocument()) pDoc->SaveAs();
-    }
+    const int nAnswer = AfxMessageBox(strMessage, MB_YESNO | MB_ESCAPECANCELS, 0);
+    if (nAnswer == IDNO) return TRUE;
+    if (nAnswer != IDYES) return FALSE;
+    if (CTallivexDoc* pDoc = GetDocument()) pDoc->SaveAs();
+    return m_bChanged == 0;
 }
 
 CTallivexDoc* CTallivexView::GetDocument() const { return static_cast<CTallivexDoc*>(m_pDocument); }
@@ -121,11 +127,12 @@ void CTallivexView::FillItemRow(int nRow) {
     m_dRunningTotal = m_dRunningTotal + item.m_dTotal;
 }
 
+// The list is marked changed once the document has taken the change: should memory run out
+// before, the list and its mark stay as they were.
 void CTallivexView::OnListAdd() {
     CLineItem item;
     CListMaintDlg dlg(nullptr);
     if (dlg.DoModal() != IDOK) return;
-    m_bChanged = 1;
     item.m_strName = dlg.m_strItem;
     item.m_dPrice = dlg.m_dPrice;
     item.m_dQty = dlg.m_dQty;
@@ -133,6 +140,7 @@ void CTallivexView::OnListAdd() {
     item.m_dHeight = dlg.m_dHeight;
     item.m_dTotal = item.m_dQty * item.m_dPrice;
     GetDocument()->AddItem(item);
+    m_bChanged = 1;
     RefreshList();
 }
 
@@ -149,7 +157,6 @@ void CTallivexView::OnListChange() {
     dlg.m_dWidth = item.m_dWidth;
     dlg.m_dHeight = item.m_dHeight;
     if (dlg.DoModal() != IDOK) return;
-    m_bChanged = 1;
     item.m_strName = dlg.m_strItem;
     item.m_dPrice = dlg.m_dPrice;
     item.m_dQty = dlg.m_dQty;
@@ -157,6 +164,7 @@ void CTallivexView::OnListChange() {
     item.m_dHeight = dlg.m_dHeight;
     item.m_dTotal = item.m_dQty * item.m_dPrice;
     GetDocument()->ReplaceItem(item, nMark);
+    m_bChanged = 1;
     RefreshList();
 }
 
@@ -164,8 +172,8 @@ void CTallivexView::OnListDelete() {
     const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
     if (nMark == -1) return;
     if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO, 0) != IDYES) return;
-    m_bChanged = 1;
     GetDocument()->RemoveItem(nMark);
+    m_bChanged = 1;
     RefreshList();
 }
 

@@ -21,6 +21,8 @@ public:
     void OnDraw(CDC* pDC) override;
     BOOL HasUnsavedChanges() const override { return m_bChanged != 0; }
     const char16_t* GetKeyScreen() const override { return u"List screen"; }
+    // The close prompt, asked before the list closes; FALSE keeps the list open.
+    BOOL SaveModified() override;
 
     // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
     void RefreshList();

@@ -596,7 +596,7 @@ bool CSoakWalk::CheckDocument() {
         return Fail("the list's path is \"" + pDoc->GetPathName().ToUtf8() + "\"");
     if (pDoc->GetTitle() != m_strTitle) return Fail("the list's title is \"" + pDoc->GetTitle().ToUtf8() + "\"");
     auto* pView = dynamic_cast<CTallivexView*>(pTemplate->GetView());
-    if (m_bClosing) return pView ? Fail("the closing list's view is still there") : true;
+    // The close question and the Save As of its Yes are asked while the list is still open.
     if (!pView) return Fail("the list has no view");
     if (pView->m_bChanged != m_nChanged)
         return Fail("the view's changed flag is " + std::to_string(pView->m_bChanged) + ", expected " +
@@ -785,6 +785,13 @@ void CSoakWalk::ExpectCloseDone() {
     }
 }
 
+// Esc on the close question, or a Yes whose Save As was cancelled or failed: the list stays open.
+void CSoakWalk::ExpectCloseCalledOff() {
+    ++m_tally["closes called off"];
+    m_bClosing = m_bSaveFromClose = false;
+    m_ui = m_uiUnder = EUi::list;
+}
+
 void CSoakWalk::ExpectMessage(EMessage kind) {
     m_uiBeforeMessage = m_ui;
     m_ui = EUi::message;
@@ -861,7 +868,7 @@ void CSoakWalk::ExpectFileDialog(ESave mode) {
 void CSoakWalk::ExpectDialogGone() {
     m_plan.clear();
     if (m_ui == EUi::fileDialog && m_bSaveFromClose) {
-        ExpectCloseDone();
+        ExpectCloseCalledOff();
         return;
     }
     m_ui = m_uiUnder;
@@ -921,6 +928,11 @@ void CSoakWalk::ExpectSaved(const std::string& path) {
         m_strTitle = TitleOf(path);
     }
     m_ui = EUi::fileDialog;
+    if (m_bSaveFromClose) {
+        m_plan.clear();
+        ExpectCloseDone();
+        return;
+    }
     ExpectDialogGone();
 }
 
@@ -1028,7 +1040,7 @@ void CSoakWalk::AfterMessage(bool bYes) {
         else m_nFocus = 0;
         break;
     case EMessage::saveFailed:
-        if (m_bSaveFromClose) ExpectCloseDone();
+        if (m_bSaveFromClose) ExpectCloseCalledOff();
         break;
     case EMessage::openFailed:
         ExpectDocList();
@@ -1704,7 +1716,20 @@ void CSoakWalk::ActMessage() {
         m_nMessageFocus = 1 - m_nMessageFocus;
         break;
     }
-    case 5: Push(AfxKey::Escape, 0, "Esc on a question (it has no Cancel)"); break;
+    case 5:
+        if (kind == EMessage::closeQuestion) {
+            Push(AfxKey::Escape, 0, "Esc on the close question (calls the close off)");
+            m_messages.pop_front();
+            ExpectCloseCalledOff();
+            if (!m_messages.empty()) {
+                m_uiBeforeMessage = m_ui;
+                m_ui = EUi::message;
+                m_nMessageFocus = 0;
+            }
+        } else {
+            Push(AfxKey::Escape, 0, "Esc on a question (it has no Cancel)");
+        }
+        break;
     default: {
         const bool yes = m_input.Chance(500);
         const CRect r = box->GetDlgItem(static_cast<UINT>(yes ? IDYES : IDNO))->GetWindowRect();

@@ -115,6 +115,7 @@ private:
     void ExpectNewList();
     void ExpectClose(EAfterClose after);
     void ExpectCloseDone();
+    void ExpectCloseCalledOff();
     void ExpectMessage(EMessage kind);
     void ExpectCommand(UINT nID);
     void ExpectItemDialog(int nChangeIndex);

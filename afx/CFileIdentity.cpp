@@ -1,0 +1,37 @@
+#include "afx/CFileIdentity.h"
+
+#include <filesystem>
+
+#include "afx/AfxWin.h"
+
+CFileIdentity CFileIdentity::FromStat(const struct stat& st) {
+    CFileIdentity identity;
+    identity.m_bExists = true;
+    identity.m_nDevice = static_cast<std::uint64_t>(st.st_dev);
+    identity.m_nInode = static_cast<std::uint64_t>(st.st_ino);
+    identity.m_nSize = static_cast<std::int64_t>(st.st_size);
+    identity.m_nModifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    identity.m_nModifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return identity;
+}
+
+CFileIdentity CFileIdentity::Of(const CString& strPath) {
+    struct stat st {};
+    if (strPath.IsEmpty() || stat(strPath.ToPathBytes().c_str(), &st) != 0) return CFileIdentity();
+    return FromStat(st);
+}
+
+std::string CFileIdentity::KeyOf(const CString& strPath) {
+    const std::string path = strPath.ToPathBytes();
+    std::error_code ec;
+    const std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : key.string();
+}
+
+BOOL CFileIdentity::ConfirmReplace(const CString& strPath, const CFileIdentity& known) {
+    const CFileIdentity now = Of(strPath);
+    if (!now.Exists() || now == known) return TRUE;
+    const CString question = strPath.Mid(strPath.ReverseFind(u'/') + 1) +
+                             u" has been changed by another program since you opened it.\r\nDo you want to replace it?";
+    return AfxMessageBox(question, MB_YESNO) == IDYES;
+}

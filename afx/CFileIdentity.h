@@ -1,0 +1,37 @@
+// Which file a path names and in what state: device, inode, size and modification time to the
+// nanosecond, or that there is no file there. A file another program has written since (in place,
+// or by putting a new file in its place) has another identity.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "afx/CString.h"
+
+class CFileIdentity {
+public:
+    CFileIdentity() = default;  // no file
+    static CFileIdentity FromStat(const struct stat& st);
+    // The file the path names now, through links; no file when it cannot be looked at.
+    static CFileIdentity Of(const CString& strPath);
+    // The path as the key of a file: absolute, links resolved as far as they exist.
+    static std::string KeyOf(const CString& strPath);
+
+    // Before a save writes over the file at the path, which was `known` when it was last read or
+    // written: TRUE when it is still so, when there is no file there now, or when the user agrees to
+    // replace what another program made of it.
+    static BOOL ConfirmReplace(const CString& strPath, const CFileIdentity& known);
+
+    BOOL Exists() const { return m_bExists; }
+    bool operator==(const CFileIdentity&) const = default;
+
+private:
+    bool m_bExists = false;
+    std::uint64_t m_nDevice = 0;
+    std::uint64_t m_nInode = 0;
+    std::int64_t m_nSize = 0;
+    std::int64_t m_nModifiedSeconds = 0;
+    std::int64_t m_nModifiedNanoseconds = 0;
+};
