@@ -13,10 +13,22 @@
 #include <string>
 #include <thread>
 
+#include "afx/CDisplayText.h"
 #include "afx/CWinApp.h"
 
+// A message's lines are those its text breaks with "\r\n"; any other control in it (a file name's
+// line feed, an escape) shows as a visible symbol, as names do in the table.
 int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
-    if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(text, nType, nIDHelp);
+    std::u16string shown;
+    const std::u16string_view all = text.View();
+    for (size_t start = 0;;) {
+        const size_t end = all.find(u"\r\n", start);
+        shown += CDisplayText::CleanUtf16(all.substr(start, end == std::u16string_view::npos ? end : end - start));
+        if (end == std::u16string_view::npos) break;
+        shown += u"\r\n";
+        start = end + 2;
+    }
+    if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(CString(shown), nType, nIDHelp);
     std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
@@ -213,16 +225,19 @@ void TakeNote(const std::string& notePath, std::vector<CString>& paths) {
     // Removed while it is locked, so that no line is added to it after it was read.
     unlink(notePath.c_str());
     close(fd);
+    // Notes of earlier versions end each path with a line feed.
+    const char end = bytes.find('\0') != std::string::npos ? '\0' : '\n';
     std::istringstream in(bytes);
     std::string line;
-    while (std::getline(in, line) && paths.size() < 100)
+    while (std::getline(in, line, end) && paths.size() < 100)
         if (!line.empty()) paths.push_back(CString::FromPathBytes(line));
 }
 
 }  // namespace
 
 BOOL AfxAddRecoveryNote(const CString& path) {
-    const std::string line = path.ToPathBytes() + "\n";
+    // Each path ends in a NUL, which no path holds (a line feed may be in one).
+    const std::string line = path.ToPathBytes() + std::string(1, '\0');
     const std::vector<std::string> notes = RecoveryNotePaths();
     if (AppendNote(notes[0], line)) return TRUE;
     return AfxCreatePrivateFolder(AfxGetStateFolder()) && AppendNote(notes[1], line);

@@ -18,6 +18,8 @@ public:
     // The code point that starts at text[i], cleaned; i moves past it (one unit, or two for a pair).
     static char32_t NextClean(std::u16string_view text, size_t& i);
     static std::u32string Clean(std::u16string_view text);
+    // The same, as UTF-16: a name that may hold line breaks and controls, made fit to stand in a message.
+    static std::u16string CleanUtf16(std::u16string_view text);
     // Columns of one code point as it shows: 0, 1 or 2.
     static int Width(char32_t cp);
     static int Width(std::u32string_view clean);

@@ -1,5 +1,7 @@
 #include "afx/CWinApp.h"
 
+#include "afx/CDisplayText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -266,7 +268,7 @@ int CWinApp::Run() {
     const std::vector<CString> recovered = AfxTakeRecoveryNotes();
     if (!recovered.empty()) {
         CString text = u"When Tallivex was last ended, unsaved changes were kept in:";
-        for (const CString& path : recovered) text += u"\r\n" + path;
+        for (const CString& path : recovered) text += u"\r\n" + CString(CDisplayText::CleanUtf16(path.View()));
         AfxMessageBox(text, MB_ICONINFORMATION);
     }
     while (!m_bQuitting && m_pMainWnd) {

@@ -186,3 +186,34 @@ TEST(SessionRecovery, ADocumentsFolderThatIsNotWritableHandsTheCopyOn) {
     });
     EXPECT_EQ(r.nExitCode, 0) << r.strStderr;
 }
+
+// The note names each copy whole: a path holding a line feed, a carriage return or an escape
+// stays one line of the message, its controls shown as symbols; a note of an earlier version, one
+// path a line, still reads.
+TEST(SessionRecovery, TheNextStartShowsEachPathOnALineOfItsOwnWithItsControlsVisible) {
+    const struct {
+        const char* what;
+        std::string note;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a line feed", std::string("/d/Bath\nroom.tx", 15) + '\0', {"/d/Bath\u240Aroom.tx"}},
+        {"a carriage return and an escape", std::string("/d/a\r\x1b[31mb.tx") + '\0' + "/d/c.tx" + '\0',
+         {"/d/a\u240D\u241B[31mb.tx", "/d/c.tx"}},
+        {"a note of one path a line", "/d/old.tx\n/d/older.tx\n", {"/d/old.tx", "/d/older.tx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestSession session;
+        {
+            std::ofstream out(session.Folder().PathOf(".tallivex-recovered"), std::ios::binary);
+            out << c.note;
+        }
+        std::vector<bool> shown;
+        session.Call([&] {
+            for (const std::string& line : c.lines) shown.push_back(session.Shows(line));
+        });
+        session.Key('\r').Key(0x1B).Run();
+        ASSERT_EQ(shown.size(), c.lines.size());
+        for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i]) << c.lines[i];
+    }
+}
