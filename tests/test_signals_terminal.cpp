@@ -447,7 +447,7 @@ TEST_F(SignalsInTheTerminal, TwoProgramsEndedTogetherAreBothNotedForTheNextStart
     other.Tmux("kill-server 2> /dev/null");
     std::vector<std::string> noted;
     std::istringstream note(ReadFile(Doc(".tallivex-recovered")));
-    for (std::string line; std::getline(note, line);) noted.push_back(line);
+    for (std::string line; std::getline(note, line, '\0');) noted.push_back(line);  // each path ends in a NUL
     ASSERT_EQ(noted.size(), 2u) << CTempFolder::Listing(m_strDocs);
     std::vector<std::string> kept;
     for (const std::string& path : noted) {
