@@ -21,7 +21,7 @@ struct AFX_MODULE {
     AFX_RESOURCES resources{};
 };
 
-// Called once at start-up, before the program uses a service of the framework: from then on the
+// Called at start-up, before the program uses a service of the framework: from then on the
 // framework reads the module's resources and names. The module is copied; its tables must live
 // for the whole run.
 void AfxSetModule(const AFX_MODULE& module);
