@@ -8,6 +8,11 @@ const char16_t* AfxFindString(UINT nID) {
     return nullptr;
 }
 
+const char16_t* AfxFindString(UINT nID, const char16_t* lpszDefault) {
+    const char16_t* text = AfxFindString(nID);
+    return text ? text : lpszDefault;
+}
+
 int LoadString(HINSTANCE, UINT nID, char16_t* lpBuffer, int nBufferMax) {
     if (!lpBuffer || nBufferMax <= 0) return 0;
     const char16_t* text = AfxFindString(nID);

@@ -1,11 +1,13 @@
 // The program's resources as the framework reads them: string table, menus, menu bars (raw
-// bytes), accelerators, dialog templates and the terminal's extra keys. The program defines
-// AfxGetResources; the framework never holds resources of its own.
+// bytes), accelerators, dialog templates and the terminal's extra keys. The program hands them in
+// with its module at start-up (AfxSetModule); the framework never holds resources of its own.
 #pragma once
 
 #include <span>
 
 #include "afx/AfxTypes.h"
+
+struct CRuntimeClass;
 
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
@@ -73,7 +75,7 @@ struct AFX_DLGTEMPLATE {
 
 // Keys of the terminal that send a command while a window of the given class has the focus.
 struct AFX_KEY_BINDING {
-    const char* lpszWindowClass;  // run-time class name of the focused window, e.g. "CTallivexView"
+    const CRuntimeClass* pWindowClass;  // the focused window's class, or one of its parents'
     int nKey;
     UINT nMods;
     UINT nCmd;
@@ -103,7 +105,7 @@ struct AFX_RESOURCES {
     std::span<const AFX_KEY_HELP> keyHelp;
 };
 
-const AFX_RESOURCES& AfxGetResources();  // defined by the program
+const AFX_RESOURCES& AfxGetResources();  // the resources of the module handed in (AfxModule.h)
 
 HINSTANCE AfxGetInstanceHandle();
 // Copies string nID into the buffer, at most nBufferMax - 1 units and a terminator; returns the
@@ -114,3 +116,5 @@ const AFX_RCDATA* AfxFindRcData(UINT nID);
 const AFX_ACCEL_TABLE* AfxFindAccelerators(UINT nID);
 const AFX_DLGTEMPLATE* AfxFindDialog(UINT nID);
 const char16_t* AfxFindString(UINT nID);  // nullptr when there is no such string
+// String nID of the program's string table, or lpszDefault, the framework's own, without one.
+const char16_t* AfxFindString(UINT nID, const char16_t* lpszDefault);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "afx/AfxModule.h"
 #include "afx/CDisplayText.h"
 #include "afx/CWinApp.h"
 
@@ -98,7 +99,8 @@ std::string XdgDocumentsFolder() {
 
 CString AfxGetDocumentsFolder() {
     std::string folder;
-    if (const char* env = std::getenv("TALLIVEX_DOCUMENTS"); env && *env) folder = env;
+    if (const char* name = AfxGetModule().lpszDocumentsVariable)
+        if (const char* env = std::getenv(name); env && *env) folder = env;
     if (folder.empty()) folder = XdgDocumentsFolder();
     if (folder.empty()) folder = HomeFolder() + "/Documents";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -122,7 +124,7 @@ CString AfxGetStateFolder() {
     if (const char* env = std::getenv("XDG_STATE_HOME"); env && env[0] == '/') base = env;
     else base = HomeFolder() + "/.local/state";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return CString::FromPathBytes(base + "/tallivex");
+    return CString::FromPathBytes(base + "/" + AfxGetModule().lpszStateFolder);
 }
 
 BOOL AfxCreatePrivateFolder(const CString& folder) {
@@ -140,10 +142,9 @@ BOOL AfxCreatePrivateFolder(const CString& folder) {
 
 namespace {
 
-constexpr const char* kRecoveryNoteName = "/.tallivex-recovered";
-
 std::vector<std::string> RecoveryNotePaths() {
-    return {AfxGetDocumentsFolder().ToPathBytes() + kRecoveryNoteName, AfxGetStateFolder().ToPathBytes() + kRecoveryNoteName};
+    const std::string note = std::string("/") + AfxGetModule().lpszRecoveryNote;
+    return {AfxGetDocumentsFolder().ToPathBytes() + note, AfxGetStateFolder().ToPathBytes() + note};
 }
 
 // An exclusive lock on the note; another program holds it only for a moment, so waiting stops

@@ -10,13 +10,14 @@
 // screen (the batch commands) the text goes to standard error and the answer is IDOK, or IDNO for a question.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
-// The user's documents folder: $TALLIVEX_DOCUMENTS, else the XDG documents folder, else ~/Documents.
+// The user's documents folder: the environment variable the program's module names for it, else
+// the XDG documents folder, else ~/Documents.
 CString AfxGetDocumentsFolder();
 // Creates the folder and any missing parents; TRUE when it exists afterwards.
 BOOL AfxCreateFolder(const CString& folder);
 
-// The program's private folder for what it keeps of its own: $XDG_STATE_HOME/tallivex, else
-// ~/.local/state/tallivex.
+// The program's private folder for what it keeps of its own: $XDG_STATE_HOME/NAME, else
+// ~/.local/state/NAME, with the state folder's name from the program's module.
 CString AfxGetStateFolder();
 // Creates the folder (mode 0700, missing parents too); TRUE when it is afterwards a folder of this
 // user's, not a link, that only this user can enter.

@@ -10,6 +10,7 @@
 #include <cwctype>
 
 #include "afx/AfxRes.h"
+#include "afx/AfxResources.h"
 #include "afx/AfxWin.h"
 #include "afx/CCeDocListDocTemplate.h"
 #include "afx/CDocTemplate.h"
@@ -55,7 +56,7 @@ bool ContainsNoCase(const CString& text, const CString& part) {
 }  // namespace
 
 CCeDocList::CCeDocList(const CString& strFilter, const CString& strFolder) : m_strFilter(strFilter), m_strFolder(strFolder) {
-    // The filter's first pair names the list files: "Tallivex Files|*.tx|..." gives "*.tx".
+    // The filter's first pair names the document files: "Notes|*.txt;*.md|..." gives "*.txt" and "*.md".
     const int bar = strFilter.Find(u'|');
     const int end = bar < 0 ? -1 : strFilter.Find(u'|', bar + 1);
     const CString patterns = bar < 0 ? CString(u"*") : strFilter.Mid(bar + 1, (end < 0 ? strFilter.GetLength() : end) - bar - 1);
@@ -369,7 +370,9 @@ void CCeDocList::DeleteSelected() {
     if (AfxMessageBox(u"Are you sure you want to delete " + name.Str() + u"?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
     CFileException error;
     if (!CFile::Remove(path, &error) && error.m_lOsError != ENOENT) {
-        AfxMessageBox(u"Unable to delete the list!\r\n" + error.GetErrorMessage().Str(), MB_ICONINFORMATION);
+        AfxMessageBox(CString(AfxFindString(AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the document!")) + u"\r\n" +
+                          error.GetErrorMessage(),
+                      MB_ICONINFORMATION);
         return;
     }
     // The file is gone (or was gone already): its row goes, and the next row is highlighted.
@@ -386,8 +389,8 @@ void CCeDocList::RenameSelected() {
         AfxMessageBox(GetFileName(row) + u" is open and cannot be renamed.", MB_ICONINFORMATION);
         return;
     }
-    // The new name takes the list files' extension, as Save As gives it.
-    CString ext = u".tx";
+    // The new name takes the document files' extension, as Save As gives it.
+    CString ext;
     if (!m_patterns.empty() && m_patterns.front().size() > 2 && m_patterns.front().rfind("*.", 0) == 0)
         ext = CString::FromPathBytes(m_patterns.front().substr(1));
     CRenameDialog dlg(path, GetFileName(row), ext);
@@ -472,7 +475,7 @@ void CCeDocList::OnPaint(CScreen& screen) {
             line = u"Filter: " + m_strFilterText.Str();
             line += m_bEditingFilter ? u"_   (Esc clears)" : u"   (/ changes, Esc clears)";
         } else {
-            line = u"The search was stopped: some lists may be missing. Ctrl+O reads again.";
+            line = AfxFindString(AFX_IDS_DOCLIST_STOPPED, u"The search was stopped: some documents may be missing. Open reads again.");
         }
         screen.Fill(row, m_rect.left, m_rect.Width(), 1, CAttr::listHeader);
         screen.DrawText(row, m_rect.left + 1, line.View(), CAttr::listHeader, m_rect.Width() - 2);
@@ -481,20 +484,24 @@ void CCeDocList::OnPaint(CScreen& screen) {
     int row = m_rect.top + 2;
     if (m_bScanning) {
         CString found;
-        found.Format(u"%d lists found in %d folders so far.", static_cast<int>(m_all.size()), m_nFoldersRead);
-        const std::u16string_view lines[] = {u"Looking for lists...", found.View(), u"", u"Press Esc to stop looking."};
+        found.Format(AfxFindString(AFX_IDS_DOCLIST_FOUND, u"%d documents found in %d folders so far."), static_cast<int>(m_all.size()),
+                     m_nFoldersRead);
+        const std::u16string_view lines[] = {AfxFindString(AFX_IDS_DOCLIST_LOOKING, u"Looking for documents..."), found.View(), u"",
+                                             u"Press Esc to stop looking."};
         for (const auto& line : lines) screen.DrawText(row++, m_rect.left + 2, line, CAttr::listRow, m_rect.Width() - 4);
         return;
     }
     if (!m_strFilterText.IsEmpty() && !m_all.empty()) {
-        const CString none = u"No list name holds \"" + m_strFilterText.Str() + u"\".";
+        CString none;
+        none.Format(AfxFindString(AFX_IDS_DOCLIST_NO_MATCH, u"No document name holds \"%s\"."), m_strFilterText);
         screen.DrawText(row++, m_rect.left + 2, none.View(), CAttr::listRow, m_rect.Width() - 4);
-        screen.DrawText(row, m_rect.left + 2, u"Press Esc to show every list.", CAttr::listRow, m_rect.Width() - 4);
+        screen.DrawText(row, m_rect.left + 2, AfxFindString(AFX_IDS_DOCLIST_SHOW_ALL, u"Press Esc to show every document."), CAttr::listRow,
+                        m_rect.Width() - 4);
         return;
     }
-    const std::u16string_view lines[] = {u"There are no lists here yet.", u"",
-                                         u"Press Ctrl+N, or choose New below, to start one.",
-                                         u"Lists are kept in:"};
+    const std::u16string_view lines[] = {AfxFindString(AFX_IDS_DOCLIST_EMPTY, u"There are no documents here yet."), u"",
+                                         AfxFindString(AFX_IDS_DOCLIST_START, u"Choose New below to start one."),
+                                         AfxFindString(AFX_IDS_DOCLIST_KEPT, u"Documents are kept in:")};
     for (const auto& line : lines) screen.DrawText(row++, m_rect.left + 2, line, CAttr::listRow, m_rect.Width() - 4);
     screen.DrawText(row, m_rect.left + 4, GetRootFolder().View(), CAttr::listRow, m_rect.Width() - 6);
 }

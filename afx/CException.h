@@ -9,7 +9,7 @@ class CException : public std::exception {
 public:
     // What went wrong, in one line, naming the file where there is one.
     virtual CString GetErrorMessage() const = 0;
-    const char* what() const noexcept override { return "Tallivex framework exception"; }
+    const char* what() const noexcept override { return "framework exception"; }
 };
 
 // A system call on a file failed; m_lOsError is its errno.

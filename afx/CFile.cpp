@@ -12,9 +12,13 @@
 #include <climits>
 #include <ctime>
 
+#include "afx/AfxModule.h"
+
 namespace {
 
-constexpr std::string_view kTempTag = ".tvx-";
+// The tag of a save's hidden file is the program's: ".NAME" tag "XXXXXX".
+std::string_view TempTag() { return AfxGetModule().lpszHiddenFileTag; }
+
 constexpr size_t kTempRandom = 6;
 constexpr size_t kMaxBaseInTempName = 200;
 
@@ -60,7 +64,7 @@ std::string TemporaryName(const std::string& base) {
     }
     std::string name(1, '.');
     name.append(base, 0, kMaxBaseInTempName);
-    name.append(kTempTag);
+    name.append(TempTag());
     for (unsigned char r : random) name += kAlphabet[r % (sizeof kAlphabet - 1)];
     return name;
 }
@@ -80,9 +84,10 @@ int SyncFolder(const std::string& folder) {
 CFile::~CFile() { Abort(); }
 
 BOOL CFile::IsTemporaryName(std::string_view name) {
-    if (name.size() < 1 + kTempTag.size() + kTempRandom || name[0] != '.') return FALSE;
-    const size_t tag = name.size() - kTempRandom - kTempTag.size();
-    if (name.substr(tag, kTempTag.size()) != kTempTag) return FALSE;
+    const std::string_view tempTag = TempTag();
+    if (name.size() < 1 + tempTag.size() + kTempRandom || name[0] != '.') return FALSE;
+    const size_t tag = name.size() - kTempRandom - tempTag.size();
+    if (name.substr(tag, tempTag.size()) != tempTag) return FALSE;
     for (char c : name.substr(name.size() - kTempRandom))
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return FALSE;
     return TRUE;

@@ -95,9 +95,9 @@ BOOL CFrameWnd::TranslateAccelerator(const CEvent& e) {
 
 BOOL CFrameWnd::TranslateTerminalKey(const CEvent& e) {
     for (CWnd* w = GetFocus(); w && w != this; w = w->GetParent()) {
-        const std::string_view className = w->GetRuntimeClass()->m_lpszClassName;
+        const CRuntimeClass* pClass = w->GetRuntimeClass();
         for (const AFX_KEY_BINDING& k : AfxGetResources().keys) {
-            if (k.nKey == e.nKey && k.nMods == e.nMods && className == k.lpszWindowClass) {
+            if (k.nKey == e.nKey && k.nMods == e.nMods && pClass == k.pWindowClass) {
                 SendMessage(WM_COMMAND, k.nCmd);
                 return TRUE;
             }

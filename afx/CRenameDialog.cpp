@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "afx/AfxRes.h"
+#include "afx/AfxResources.h"
 #include "afx/AfxWin.h"
 #include "afx/CButton.h"
 #include "afx/CEdit.h"
@@ -53,16 +55,16 @@ CString CRenameDialog::PathForName(const CString& strTyped, CString& strWhyNot) 
     while (!name.IsEmpty() && name[0] == u' ') name = name.Mid(1);
     while (!name.IsEmpty() && name[name.GetLength() - 1] == u' ') name = name.Left(name.GetLength() - 1);
     if (name.IsEmpty()) {
-        strWhyNot = u"Please type the list's new name.";
+        strWhyNot = AfxFindString(AFX_IDS_RENAME_EMPTY, u"Please type the new name.");
         return CString();
     }
     if (name.Find(u'/') >= 0) {
-        strWhyNot = u"A list name cannot hold \"/\".";
+        strWhyNot = AfxFindString(AFX_IDS_RENAME_SLASH, u"A name cannot hold \"/\".");
         return CString();
     }
     // A name that starts with a point is hidden: the list would no longer show.
     if (name[0] == u'.') {
-        strWhyNot = u"A list name cannot start with \".\".";
+        strWhyNot = AfxFindString(AFX_IDS_RENAME_DOT, u"A name cannot start with \".\".");
         return CString();
     }
     if (!CFileDialog::EndsWithNoCase(name, m_strExt)) name += m_strExt;
@@ -92,7 +94,8 @@ void CRenameDialog::OnOK() {
     CFileException error;
     if (!CFile::Rename(m_strPath, path, &error)) {
         const CString text = error.m_lOsError == EEXIST ? shown + u" already exists.\r\nPlease choose another name."
-                                                        : u"Unable to rename the list!\r\n" + error.GetErrorMessage().Str();
+                                                        : CString(AfxFindString(AFX_IDS_RENAME_FAILED, u"Unable to rename the document!")) + u"\r\n" +
+                                                              error.GetErrorMessage();
         AfxMessageBox(text, MB_ICONINFORMATION);
         m_pName->SetFocus();
         return;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "afx/AfxModule.h"
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
 #include "afx/CException.h"
@@ -28,8 +29,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char16_t* pszAppName)
-    : m_pszAppName(pszAppName ? pszAppName : u"Tallivex"),
-      m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
+    : m_pszAppName(pszAppName), m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
     m_pPreviousApp = CurrentApp();
     CurrentApp() = this;
 }
@@ -40,6 +40,8 @@ CWinApp::~CWinApp() {
 }
 
 CWinApp* AfxGetApp() { return CurrentApp(); }
+
+CString CWinApp::GetAppName() const { return m_pszAppName.IsEmpty() ? CString(AfxGetModule().lpszAppName) : m_pszAppName; }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
 
@@ -132,14 +134,14 @@ void CWinApp::EndForLackOfMemory() {
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
     if (m_pFrontEnd) {
         // Once input has ended nobody can answer: a question counts as No.
-        const int result = m_bQuitting ? IDNO : CMessageBox(text, nType, m_pszAppName).DoModal();
+        const int result = m_bQuitting ? IDNO : CMessageBox(text, nType, GetAppName()).DoModal();
         if ((nType & MB_TYPEMASK) == MB_YESNO) {
             if (result == IDCANCEL && (nType & MB_ESCAPECANCELS) && !m_bQuitting) return IDCANCEL;
             return result == IDYES ? IDYES : IDNO;
         }
         return IDOK;
     }
-    std::string line = m_pszAppName.ToUtf8() + ": ";
+    std::string line = GetAppName().ToUtf8() + ": ";
     for (char c : text.ToUtf8()) line += (c == '\r' || c == '\n') ? ' ' : c;
     std::fprintf(stderr, "%s\n", line.c_str());
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
@@ -203,7 +205,7 @@ void CWinApp::UpdateScreen() {
     if (!m_pFrontEnd) return;
     if (m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols) {
         m_screen.Clear(CAttr::notice);
-        const std::u16string lines[] = {u"Tallivex needs a larger terminal.", u"Please make it at least",
+        const std::u16string lines[] = {GetAppName().Str() + u" needs a larger terminal.", u"Please make it at least",
                                         u"50 columns by 18 rows."};
         const int top = std::max(0, (m_screen.GetRows() - 3) / 2);
         for (int i = 0; i < 3; ++i) m_screen.DrawText(top + i, 0, lines[i], CAttr::notice, m_screen.GetCols());
@@ -267,7 +269,7 @@ void CWinApp::OnWindowGone(CWnd* pWnd) {
 int CWinApp::Run() {
     const std::vector<CString> recovered = AfxTakeRecoveryNotes();
     if (!recovered.empty()) {
-        CString text = u"When Tallivex was last ended, unsaved changes were kept in:";
+        CString text = u"When " + GetAppName().Str() + u" was last ended, unsaved changes were kept in:";
         for (const CString& path : recovered) text += u"\r\n" + CString(CDisplayText::CleanUtf16(path.View()));
         AfxMessageBox(text, MB_ICONINFORMATION);
     }

@@ -46,6 +46,9 @@ public:
     void OnFileOpen();
     void OnAppExit();
 
+    // The name given to the constructor, else the one the program's module gives (AfxSetModule).
+    CString GetAppName() const;
+
     // The program's arguments after its name, as AfxWinMain received them.
     std::vector<CString> m_args;
     CString m_pszAppName;

@@ -9,10 +9,12 @@
 #include "afx/CDisplayText.h"
 #include "app/CBatchCommands.h"
 #include "app/CTallivexApp.h"
+#include "res/Resources.h"
 
 CTallivexApp theApp;
 
 int main(int argc, char** argv) {
+    AfxSetModule(TallivexModule());
     // A file size limit is then a write error (EFBIG) that the save reports, not a killed process.
     std::signal(SIGXFSZ, SIG_IGN);
 

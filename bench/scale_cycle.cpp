@@ -22,6 +22,7 @@
 #include "app/CTallivexApp.h"
 #include "bench/CBenchList.h"
 #include "bench/CScaleCycle.h"
+#include "res/Resources.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ bool MakeOtherLists(const std::string& docs, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AfxSetModule(TallivexModule());
     int items = 1000000, cycles = 10, lists = 0;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;

@@ -9,6 +9,7 @@
 
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
+#include "res/Resources.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ long long LineCount(std::string_view text) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    AfxSetModule(TallivexModule());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

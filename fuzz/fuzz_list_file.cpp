@@ -18,6 +18,7 @@
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
 #include "model/CTallivexDoc.h"
+#include "res/Resources.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ bool CsvCannotHold(const CTallivexDoc& doc) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    AfxSetModule(TallivexModule());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string inPath = Scratch().PathOf("in.tx");

@@ -8,6 +8,7 @@
 #include "afx/AfxWin.h"
 #include "fuzz/CScratchFolder.h"
 #include "model/CProfile.h"
+#include "res/Resources.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr std::uint64_t kMarginBefore = 0xFFF4000000000456;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    AfxSetModule(TallivexModule());
     setenv("TALLIVEX_DOCUMENTS", Scratch().PathOf("docs").c_str(), 1);
     AfxCreateFolder(AfxGetDocumentsFolder());
     return 0;

@@ -14,6 +14,7 @@
 #include "afx/CArchive.h"
 #include "fuzz/CScratchFolder.h"
 #include "model/CTallivexDoc.h"
+#include "res/Resources.h"
 #include "tests/support/CHostileNames.h"
 
 namespace {
@@ -65,6 +66,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AfxSetModule(TallivexModule());
     using namespace std::string_view_literals;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);

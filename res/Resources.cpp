@@ -1,12 +1,15 @@
 // The program's resources: string table, menus, menu bars, accelerators, the terminal's extra keys
 // and the version information. The dialog templates live with their dialogs.
-#include "afx/AfxResources.h"
+#include "res/Resources.h"
+
+#include "afx/AfxRes.h"
 #include "afx/CEvent.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CFindDlg.h"
 #include "dialogs/CListMaintDlg.h"
 #include "dialogs/CProfileDlg.h"
 #include "res/Resource.h"
+#include "view/CTallivexView.h"
 
 namespace {
 
@@ -23,6 +26,20 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {IDS_TIP_PASTE, u"Paste"},
     {IDS_HINTS_LIST, u"Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit"},
     {IDS_HINTS_DOCLIST, u"Enter Open  ^N New  F2 Rename  Del Delete  F6 Sort  / Filter  F10 Menu  ^Q Quit"},
+    // The document list's texts about lists, and the Rename dialog's.
+    {AFX_IDS_DOCLIST_EMPTY, u"There are no lists here yet."},
+    {AFX_IDS_DOCLIST_START, u"Press Ctrl+N, or choose New below, to start one."},
+    {AFX_IDS_DOCLIST_KEPT, u"Lists are kept in:"},
+    {AFX_IDS_DOCLIST_LOOKING, u"Looking for lists..."},
+    {AFX_IDS_DOCLIST_FOUND, u"%d lists found in %d folders so far."},
+    {AFX_IDS_DOCLIST_NO_MATCH, u"No list name holds \"%s\"."},
+    {AFX_IDS_DOCLIST_SHOW_ALL, u"Press Esc to show every list."},
+    {AFX_IDS_DOCLIST_STOPPED, u"The search was stopped: some lists may be missing. Ctrl+O reads again."},
+    {AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the list!"},
+    {AFX_IDS_RENAME_EMPTY, u"Please type the list's new name."},
+    {AFX_IDS_RENAME_SLASH, u"A list name cannot hold \"/\"."},
+    {AFX_IDS_RENAME_DOT, u"A list name cannot start with \".\"."},
+    {AFX_IDS_RENAME_FAILED, u"Unable to rename the list!"},
     // The framework's standard strings.
     {AFX_IDS_IDLEMESSAGE, u"Ready"},
     {57604, u"Save the active document with a new name\nSave As"},
@@ -77,16 +94,6 @@ constexpr ACCEL kMainAccelerators[] = {
 };
 constexpr AFX_ACCEL_TABLE kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
-// In the list, Insert, Enter and Delete send List > Add, Change and Delete.
-constexpr AFX_KEY_BINDING kKeys[] = {
-    {"CTallivexView", AfxKey::Insert, 0, ID_LIST_ADD},
-    {"CTallivexView", AfxKey::Enter, 0, ID_LIST_CHANGE},
-    {"CTallivexView", AfxKey::Delete, 0, ID_LIST_DELETE},
-    {"CTallivexView", U'/', 0, ID_LIST_FIND},
-    {"CTallivexView", U'f', MOD_CONTROL, ID_LIST_FIND},
-    {"CTallivexView", U'n', 0, ID_LIST_FIND_NEXT},
-};
-
 // Every key of every screen, in the order --help, the key screen and the manual give them.
 constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"Everywhere", u"F1, ?", u"the keys of the screen you are on (? where it cannot be typed into a field)"},
@@ -137,9 +144,25 @@ constexpr AFX_VERSION_STRING kVersion[] = {
 
 }  // namespace
 
-const AFX_RESOURCES& AfxGetResources() {
+const AFX_MODULE& TallivexModule() {
     static const AFX_DLGTEMPLATE dialogs[] = {CAboutDlg::GetTemplate(), CListMaintDlg::GetTemplate(),
                                               CProfileDlg::GetTemplate(), CFindDlg::GetTemplate()};
-    static const AFX_RESOURCES resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, kKeys, kVersion, kKeyHelp};
-    return resources;
+    // In the list, Insert, Enter and Delete send List > Add, Change and Delete.
+    static const AFX_KEY_BINDING keys[] = {
+        {RUNTIME_CLASS(CTallivexView), AfxKey::Insert, 0, ID_LIST_ADD},
+        {RUNTIME_CLASS(CTallivexView), AfxKey::Enter, 0, ID_LIST_CHANGE},
+        {RUNTIME_CLASS(CTallivexView), AfxKey::Delete, 0, ID_LIST_DELETE},
+        {RUNTIME_CLASS(CTallivexView), U'/', 0, ID_LIST_FIND},
+        {RUNTIME_CLASS(CTallivexView), U'f', MOD_CONTROL, ID_LIST_FIND},
+        {RUNTIME_CLASS(CTallivexView), U'n', 0, ID_LIST_FIND_NEXT},
+    };
+    static const AFX_MODULE module = {
+        .lpszAppName = u"Tallivex",
+        .lpszDocumentsVariable = "TALLIVEX_DOCUMENTS",
+        .lpszStateFolder = "tallivex",
+        .lpszRecoveryNote = ".tallivex-recovered",
+        .lpszHiddenFileTag = ".tvx-",
+        .resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, keys, kVersion, kKeyHelp},
+    };
+    return module;
 }

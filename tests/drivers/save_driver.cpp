@@ -19,6 +19,7 @@
 #include "model/CCsvImport.h"
 #include "model/CProfile.h"
 #include "model/CTallivexDoc.h"
+#include "res/Resources.h"
 #include "tests/drivers/CSaveDriverApp.h"
 
 CSaveDriverApp theApp;
@@ -61,6 +62,7 @@ int Start() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AfxSetModule(TallivexModule());
     // As the program: a file size limit is a write error that the save reports.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::string_view command = argc > 1 ? argv[1] : "";

@@ -1,0 +1,8 @@
+// The program as the framework knows it: its resources and its names (the application's name, the
+// documents folder's variable, the state folder, the recovery note, the hidden files of a save).
+// Every entry point hands it in first: AfxSetModule(TallivexModule()).
+#pragma once
+
+#include "afx/AfxModule.h"
+
+const AFX_MODULE& TallivexModule();
