@@ -35,20 +35,9 @@ int ShownWidth(std::u16string_view name, int nLimit) {
     return width;
 }
 
-void AppendAmount(std::string& out, double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
-    out.append(buf, CCostingSheet::FormatAmount(d, buf));
-}
-
 int AmountWidth(double d) {
     char buf[CCostingSheet::kAmountBufferSize];
     return static_cast<int>(CCostingSheet::FormatAmount(d, buf));
-}
-
-std::string AmountString(double d) {
-    std::string s;
-    AppendAmount(s, d);
-    return s;
 }
 
 void AppendPadding(std::string& out, int n) {
@@ -201,17 +190,11 @@ struct SummaryRows {
 };
 
 SummaryRows MakeSummaryRows(const CTallivexDoc& doc, double dTotal) {
-    const CCostingSheet::Summary s =
-        CCostingSheet::Summarize(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+    const CCostingSheet::SummaryTexts texts =
+        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
     SummaryRows rows;
-    rows.cells[0][0] = CString(CCostingSheet::kTotalLabel).ToUtf8();
-    rows.cells[0][3] = AmountString(s.dTotal);
-    rows.cells[1][0] = CCostingSheet::MarginLabel(doc.m_profile.m_dProfitMargin).ToUtf8();
-    rows.cells[1][1] = AmountString(s.dMargin);
-    rows.cells[1][3] = AmountString(s.dTotalWithMargin);
-    rows.cells[2][0] = CCostingSheet::TaxLabel(doc.m_profile.m_dSalesTax).ToUtf8();
-    rows.cells[2][1] = AmountString(s.dTax);
-    rows.cells[2][3] = AmountString(s.dGrandTotal);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) rows.cells[r][c] = texts.cells[r][c].ToUtf8();
     return rows;
 }
 
