@@ -16,6 +16,10 @@ public:
 
     // A number as the importer and the command line take it: surrounding spaces, an optional sign,
     // then digits with an optional decimal point and exponent, or inf, infinity or nan (case ignored).
+    // The texts of a dialog's number field (AfxParseDouble), but for three: a number beyond a
+    // double's range is refused (numberOutOfRange), not made an infinity or zero where nobody
+    // sees it; a NaN's payload (nan(0x1)) is refused, as CSV holds only nan and -nan; and tabs
+    // around the number are blanks as spaces are.
     enum NumberResult { numberOk, numberMissing, numberInvalid, numberOutOfRange };
     static NumberResult ParseNumber(std::string_view text, double& d);
 
