@@ -284,17 +284,13 @@ std::optional<std::string_view> CommandCloseTo(std::string_view word) {
 // Whether the profile file holds a profile, read as the document's profile reads it.
 bool HasReadableProfile() {
     CFile file;
-    if (!file.Open(CProfile::GetProfilePath(), CFile::modeRead)) return false;
+    CProfile profile;
     try {
-        CProfile profile;
-        CArchive ar(&file, CArchive::load, 4096);
-        profile.Serialize(ar);
-        ar.Close();
-        file.Close();
+        return CArchive::SerializeFile(file, CProfile::GetProfilePath(), CFile::modeRead,
+                                       [&profile](CArchive& ar) { profile.Serialize(ar); }) != FALSE;
     } catch (const CException&) {
         return false;
     }
-    return true;
 }
 
 // Reads a list file as the list screen reads it: the document's Serialize on a loading archive.
@@ -302,11 +298,8 @@ bool HasReadableProfile() {
 void ReadList(const CString& path, CTallivexDoc& doc) {
     CFile file;
     CFileException openError;
-    if (!file.Open(path, CFile::modeRead, &openError)) throw openError;
-    CArchive ar(&file, CArchive::load, 4096);
-    doc.Serialize(ar);
-    ar.Close();
-    file.Close();
+    if (!CArchive::SerializeFile(file, path, CFile::modeRead, [&doc](CArchive& ar) { doc.Serialize(ar); }, &openError))
+        throw openError;
 }
 
 bool ParsePercent(std::string_view option, std::string_view value, double& d, std::string& error) {
@@ -445,12 +438,9 @@ int CBatchCommands::Import(const Args& args) {
     // without --force never replaces a file that appeared at OUT meanwhile.
     CFile file;
     CFileException openError;
-    if (!file.Open(outPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}), &openError))
+    if (!CArchive::SerializeFile(file, outPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}),
+                                 [&doc](CArchive& ar) { doc.Serialize(ar); }, &openError))
         return FileError(openError.GetErrorMessage());
-    CArchive ar(&file, CArchive::store, 4096);
-    doc.Serialize(ar);
-    ar.Close();
-    file.Close();
     return kExitDone;
 }
 

@@ -117,18 +117,16 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
     if (!CDocument::OnOpenDocument(strPathName)) return FALSE;
     m_items.SetSize(0);
     CFile file;
-    if (!file.Open(strPathName, CFile::modeRead)) {
-        AfxMessageBox(u"Unable to load list file!", MB_ICONINFORMATION);
-        return FALSE;
-    }
     // A file that changed between the two reads and now fails, or a list too large for the memory
     // there is, leaves no half-read list behind.
     try {
-        CArchive ar(&file, CArchive::load, 4096);
-        Serialize(ar);
-        if (CTallivexView* pView = GetFirstView()) pView->RefreshList();
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, strPathName, CFile::modeRead, [this](CArchive& ar) {
+                Serialize(ar);
+                if (CTallivexView* pView = GetFirstView()) pView->RefreshList();
+            })) {
+            AfxMessageBox(u"Unable to load list file!", MB_ICONINFORMATION);
+            return FALSE;
+        }
     } catch (const CException& e) {
         m_items.SetSize(0);
         ReportSaveLoadException(strPathName, &e, FALSE);
@@ -151,23 +149,18 @@ BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
     if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     CFileException error;
-    if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
-        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
-        ShowSaveFailure(error);
-        return FALSE;
-    }
     try {
-        CArchive ar(&file, CArchive::store, 4096);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, strPathName, CFile::modeCreate | CFile::modeWrite,
+                                     [this](CArchive& ar) { Serialize(ar); }, &error)) {
+            AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+            ShowSaveFailure(error);
+            return FALSE;
+        }
     } catch (const CException& e) {
-        file.Abort();
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
         ShowSaveFailure(e);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        file.Abort();
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
         return FALSE;
     }
