@@ -16,7 +16,7 @@
 #include "afx/CFile.h"
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
-#include "model/CTallivexDoc.h"
+#include "model/CTallivexList.h"
 #include "sheet/CSheetPrinter.h"
 
 #ifndef TALLIVEX_VERSION
@@ -295,7 +295,7 @@ bool HasReadableProfile() {
 
 // Reads a list file as the list screen reads it: the document's Serialize on a loading archive.
 // Throws the archive's exception for a damaged file.
-void ReadList(const CString& path, CTallivexDoc& doc) {
+void ReadList(const CString& path, CTallivexList& doc) {
     CFile file;
     CFileException openError;
     if (!CArchive::SerializeFile(file, path, CFile::modeRead, [&doc](CArchive& ar) { doc.Serialize(ar); }, &openError))
@@ -401,7 +401,7 @@ int CBatchCommands::Sheet(const Args& args) {
     if (line.operands.size() != 1)
         return UsageError(line.operands.empty() ? u"sheet: which list file?" : u"sheet: one list file at a time");
 
-    CTallivexDoc doc;
+    CTallivexList doc;
     doc.m_profile.Load();
     if (margin) doc.m_profile.m_dProfitMargin = *margin;
     if (tax) doc.m_profile.m_dSalesTax = *tax;
@@ -430,7 +430,7 @@ int CBatchCommands::Import(const Args& args) {
 
     if (!force && Exists(outPath)) return FileError(outPath + u": the file exists; give --force to replace it");
     const std::string text = ReadWholeFile(csvPath);
-    CTallivexDoc doc;
+    CTallivexList doc;
     CCsvImport import;
     if (!import.Import(text, doc)) return FileError(csvPath + u": " + import.m_strError);
 
@@ -455,7 +455,7 @@ int CBatchCommands::Export(const Args& args) {
     const CString csvPath = CString::FromPathBytes(line.operands[1]);
 
     if (!force && Exists(csvPath)) return FileError(csvPath + u": the file exists; give --force to replace it");
-    CTallivexDoc doc;
+    CTallivexList doc;
     ReadList(listPath, doc);
     std::string csv;
     CCsvExport exporter;

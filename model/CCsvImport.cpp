@@ -200,7 +200,7 @@ CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& 
     return numberOk;
 }
 
-BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
+BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
     m_nErrorLine = 0;
     m_nErrorColumn = 0;
     m_strError.Empty();

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "afx/CString.h"
-#include "model/CTallivexDoc.h"
+#include "model/CTallivexList.h"
 
 class CCsvImport {
 public:
     // Appends the rows' items to the document, or, at the first bad row, appends nothing and
     // returns FALSE with the place and the reason in the m_ members below.
-    BOOL Import(std::string_view text, CTallivexDoc& doc);
+    BOOL Import(std::string_view text, CTallivexList& doc);
 
     // A number as the importer and the command line take it: surrounding spaces, an optional sign,
     // then digits with an optional decimal point and exponent, or inf, infinity or nan (case ignored).

@@ -189,7 +189,7 @@ struct SummaryRows {
     std::string cells[3][4];
 };
 
-SummaryRows MakeSummaryRows(const CTallivexDoc& doc, double dTotal) {
+SummaryRows MakeSummaryRows(const CTallivexList& doc, double dTotal) {
     const CCostingSheet::SummaryTexts texts =
         CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
     SummaryRows rows;
@@ -213,14 +213,14 @@ BOOL CSheetPrinter::ParseFormat(std::string_view name, Format& format) {
     return TRUE;
 }
 
-std::string CSheetPrinter::ToString(const CTallivexDoc& doc, Format format) {
+std::string CSheetPrinter::ToString(const CTallivexList& doc, Format format) {
     std::string all;
     CSheetPrinter printer([&all](std::string_view chunk) { all.append(chunk); });
     printer.Print(doc, format);
     return all;
 }
 
-void CSheetPrinter::Print(const CTallivexDoc& doc, Format format) {
+void CSheetPrinter::Print(const CTallivexList& doc, Format format) {
     m_strOut.clear();
     m_strOut.reserve(m_nChunkSize + 4096);
     switch (format) {
@@ -241,7 +241,7 @@ void CSheetPrinter::Flush() {
     m_strOut.clear();
 }
 
-void CSheetPrinter::PrintText(const CTallivexDoc& doc) {
+void CSheetPrinter::PrintText(const CTallivexList& doc) {
     std::string titles[4];
     int widths[4];
     for (int c = 0; c < 4; ++c) {
@@ -288,7 +288,7 @@ void CSheetPrinter::PrintText(const CTallivexDoc& doc) {
     }
 }
 
-void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
+void CSheetPrinter::PrintCsv(const CTallivexList& doc) {
     for (int c = 0; c < 4; ++c) {
         if (c > 0) m_strOut += ',';
         AppendCsvField(m_strOut, ColumnTitle(c));
@@ -325,7 +325,7 @@ void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
     }
 }
 
-void CSheetPrinter::PrintJson(const CTallivexDoc& doc) {
+void CSheetPrinter::PrintJson(const CTallivexList& doc) {
     m_strOut += "{\n  \"columns\": [";
     for (int c = 0; c < 4; ++c) {
         if (c > 0) m_strOut += ", ";
