@@ -197,6 +197,23 @@ struct CommandLine {
     bool bHelp = false;
 };
 
+// The value of the option at args[i] when it is the named one: "--name=value", or "--name value"
+// (i then moves to the value). FALSE when args[i] is not that option; missing is TRUE when it is
+// but no value follows.
+bool ReadOptionValue(const std::vector<std::string_view>& args, size_t& i, std::string_view name,
+                     std::string_view& value, bool& missing) {
+    const std::string_view arg = args[i];
+    missing = false;
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (arg != name) return false;
+    if (i + 1 < args.size()) value = args[++i];
+    else missing = true;
+    return true;
+}
+
 bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_list<std::string_view> valued,
                     std::initializer_list<std::string_view> flags, CommandLine& line, std::string& error) {
     auto isOneOf = [](std::string_view name, std::initializer_list<std::string_view> names) {
@@ -219,17 +236,16 @@ bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_
             line.bHelp = true;
             continue;
         }
-        const size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
+        const std::string_view name = arg.substr(0, arg.find('='));
         if (isOneOf(name, valued)) {
-            if (equals != std::string_view::npos) {
-                line.options.emplace_back(name, arg.substr(equals + 1));
-            } else if (i + 1 < args.size()) {
-                line.options.emplace_back(name, args[++i]);
-            } else {
+            std::string_view value;
+            bool missing = false;
+            ReadOptionValue(args, i, name, value, missing);
+            if (missing) {
                 error = std::string(name) + " needs a value";
                 return false;
             }
+            line.options.emplace_back(name, value);
         } else if (isOneOf(arg, flags)) {
             line.options.emplace_back(arg, std::string_view());
         } else {
@@ -309,6 +325,30 @@ bool ParsePercent(std::string_view option, std::string_view value, double& d, st
 }
 
 }  // namespace
+
+std::optional<int> CBatchCommands::TakeDocumentsOption(int argc, char** argv, std::vector<char*>& rest) {
+    rest.assign(argv, argv + std::min(argc, 1));
+    const Args args(argv, argv + argc);
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            // The options end here: what follows is the command's own, whatever it looks like.
+            rest.insert(rest.end(), argv + i, argv + argc);
+            break;
+        }
+        std::string_view folder;
+        bool missing = false;
+        if (!ReadOptionValue(args, i, "--documents", folder, missing)) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (missing || folder.empty()) {
+            WriteErrorLine(u"--documents needs a folder");
+            return kExitUsage;
+        }
+        setenv("TALLIVEX_DOCUMENTS", std::string(folder).c_str(), 1);
+    }
+    return std::nullopt;
+}
 
 std::optional<int> CBatchCommands::Run(int argc, char** argv) {
     if (argc < 2 || argv == nullptr || argv[1] == nullptr) return std::nullopt;
