@@ -54,6 +54,27 @@ public:
 
     ULONGLONG GetPosition() const;  // byte offset in the file of the next byte read or written
 
+    // A file read or written whole: opens the file at the path with the flags, hands the exchange a
+    // loading (modeRead) or storing archive on it with a 4096-byte buffer, then closes the archive
+    // and the file. FALSE, with the cause in *pError, when the file cannot be opened. An exception of
+    // the exchange or of the close passes on once the file is given up: an unfinished write is
+    // discarded, so the file at the path stays as it was.
+    template <typename Exchange>
+    static BOOL SerializeFile(CFile& file, const CString& strPath, UINT nOpenFlags, Exchange&& exchange,
+                              CFileException* pError = nullptr) {
+        if (!file.Open(strPath, nOpenFlags, pError)) return FALSE;
+        try {
+            CArchive ar(&file, (nOpenFlags & (CFile::modeWrite | CFile::modeReadWrite)) ? store : load, 4096);
+            exchange(ar);
+            ar.Close();
+            file.Close();
+        } catch (...) {
+            file.Abort();
+            throw;
+        }
+        return TRUE;
+    }
+
 private:
     template <typename T>
     static T LoadLE(const BYTE* p) {

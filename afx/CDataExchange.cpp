@@ -65,6 +65,9 @@ void CDataExchange::Fail() {
 
 // After surrounding spaces: an optional sign, then digits with an optional decimal point and an
 // optional exponent, or inf, infinity or nan (a nan may carry its payload as nan(0xHEX)).
+// Beyond a double's range a number is the infinity or the zero, which the field then shows; and
+// the payload of a NaN reads back as AfxFormatDouble writes it. Readers of files and command
+// lines that refuse those instead keep to the same texts otherwise.
 BOOL AfxParseDouble(const CString& text, double& value) {
     std::string s;
     for (char16_t u : text.Str()) {

@@ -35,16 +35,14 @@ BOOL CDocument::OnNewDocument() {
 BOOL CDocument::OnOpenDocument(const CString& strPathName) {
     CFile file;
     CFileException error;
-    if (!file.Open(strPathName, CFile::modeRead, &error)) {
-        ReportSaveLoadException(strPathName, &error, FALSE);
-        return FALSE;
-    }
-    DeleteContents();
     try {
-        CArchive ar(&file, CArchive::load, 4096);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, strPathName, CFile::modeRead, [this](CArchive& ar) {
+                DeleteContents();
+                Serialize(ar);
+            }, &error)) {
+            ReportSaveLoadException(strPathName, &error, FALSE);
+            return FALSE;
+        }
     } catch (const CException& e) {
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;
@@ -62,21 +60,16 @@ BOOL CDocument::OnSaveDocument(const CString& strPathName) {
     if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     CFileException error;
-    if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
-        ReportSaveLoadException(strPathName, &error, TRUE);
-        return FALSE;
-    }
     try {
-        CArchive ar(&file, CArchive::store, 4096);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, strPathName, CFile::modeCreate | CFile::modeWrite,
+                                     [this](CArchive& ar) { Serialize(ar); }, &error)) {
+            ReportSaveLoadException(strPathName, &error, TRUE);
+            return FALSE;
+        }
     } catch (const CException& e) {
-        file.Abort();
         ReportSaveLoadException(strPathName, &e, TRUE);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        file.Abort();
         const CFileException e = CFileException::OutOfMemory(strPathName);
         ReportSaveLoadException(strPathName, &e, TRUE);
         return FALSE;
@@ -183,20 +176,15 @@ BOOL CDocument::SaveRecoveryCopyIn(const CString& folder, CString& path) {
         path = (folder == u"/" ? CString() : folder) + u"/" + fitted + tail;
         CFile file;
         CFileException error;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::modeCreateNew, &error)) {
-            if (error.m_lOsError == EEXIST) continue;
-            return FALSE;
-        }
         try {
-            CArchive ar(&file, CArchive::store, 4096);
-            Serialize(ar);
-            ar.Close();
-            file.Close();
+            if (CArchive::SerializeFile(file, path, CFile::modeCreate | CFile::modeWrite | CFile::modeCreateNew,
+                                        [this](CArchive& ar) { Serialize(ar); }, &error))
+                return TRUE;
         } catch (const CException&) {
-            file.Abort();
             return FALSE;
         }
-        return TRUE;
+        if (error.m_lOsError == EEXIST) continue;
+        return FALSE;
     }
     return FALSE;
 }

@@ -10,13 +10,14 @@
 #include <new>
 #include <string>
 
+#include "afx/AfxModule.h"
 #include "afx/AfxResources.h"
 #include "afx/CArchive.h"
 #include "afx/CDisplayText.h"
 #include "afx/CFile.h"
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
-#include "model/CTallivexDoc.h"
+#include "model/CTallivexList.h"
 #include "sheet/CSheetPrinter.h"
 
 #ifndef TALLIVEX_VERSION
@@ -197,6 +198,23 @@ struct CommandLine {
     bool bHelp = false;
 };
 
+// The value of the option at args[i] when it is the named one: "--name=value", or "--name value"
+// (i then moves to the value). FALSE when args[i] is not that option; missing is TRUE when it is
+// but no value follows.
+bool ReadOptionValue(const std::vector<std::string_view>& args, size_t& i, std::string_view name,
+                     std::string_view& value, bool& missing) {
+    const std::string_view arg = args[i];
+    missing = false;
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (arg != name) return false;
+    if (i + 1 < args.size()) value = args[++i];
+    else missing = true;
+    return true;
+}
+
 bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_list<std::string_view> valued,
                     std::initializer_list<std::string_view> flags, CommandLine& line, std::string& error) {
     auto isOneOf = [](std::string_view name, std::initializer_list<std::string_view> names) {
@@ -219,17 +237,16 @@ bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_
             line.bHelp = true;
             continue;
         }
-        const size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
+        const std::string_view name = arg.substr(0, arg.find('='));
         if (isOneOf(name, valued)) {
-            if (equals != std::string_view::npos) {
-                line.options.emplace_back(name, arg.substr(equals + 1));
-            } else if (i + 1 < args.size()) {
-                line.options.emplace_back(name, args[++i]);
-            } else {
+            std::string_view value;
+            bool missing = false;
+            ReadOptionValue(args, i, name, value, missing);
+            if (missing) {
                 error = std::string(name) + " needs a value";
                 return false;
             }
+            line.options.emplace_back(name, value);
         } else if (isOneOf(arg, flags)) {
             line.options.emplace_back(arg, std::string_view());
         } else {
@@ -284,29 +301,22 @@ std::optional<std::string_view> CommandCloseTo(std::string_view word) {
 // Whether the profile file holds a profile, read as the document's profile reads it.
 bool HasReadableProfile() {
     CFile file;
-    if (!file.Open(CProfile::GetProfilePath(), CFile::modeRead)) return false;
+    CProfile profile;
     try {
-        CProfile profile;
-        CArchive ar(&file, CArchive::load, 4096);
-        profile.Serialize(ar);
-        ar.Close();
-        file.Close();
+        return CArchive::SerializeFile(file, CProfile::GetProfilePath(), CFile::modeRead,
+                                       [&profile](CArchive& ar) { profile.Serialize(ar); }) != FALSE;
     } catch (const CException&) {
         return false;
     }
-    return true;
 }
 
 // Reads a list file as the list screen reads it: the document's Serialize on a loading archive.
 // Throws the archive's exception for a damaged file.
-void ReadList(const CString& path, CTallivexDoc& doc) {
+void ReadList(const CString& path, CTallivexList& doc) {
     CFile file;
     CFileException openError;
-    if (!file.Open(path, CFile::modeRead, &openError)) throw openError;
-    CArchive ar(&file, CArchive::load, 4096);
-    doc.Serialize(ar);
-    ar.Close();
-    file.Close();
+    if (!CArchive::SerializeFile(file, path, CFile::modeRead, [&doc](CArchive& ar) { doc.Serialize(ar); }, &openError))
+        throw openError;
 }
 
 bool ParsePercent(std::string_view option, std::string_view value, double& d, std::string& error) {
@@ -316,6 +326,31 @@ bool ParsePercent(std::string_view option, std::string_view value, double& d, st
 }
 
 }  // namespace
+
+std::optional<int> CBatchCommands::TakeDocumentsOption(int argc, char** argv, std::vector<char*>& rest) {
+    rest.assign(argv, argv + std::min(argc, 1));
+    const Args args(argv, argv + argc);
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            // The options end here: what follows is the command's own, whatever it looks like.
+            rest.insert(rest.end(), argv + i, argv + argc);
+            break;
+        }
+        std::string_view folder;
+        bool missing = false;
+        if (!ReadOptionValue(args, i, "--documents", folder, missing)) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (missing || folder.empty()) {
+            WriteErrorLine(u"--documents needs a folder");
+            return kExitUsage;
+        }
+        // The framework finds the documents folder through the variable the program's module names.
+        setenv(AfxGetModule().lpszDocumentsVariable, std::string(folder).c_str(), 1);
+    }
+    return std::nullopt;
+}
 
 std::optional<int> CBatchCommands::Run(int argc, char** argv) {
     if (argc < 2 || argv == nullptr || argv[1] == nullptr) return std::nullopt;
@@ -408,7 +443,7 @@ int CBatchCommands::Sheet(const Args& args) {
     if (line.operands.size() != 1)
         return UsageError(line.operands.empty() ? u"sheet: which list file?" : u"sheet: one list file at a time");
 
-    CTallivexDoc doc;
+    CTallivexList doc;
     doc.m_profile.Load();
     if (margin) doc.m_profile.m_dProfitMargin = *margin;
     if (tax) doc.m_profile.m_dSalesTax = *tax;
@@ -437,7 +472,7 @@ int CBatchCommands::Import(const Args& args) {
 
     if (!force && Exists(outPath)) return FileError(outPath + u": the file exists; give --force to replace it");
     const std::string text = ReadWholeFile(csvPath);
-    CTallivexDoc doc;
+    CTallivexList doc;
     CCsvImport import;
     if (!import.Import(text, doc)) return FileError(csvPath + u": " + import.m_strError);
 
@@ -445,12 +480,9 @@ int CBatchCommands::Import(const Args& args) {
     // without --force never replaces a file that appeared at OUT meanwhile.
     CFile file;
     CFileException openError;
-    if (!file.Open(outPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}), &openError))
+    if (!CArchive::SerializeFile(file, outPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}),
+                                 [&doc](CArchive& ar) { doc.Serialize(ar); }, &openError))
         return FileError(openError.GetErrorMessage());
-    CArchive ar(&file, CArchive::store, 4096);
-    doc.Serialize(ar);
-    ar.Close();
-    file.Close();
     return kExitDone;
 }
 
@@ -465,7 +497,7 @@ int CBatchCommands::Export(const Args& args) {
     const CString csvPath = CString::FromPathBytes(line.operands[1]);
 
     if (!force && Exists(csvPath)) return FileError(csvPath + u": the file exists; give --force to replace it");
-    CTallivexDoc doc;
+    CTallivexList doc;
     ReadList(listPath, doc);
     std::string csv;
     CCsvExport exporter;

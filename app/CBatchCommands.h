@@ -15,6 +15,10 @@ public:
     static constexpr int kExitFileError = 1;
     static constexpr int kExitUsage = 2;
 
+    // --documents DIR (or --documents=DIR), which every form takes before "--": the documents folder
+    // for this run, handed to the framework as TALLIVEX_DOCUMENTS. The other arguments, argv[0]
+    // first, are left in rest in their order. The exit status of a usage error, or nothing.
+    static std::optional<int> TakeDocumentsOption(int argc, char** argv, std::vector<char*>& rest);
     // The exit status of the command the arguments name, or nothing when they name none (no
     // arguments, or a list file for the list screen). Catches every exception.
     static std::optional<int> Run(int argc, char** argv);

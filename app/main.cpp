@@ -19,25 +19,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     // --documents DIR names the documents folder for this run, for the batch commands too.
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") {
-            // The options end here: what follows is the command's own, whatever it looks like.
-            rest.insert(rest.end(), argv + i, argv + argc);
-            break;
-        }
-        if (arg == "--documents" || arg.rfind("--documents=", 0) == 0) {
-            const char* folder = arg == "--documents" ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + 12;
-            if (!folder || !*folder) {
-                std::fprintf(stderr, "tallivex: --documents needs a folder\n");
-                return CBatchCommands::kExitUsage;
-            }
-            setenv("TALLIVEX_DOCUMENTS", folder, 1);
-            continue;
-        }
-        rest.push_back(argv[i]);
-    }
+    std::vector<char*> rest;
+    if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, rest)) return *rc;
     const int restCount = static_cast<int>(rest.size());
     rest.push_back(nullptr);
     if (auto rc = CBatchCommands::Run(restCount, rest.data())) return *rc;

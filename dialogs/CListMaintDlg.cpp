@@ -1,5 +1,6 @@
 #include "dialogs/CListMaintDlg.h"
 
+#include "model/CLineItem.h"
 #include "res/Resource.h"
 
 namespace {
@@ -60,6 +61,6 @@ BOOL CListMaintDlg::OnInitDialog() {
 // A field that holds no number has been reported by the exchange; Calc then changes nothing.
 void CListMaintDlg::OnCalc() {
     if (!UpdateData(TRUE)) return;
-    m_dQty = m_dHeight * m_dWidth;
+    m_dQty = CLineItem::AreaQty(m_dWidth, m_dHeight);
     UpdateData(FALSE);
 }

@@ -9,6 +9,7 @@
 
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
+#include "model/CTallivexDoc.h"
 #include "res/Resources.h"
 
 namespace {

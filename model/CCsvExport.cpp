@@ -62,7 +62,7 @@ bool CCsvExport::NeedsTextMark(std::string_view text) {
     return first != std::string_view::npos && IsFormulaStart(text[first]);
 }
 
-BOOL CCsvExport::Export(const CTallivexDoc& doc, std::string& out) {
+BOOL CCsvExport::Export(const CTallivexList& doc, std::string& out) {
     m_strError.Empty();
     static constexpr const char* kNumberNames[] = {"Price", "Qty", "Width", "Height", "Total"};
     std::string csv = "Material,Price,Qty,Width,Height,Total\r\n";

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "afx/CString.h"
-#include "model/CTallivexDoc.h"
+#include "model/CTallivexList.h"
 
 class CCsvExport {
 public:
     // Appends the CSV of the document's items to out, or, for a list that CSV cannot hold exactly,
     // appends nothing and returns FALSE with the item and the reason in m_strError.
-    BOOL Export(const CTallivexDoc& doc, std::string& out);
+    BOOL Export(const CTallivexList& doc, std::string& out);
 
     // The characters that make a spreadsheet read a cell as a formula when it starts with one:
     // = + - @, a tab and a carriage return.

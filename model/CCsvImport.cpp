@@ -200,7 +200,7 @@ CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& 
     return numberOk;
 }
 
-BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
+BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
     m_nErrorLine = 0;
     m_nErrorColumn = 0;
     m_strError.Empty();
@@ -317,10 +317,10 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexDoc& doc) {
                             "the number is missing; give Qty, or Width and Height");
             }
             // As the item dialog's Calc sets it: height by width.
-            item.m_dQty = item.m_dHeight * item.m_dWidth;
+            item.m_dQty = CLineItem::AreaQty(item.m_dWidth, item.m_dHeight);
         }
         // As the list view sets it: one multiplication, quantity by price.
-        if (!hasTotal) item.m_dTotal = item.m_dQty * item.m_dPrice;
+        if (!hasTotal) item.m_dTotal = CLineItem::LineTotal(item.m_dQty, item.m_dPrice);
         items.Add(std::move(item));
     }
 

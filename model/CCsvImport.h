@@ -6,16 +6,20 @@
 #include <string_view>
 
 #include "afx/CString.h"
-#include "model/CTallivexDoc.h"
+#include "model/CTallivexList.h"
 
 class CCsvImport {
 public:
     // Appends the rows' items to the document, or, at the first bad row, appends nothing and
     // returns FALSE with the place and the reason in the m_ members below.
-    BOOL Import(std::string_view text, CTallivexDoc& doc);
+    BOOL Import(std::string_view text, CTallivexList& doc);
 
     // A number as the importer and the command line take it: surrounding spaces, an optional sign,
     // then digits with an optional decimal point and exponent, or inf, infinity or nan (case ignored).
+    // The texts of a dialog's number field (AfxParseDouble), but for three: a number beyond a
+    // double's range is refused (numberOutOfRange), not made an infinity or zero where nobody
+    // sees it; a NaN's payload (nan(0x1)) is refused, as CSV holds only nan and -nan; and tabs
+    // around the number are blanks as spaces are.
     enum NumberResult { numberOk, numberMissing, numberInvalid, numberOutOfRange };
     static NumberResult ParseNumber(std::string_view text, double& d);
 

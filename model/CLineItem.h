@@ -16,6 +16,12 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // The line total that a new or changed item gets: quantity by price, one multiplication. The
+    // record keeps whatever total it is given; a total read from a file is never recomputed.
+    static double LineTotal(double dQty, double dPrice) { return dQty * dPrice; }
+    // The quantity that the area calculator gives: height by width, one multiplication.
+    static double AreaQty(double dWidth, double dHeight) { return dHeight * dWidth; }
+
     CString m_strName;
     double m_dPrice = 0.0;
     double m_dQty = 0.0;

@@ -22,19 +22,17 @@ void CProfile::Serialize(CArchive& ar) {
 void CProfile::Load() {
     CFile file;
     m_bFileSeen = true;
-    if (!file.Open(GetProfilePath(), CFile::modeRead)) {
-        m_fileSeen = CFileIdentity::Of(GetProfilePath());
-        return;
-    }
-    m_fileSeen = file.GetIdentity();
     // A file shorter than the record, or one that fails while it is read, counts as no file:
     // the percentages are taken only once both have been read.
     CProfile read;
     try {
-        CArchive ar(&file, CArchive::load, 4096);
-        read.Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, GetProfilePath(), CFile::modeRead, [&](CArchive& ar) {
+                m_fileSeen = file.GetIdentity();
+                read.Serialize(ar);
+            })) {
+            m_fileSeen = CFileIdentity::Of(GetProfilePath());
+            return;
+        }
     } catch (const CException&) {
         return;
     } catch (const std::bad_alloc&) {
@@ -48,22 +46,17 @@ void CProfile::Save() {
     if (m_bFileSeen && !CFileIdentity::ConfirmReplace(GetProfilePath(), m_fileSeen)) return;
     AfxCreateFolder(AfxGetDocumentsFolder());
     CFile file;
-    if (!file.Open(GetProfilePath(), CFile::modeCreate | CFile::modeWrite)) {
-        AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
-        return;
-    }
     // A failed write must not pass for a saved profile: the old file stays, and the user is told.
     try {
-        CArchive ar(&file, CArchive::store, 4096);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, GetProfilePath(), CFile::modeCreate | CFile::modeWrite,
+                                     [this](CArchive& ar) { Serialize(ar); })) {
+            AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
+            return;
+        }
     } catch (const CException&) {
-        file.Abort();
         AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
         return;
     } catch (const std::bad_alloc&) {
-        file.Abort();
         AfxMessageBox(u"Unable to save profile!", MB_ICONINFORMATION);
         return;
     }

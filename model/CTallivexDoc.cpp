@@ -1,7 +1,5 @@
 #include "model/CTallivexDoc.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 #include <new>
 
@@ -20,11 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The smallest record a file can hold: an empty name in its one-byte form, then five doubles.
-constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
-// Units a string holds inside itself, without a block of its own.
-const size_t kInlineUnits = std::u16string().capacity();
-
 // Why a save failed, for the command bar under the message box: the system's words when it gave any.
 void ShowSaveFailure(const CException& e) {
     const auto* fileError = dynamic_cast<const CFileException*>(&e);
@@ -37,67 +30,7 @@ CString FileName(const CString& strPath) { return strPath.Mid(strPath.ReverseFin
 
 }  // namespace
 
-void CTallivexDoc::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        for (int i = 0; i < m_items.GetSize(); ++i) m_items[i].Serialize(ar);
-    } else {
-        // Room at once for as many records as the rest of the file could hold: the list then never
-        // grows in steps, each of which would move every record into new memory. Room that no
-        // record takes is never touched, so it costs no memory, and FreeExtra mostly hands it back.
-        if (const CFile* pFile = ar.GetFile()) {
-            const ULONGLONG length = pFile->GetLength();
-            const ULONGLONG position = ar.GetPosition();
-            const ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
-            const auto spare = static_cast<ULONGLONG>(INT_MAX - m_items.GetSize());
-            try {
-                m_items.Reserve(m_items.GetSize() + static_cast<int>(std::min(room, spare)));
-            } catch (const std::bad_alloc&) {
-                // Without it the list grows step by step, as far as memory goes.
-            }
-        }
-        const ULONGLONG start = ar.GetPosition();
-        ULONGLONG nameBytes = 0;  // the names' own blocks, roughly
-        while (!ar.AtEndOfFile()) {
-            CLineItem item;
-            item.Serialize(ar);
-            if (const size_t units = item.m_strName.Str().capacity(); units > kInlineUnits) nameBytes += 2 * units + 18;
-            m_items.Add(std::move(item));
-        }
-        // FreeExtra copies the list into a block of its exact size, and for a moment both are
-        // held. A file of small records with names just too long to live inside their strings
-        // would then take four times its size in memory: there the room stays, untouched.
-        const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CLineItem) + nameBytes;
-        if (copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
-    }
-}
-
-void CTallivexDoc::AddItem(CLineItem item) {
-    m_items.Add(std::move(item));
-}
-
-// Only an index of an existing item is replaced; any other leaves the list as it is.
-void CTallivexDoc::ReplaceItem(CLineItem item, int nIndex) {
-    if (nIndex >= 0 && nIndex < m_items.GetSize()) m_items[nIndex] = std::move(item);
-}
-
-// Rebuilt through a temporary list; an index that names no item removes nothing. The temporary
-// list is made before any item moves and then becomes the list, so that running out of memory
-// leaves the list as it was.
-void CTallivexDoc::RemoveItem(int nIndex) {
-    CArray<CLineItem, const CLineItem&> kept;
-    kept.Reserve(m_items.GetSize());
-    for (int i = 0; i < m_items.GetSize(); ++i)
-        if (i != nIndex) kept.Add(std::move(m_items[i]));
-    m_items = std::move(kept);
-}
-
-int CTallivexDoc::GetItemCount() const { return m_items.GetSize(); }
-
-// An index outside the list gives an empty item rather than reading past it.
-CLineItem CTallivexDoc::GetItem(int nIndex) const {
-    if (nIndex < 0 || nIndex >= m_items.GetSize()) return CLineItem();
-    return m_items[nIndex];
-}
+void CTallivexDoc::Serialize(CArchive& ar) { CTallivexList::Serialize(ar); }
 
 CTallivexView* CTallivexDoc::GetFirstView() const {
     POSITION pos = GetFirstViewPosition();
@@ -117,18 +50,16 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
     if (!CDocument::OnOpenDocument(strPathName)) return FALSE;
     m_items.SetSize(0);
     CFile file;
-    if (!file.Open(strPathName, CFile::modeRead)) {
-        AfxMessageBox(u"Unable to load list file!", MB_ICONINFORMATION);
-        return FALSE;
-    }
     // A file that changed between the two reads and now fails, or a list too large for the memory
     // there is, leaves no half-read list behind.
     try {
-        CArchive ar(&file, CArchive::load, 4096);
-        Serialize(ar);
-        if (CTallivexView* pView = GetFirstView()) pView->RefreshList();
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, strPathName, CFile::modeRead, [this](CArchive& ar) {
+                Serialize(ar);
+                if (CTallivexView* pView = GetFirstView()) pView->RefreshList();
+            })) {
+            AfxMessageBox(u"Unable to load list file!", MB_ICONINFORMATION);
+            return FALSE;
+        }
     } catch (const CException& e) {
         m_items.SetSize(0);
         ReportSaveLoadException(strPathName, &e, FALSE);
@@ -151,23 +82,18 @@ BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
     if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
     CFileException error;
-    if (!file.Open(strPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
-        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
-        ShowSaveFailure(error);
-        return FALSE;
-    }
     try {
-        CArchive ar(&file, CArchive::store, 4096);
-        Serialize(ar);
-        ar.Close();
-        file.Close();
+        if (!CArchive::SerializeFile(file, strPathName, CFile::modeCreate | CFile::modeWrite,
+                                     [this](CArchive& ar) { Serialize(ar); }, &error)) {
+            AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+            ShowSaveFailure(error);
+            return FALSE;
+        }
     } catch (const CException& e) {
-        file.Abort();
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
         ShowSaveFailure(e);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        file.Abort();
         AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
         return FALSE;
     }

@@ -1,14 +1,13 @@
-// The list document: the list of line items, by value, and the pricing profile applied to it.
+// The list document: the list of line items, by value, and the pricing profile applied to it,
+// with the file steps and the Save As command.
 #pragma once
 
-#include "afx/CArray.h"
 #include "afx/CDocument.h"
-#include "model/CLineItem.h"
-#include "model/CProfile.h"
+#include "model/CTallivexList.h"
 
 class CTallivexView;
 
-class CTallivexDoc : public CDocument {
+class CTallivexDoc : public CDocument, public CTallivexList {
     DECLARE_DYNCREATE(CTallivexDoc)
 public:
     CTallivexDoc() = default;
@@ -22,18 +21,8 @@ public:
     void OnFileSaveAs();
     void SaveAs();
 
-    void AddItem(CLineItem item);
-    void ReplaceItem(CLineItem item, int nIndex);
-    void RemoveItem(int nIndex);
-    int GetItemCount() const;
-    CLineItem GetItem(int nIndex) const;
-
-    CProfile m_profile;
-
     DECLARE_MESSAGE_MAP()
 
 protected:
     CTallivexView* GetFirstView() const;
-
-    CArray<CLineItem, const CLineItem&> m_items;
 };

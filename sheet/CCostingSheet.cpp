@@ -22,6 +22,20 @@ CCostingSheet::Summary CCostingSheet::Summarize(double dTotal, double dProfitMar
     return s;
 }
 
+CCostingSheet::SummaryTexts CCostingSheet::SummaryCells(double dTotal, double dProfitMargin, double dSalesTax) {
+    const Summary s = Summarize(dTotal, dProfitMargin, dSalesTax);
+    SummaryTexts rows;
+    rows.cells[0][0] = kTotalLabel;
+    rows.cells[0][3] = AmountText(s.dTotal);
+    rows.cells[1][0] = MarginLabel(dProfitMargin);
+    rows.cells[1][1] = AmountText(s.dMargin);
+    rows.cells[1][3] = AmountText(s.dTotalWithMargin);
+    rows.cells[2][0] = TaxLabel(dSalesTax);
+    rows.cells[2][1] = AmountText(s.dTax);
+    rows.cells[2][3] = AmountText(s.dGrandTotal);
+    return rows;
+}
+
 // printf's "%0.2f" rounds the exact binary value to the nearest cent, half to even. A finite double
 // is m * 2^e with m < 2^53, so 100 * m < 2^60 fits in 64 bits and the cents are 100 * m shifted right
 // by -e, rounded on the bits shifted out: exact integer arithmetic, without the locale. Values of

@@ -26,6 +26,13 @@ public:
     static double PercentAmount(double dPercent, double dBase);
     static Summary Summarize(double dTotal, double dProfitMargin, double dSalesTax);
 
+    // The TOTAL, PROFIT MARGIN and SALES TAX rows, four cells each, as every table shows them; an
+    // empty text is a cell that is left empty.
+    struct SummaryTexts {
+        CString cells[3][4];
+    };
+    static SummaryTexts SummaryCells(double dTotal, double dProfitMargin, double dSalesTax);
+
     // "%0.2f": writes the text into buf (at least kAmountBufferSize bytes) and returns its length.
     static size_t FormatAmount(double d, char* buf);
     static CString AmountText(double d);

@@ -35,20 +35,9 @@ int ShownWidth(std::u16string_view name, int nLimit) {
     return width;
 }
 
-void AppendAmount(std::string& out, double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
-    out.append(buf, CCostingSheet::FormatAmount(d, buf));
-}
-
 int AmountWidth(double d) {
     char buf[CCostingSheet::kAmountBufferSize];
     return static_cast<int>(CCostingSheet::FormatAmount(d, buf));
-}
-
-std::string AmountString(double d) {
-    std::string s;
-    AppendAmount(s, d);
-    return s;
 }
 
 void AppendPadding(std::string& out, int n) {
@@ -200,18 +189,12 @@ struct SummaryRows {
     std::string cells[3][4];
 };
 
-SummaryRows MakeSummaryRows(const CTallivexDoc& doc, double dTotal) {
-    const CCostingSheet::Summary s =
-        CCostingSheet::Summarize(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+SummaryRows MakeSummaryRows(const CTallivexList& doc, double dTotal) {
+    const CCostingSheet::SummaryTexts texts =
+        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
     SummaryRows rows;
-    rows.cells[0][0] = CString(CCostingSheet::kTotalLabel).ToUtf8();
-    rows.cells[0][3] = AmountString(s.dTotal);
-    rows.cells[1][0] = CCostingSheet::MarginLabel(doc.m_profile.m_dProfitMargin).ToUtf8();
-    rows.cells[1][1] = AmountString(s.dMargin);
-    rows.cells[1][3] = AmountString(s.dTotalWithMargin);
-    rows.cells[2][0] = CCostingSheet::TaxLabel(doc.m_profile.m_dSalesTax).ToUtf8();
-    rows.cells[2][1] = AmountString(s.dTax);
-    rows.cells[2][3] = AmountString(s.dGrandTotal);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) rows.cells[r][c] = texts.cells[r][c].ToUtf8();
     return rows;
 }
 
@@ -230,14 +213,14 @@ BOOL CSheetPrinter::ParseFormat(std::string_view name, Format& format) {
     return TRUE;
 }
 
-std::string CSheetPrinter::ToString(const CTallivexDoc& doc, Format format) {
+std::string CSheetPrinter::ToString(const CTallivexList& doc, Format format) {
     std::string all;
     CSheetPrinter printer([&all](std::string_view chunk) { all.append(chunk); });
     printer.Print(doc, format);
     return all;
 }
 
-void CSheetPrinter::Print(const CTallivexDoc& doc, Format format) {
+void CSheetPrinter::Print(const CTallivexList& doc, Format format) {
     m_strOut.clear();
     m_strOut.reserve(m_nChunkSize + 4096);
     switch (format) {
@@ -258,7 +241,7 @@ void CSheetPrinter::Flush() {
     m_strOut.clear();
 }
 
-void CSheetPrinter::PrintText(const CTallivexDoc& doc) {
+void CSheetPrinter::PrintText(const CTallivexList& doc) {
     std::string titles[4];
     int widths[4];
     for (int c = 0; c < 4; ++c) {
@@ -305,7 +288,7 @@ void CSheetPrinter::PrintText(const CTallivexDoc& doc) {
     }
 }
 
-void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
+void CSheetPrinter::PrintCsv(const CTallivexList& doc) {
     for (int c = 0; c < 4; ++c) {
         if (c > 0) m_strOut += ',';
         AppendCsvField(m_strOut, ColumnTitle(c));
@@ -342,7 +325,7 @@ void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
     }
 }
 
-void CSheetPrinter::PrintJson(const CTallivexDoc& doc) {
+void CSheetPrinter::PrintJson(const CTallivexList& doc) {
     m_strOut += "{\n  \"columns\": [";
     for (int c = 0; c < 4; ++c) {
         if (c > 0) m_strOut += ", ";

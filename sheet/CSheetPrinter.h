@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/CTallivexDoc.h"
+#include "model/CTallivexList.h"
 
 class CSheetPrinter {
 public:
@@ -21,15 +21,15 @@ public:
     explicit CSheetPrinter(Writer writer, size_t nChunkSize = kDefaultChunkSize);
 
     // The items in index order, then the TOTAL, PROFIT MARGIN and SALES TAX rows.
-    void Print(const CTallivexDoc& doc, Format format);
-    static std::string ToString(const CTallivexDoc& doc, Format format);
+    void Print(const CTallivexList& doc, Format format);
+    static std::string ToString(const CTallivexList& doc, Format format);
     // "text", "csv" or "json".
     static BOOL ParseFormat(std::string_view name, Format& format);
 
 private:
-    void PrintText(const CTallivexDoc& doc);
-    void PrintCsv(const CTallivexDoc& doc);
-    void PrintJson(const CTallivexDoc& doc);
+    void PrintText(const CTallivexList& doc);
+    void PrintCsv(const CTallivexList& doc);
+    void PrintJson(const CTallivexList& doc);
     void FlushIfFull();
     void Flush();
 

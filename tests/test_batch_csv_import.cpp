@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "model/CCsvImport.h"
+#include "model/CTallivexDoc.h"
 
 namespace {
 

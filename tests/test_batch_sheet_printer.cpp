@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/CTallivexDoc.h"
 #include "sheet/CSheetPrinter.h"
 
 namespace {

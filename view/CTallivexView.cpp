@@ -98,22 +98,23 @@ void CTallivexView::RefreshList() {
         FillItemRow(i);
         ++i;
     }
+    // The summary rows take their amounts and texts from the costing sheet, as every other table
+    // of a list does, and are written in the table's order.
+    const CCostingSheet::SummaryTexts summary =
+        CCostingSheet::SummaryCells(m_dRunningTotal, pDoc->m_profile.m_dProfitMargin, pDoc->m_profile.m_dSalesTax);
     list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, u"", 0, 0, 0, 0);
-    list.SetItemText(i, 0, CCostingSheet::kTotalLabel);
-    list.SetItemText(i, 3, CCostingSheet::AmountText(m_dRunningTotal));
+    list.SetItemText(i, 0, summary.cells[0][0]);
+    list.SetItemText(i, 3, summary.cells[0][3]);
 
     list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 1, u"", 0, 0, 0, 0);
-    list.SetItemText(i + 1, 0, CCostingSheet::MarginLabel(pDoc->m_profile.m_dProfitMargin));
-    const double dMargin = CCostingSheet::PercentAmount(pDoc->m_profile.m_dProfitMargin, m_dRunningTotal);
-    list.SetItemText(i + 1, 1, CCostingSheet::AmountText(dMargin));
-    const double dWithMargin = m_dRunningTotal + dMargin;
-    list.SetItemText(i + 1, 3, CCostingSheet::AmountText(dWithMargin));
+    list.SetItemText(i + 1, 0, summary.cells[1][0]);
+    list.SetItemText(i + 1, 1, summary.cells[1][1]);
+    list.SetItemText(i + 1, 3, summary.cells[1][3]);
 
     list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 2, u"", 0, 0, 0, 0);
-    list.SetItemText(i + 2, 0, CCostingSheet::TaxLabel(pDoc->m_profile.m_dSalesTax));
-    const double dTax = CCostingSheet::PercentAmount(pDoc->m_profile.m_dSalesTax, dWithMargin);
-    list.SetItemText(i + 2, 1, CCostingSheet::AmountText(dTax));
-    list.SetItemText(i + 2, 3, CCostingSheet::AmountText(dWithMargin + dTax));
+    list.SetItemText(i + 2, 0, summary.cells[2][0]);
+    list.SetItemText(i + 2, 1, summary.cells[2][1]);
+    list.SetItemText(i + 2, 3, summary.cells[2][3]);
     list.SetEmptyText(pDoc->GetItemCount() == 0 ? CString(kEmptyListText) : CString());
 }
 
@@ -138,7 +139,7 @@ void CTallivexView::OnListAdd() {
     item.m_dQty = dlg.m_dQty;
     item.m_dWidth = dlg.m_dWidth;
     item.m_dHeight = dlg.m_dHeight;
-    item.m_dTotal = item.m_dQty * item.m_dPrice;
+    item.m_dTotal = CLineItem::LineTotal(item.m_dQty, item.m_dPrice);
     GetDocument()->AddItem(item);
     m_bChanged = 1;
     RefreshList();
@@ -162,7 +163,7 @@ void CTallivexView::OnListChange() {
     item.m_dQty = dlg.m_dQty;
     item.m_dWidth = dlg.m_dWidth;
     item.m_dHeight = dlg.m_dHeight;
-    item.m_dTotal = item.m_dQty * item.m_dPrice;
+    item.m_dTotal = CLineItem::LineTotal(item.m_dQty, item.m_dPrice);
     GetDocument()->ReplaceItem(item, nMark);
     m_bChanged = 1;
     RefreshList();
