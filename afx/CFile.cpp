@@ -201,6 +201,11 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
     return done;
 }
 
+void CFile::SeekToBegin() {
+    if (m_hFile < 0 || lseek(m_hFile, 0, SEEK_SET) != 0) Throw(m_hFile < 0 ? EBADF : errno, u"seek failed");
+    m_nPosition = 0;
+}
+
 void CFile::Write(const void* lpBuf, UINT nCount) {
     if (m_hFile < 0 || !m_bWriting) Throw(EBADF, u"write failed");
     const auto* in = static_cast<const char*>(lpBuf);

@@ -31,6 +31,8 @@ public:
     // Fewer bytes than asked only at the end of the file. Failures throw CFileException.
     UINT Read(void* lpBuf, UINT nCount);
     void Write(const void* lpBuf, UINT nCount);
+    // Reading: the next Read starts again at the first byte. Failures throw CFileException.
+    void SeekToBegin();
     // Reading: closes. Writing: makes the new content the target's, or throws and leaves the target as it was.
     void Close();
     // Closes without throwing; an unfinished write is discarded.
