@@ -95,6 +95,7 @@ void CListFileBlocks::Rewind() {
     m_nOffset = 0;
     m_nRecords = 0;
     m_dTotal = 0.0;
+    m_nDigest = 0;
     m_bEnd = false;
 }
 
@@ -158,7 +159,9 @@ BOOL CListFileBlocks::Next(Block& block) {
         while (pos < block.nSize) {
             const size_t size = WholeRecordSize(bytes + pos, block.nSize - pos, m_nOffset);
             if (size == 0 || size > block.nSize - pos) break;
-            m_dTotal = m_dTotal + LoadDouble(bytes + pos + size - 8);
+            const double total = LoadDouble(bytes + pos + size - 8);
+            m_dTotal = m_dTotal + total;
+            m_nDigest = (m_nDigest ^ std::bit_cast<std::uint64_t>(total)) * 0x100000001B3u;
             pos += size;
             m_nOffset += size;
             ++m_nRecords;

@@ -3,6 +3,7 @@
 // damaged file stops it with the same failure (cause, record and byte offset).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
     ULONGLONG GetRecordCount() const { return m_nRecords; }
     // The sum of the item totals of the records given so far, added in index order.
     double GetTotal() const { return m_dTotal; }
+    // A digest of the totals' bits in order: a second walk that reads other totals (the file was
+    // changed in place) gives another digest, even where the sum is the same (a NaN among them).
+    std::uint64_t GetTotalsDigest() const { return m_nDigest; }
 
     // The record at p, which must be a whole one (as in a block); returns its size in bytes.
     static size_t ReadRecord(const BYTE* p, Record& record);
@@ -61,5 +65,6 @@ private:
     ULONGLONG m_nOffset = 0;   // the file offset of the next record
     ULONGLONG m_nRecords = 0;
     double m_dTotal = 0.0;
+    std::uint64_t m_nDigest = 0;
     bool m_bEnd = false;       // the file has no more bytes
 };

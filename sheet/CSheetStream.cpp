@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -198,11 +197,12 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
     }
     const ULONGLONG count = blocks.GetRecordCount();
     const double dTotal = blocks.GetTotal();
+    const std::uint64_t digest = blocks.GetTotalsDigest();
 
     // The later passes read the file again; should it have been changed in place meanwhile, the
     // sheet is cut short with a failure rather than ending with rows that do not add up.
     auto checkUnchanged = [&] {
-        if (blocks.GetRecordCount() != count || std::bit_cast<std::uint64_t>(blocks.GetTotal()) != std::bit_cast<std::uint64_t>(dTotal))
+        if (blocks.GetRecordCount() != count || blocks.GetTotalsDigest() != digest)
             throw CFileException(CFileException::genericException, 0, strPath, u"the file changed while its sheet was printed");
     };
     auto write = [this](Slot& s) { Write(s.out); };

@@ -2,6 +2,7 @@
 // manual's KEYS section sets in bold, and every file its FILES section names, is in the help.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -50,8 +51,9 @@ std::vector<std::string> MacroArguments(const std::string& line) {
 }
 
 struct Manual {
-    std::set<std::string> keys;   // the bold words of KEYS
-    std::set<std::string> files;  // the names of FILES, without the documents folder
+    std::set<std::string> keys;     // the bold words of KEYS
+    std::set<std::string> files;    // the names of FILES, without the documents folder
+    std::set<std::string> options;  // the options of SYNOPSIS ("--jobs")
 };
 
 Manual ReadManual() {
@@ -60,6 +62,13 @@ Manual ReadManual() {
     std::string section;
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with(".SH ")) section = line.substr(4);
+        if (section == "SYNOPSIS") {
+            for (size_t at = line.find("\\-\\-"); at != std::string::npos; at = line.find("\\-\\-", at + 4)) {
+                size_t end = at + 4;
+                while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+                manual.options.insert("--" + line.substr(at + 4, end - at - 4));
+            }
+        }
         const std::vector<std::string> args = MacroArguments(line);
         if (section == "KEYS" && (line.starts_with(".B ") || line.starts_with(".BR "))) {
             const size_t step = line.starts_with(".B ") ? 1 : 2;  // .BR: bold, roman, bold ...
@@ -82,6 +91,21 @@ TEST(HelpAndManual, NameTheSameKeysAndFiles) {
     const std::string help = HelpText();
     for (const std::string& key : manual.keys) EXPECT_NE(help.find(key), std::string::npos) << key;
     for (const std::string& file : manual.files) EXPECT_NE(help.find(file), std::string::npos) << file;
+}
+
+// Every option the manual's synopsis gives is in the help's usage, and the other way round.
+TEST(HelpAndManual, NameTheSameOptions) {
+    const Manual manual = ReadManual();
+    EXPECT_TRUE(manual.options.contains("--jobs") && manual.options.contains("--format") && manual.options.contains("--documents"));
+    const std::string help = HelpText();
+    const std::string usage = help.substr(0, help.find("\n\n", help.find("Usage:")));
+    std::set<std::string> inUsage;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < usage.size() && (std::islower(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+        inUsage.insert(usage.substr(at, end - at));
+    }
+    EXPECT_EQ(inUsage, manual.options);
 }
 
 }  // namespace
