@@ -29,6 +29,9 @@ public:
     // "%0.2f": writes the text into buf (at least kAmountBufferSize bytes) and returns its length.
     static size_t FormatAmount(double d, char* buf);
     static CString AmountText(double d);
+    // The shortest text that reads back to the same finite double, as std::to_chars writes it (fixed
+    // or exponent form, whichever is shorter); buf holds at least kAmountBufferSize bytes.
+    static size_t FormatShortest(double d, char* buf);
     static CString MarginLabel(double dProfitMargin);  // "PROFIT MARGIN: 20.00 %"
     static CString TaxLabel(double dSalesTax);         // "SALES TAX: 8.25 %"
 

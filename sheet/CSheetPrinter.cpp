@@ -158,9 +158,8 @@ void AppendJsonNumber(std::string& out, double d) {
     } else if (std::isinf(d)) {
         out += d < 0 ? "\"-inf\"" : "\"inf\"";
     } else {
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, d);
-        out.append(buf, r.ptr);
+        char buf[CCostingSheet::kAmountBufferSize];
+        out.append(buf, CCostingSheet::FormatShortest(d, buf));
     }
 }
 
@@ -409,18 +408,26 @@ void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
     const size_t start = out.size();
     out += '"';
     AppendShownName(out, item.strName);
-    if (out.find_first_of("\"\\", start + 1) != std::string::npos) {
+    bool escape = false;
+    for (size_t i = start + 1; i < out.size(); ++i) escape |= (out[i] == '"') | (out[i] == '\\');
+    if (escape) {
         const std::string name = out.substr(start + 1);
         out.resize(start);
         AppendJsonString(out, name);
     } else {
         out += '"';
     }
+    // Amounts hold neither a quote nor a backslash.
+    char row[3 * CCostingSheet::kAmountBufferSize + 16];
+    char* p = row;
     for (double d : {item.dPrice, item.dQty, item.dTotal}) {
-        out += ", ";
-        char amount[CCostingSheet::kAmountBufferSize];
-        AppendJsonString(out, std::string_view(amount, CCostingSheet::FormatAmount(d, amount)));
+        *p++ = ',';
+        *p++ = ' ';
+        *p++ = '"';
+        p += CCostingSheet::FormatAmount(d, p);
+        *p++ = '"';
     }
+    out.append(row, static_cast<size_t>(p - row));
     out += "],\n";
 }
 

@@ -22,9 +22,9 @@ public:
     using Writer = CSheetPrinter::Writer;
 
     static constexpr size_t kBlockBytes = size_t{512} << 10;
-    // Smaller files are formatted on one thread: threads do not pay for themselves below this
-    // (about 100,000 items of ordinary names).
-    static constexpr ULONGLONG kParallelBytes = ULONGLONG{8} << 20;
+    // Smaller files are formatted on one thread: below this (about 25,000 items of ordinary
+    // names) the threads gain nothing measurable over the start of the process itself.
+    static constexpr ULONGLONG kParallelBytes = ULONGLONG{2} << 20;
     static constexpr int kMaxJobs = 64;
 
     CSheetStream(Writer writer, int nJobs);

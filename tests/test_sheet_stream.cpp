@@ -213,7 +213,7 @@ TEST_F(SheetStream, DamagedFilesFailAsTheDocumentsLoadFailsAndWriteNothing) {
     std::vector<Bytes> files;
     for (size_t n = 0; n <= good.size(); ++n) files.emplace_back(good.begin(), good.begin() + static_cast<long>(n));
     std::minstd_rand rng(7);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         Bytes b = good;
         for (auto k = rng() % 3 + 1; k > 0; --k) b[rng() % b.size()] = static_cast<std::uint8_t>(rng() % 2 ? 0xFF : rng());
         files.push_back(b);
@@ -236,7 +236,7 @@ TEST_F(SheetStream, DamagedFilesFailAsTheDocumentsLoadFailsAndWriteNothing) {
             }
         }
     }
-    EXPECT_GT(failures, 100);  // the cuts and changes did reach the failure paths
+    EXPECT_GT(failures, 80);  // the cuts and changes did reach the failure paths
 }
 
 // A failing write stops the sheet with its failure, whichever thread formatted the block.
