@@ -67,38 +67,24 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
 
 // Most amounts are whole cents. Below 2^46 the doubles lie less than a cent apart, so a value that
 // is exactly the double nearest to c / 100 has no text shorter than c / 100 without its trailing
-// zeros; that text is written directly when the fixed form is no longer than the exponent form
-// (as std::to_chars chooses). Everything else goes to std::to_chars.
+// zeros. With decimals, and for whole numbers below 100000, that fixed form is also shorter than
+// the exponent form, as std::to_chars chooses; everything else goes to std::to_chars.
 size_t CCostingSheet::FormatShortest(double d, char* buf) {
-    const double magnitude = d < 0 ? -d : d;
+    const double magnitude = std::fabs(d);
     if (magnitude < 70368744177664.0) {  // 2^46
         const auto c = static_cast<std::uint64_t>(magnitude * 100.0 + 0.5);
-        if (static_cast<double>(c) / 100.0 == magnitude) {
-            const std::uint64_t whole = c / 100;
-            const auto cents = static_cast<unsigned>(c % 100);
-            const int decimals = cents == 0 ? 0 : cents % 10 == 0 ? 1 : 2;
-            std::uint64_t significant = c;
-            int digits = 0, trailingZeros = 0;
-            while (significant > 0 && significant % 10 == 0) {
-                significant /= 10;
-                ++trailingZeros;
+        const std::uint64_t whole = c / 100;
+        const auto cents = static_cast<unsigned>(c % 100);
+        if (static_cast<double>(c) / 100.0 == magnitude && (cents != 0 || whole < 100000)) {
+            char* p = buf;
+            if (std::signbit(d)) *p++ = '-';
+            p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+            if (cents != 0) {
+                *p++ = '.';
+                *p++ = static_cast<char>('0' + cents / 10);
+                if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
             }
-            for (std::uint64_t v = significant; v > 0; v /= 10) ++digits;
-            int wholeDigits = 1;
-            for (std::uint64_t v = whole; v >= 10; v /= 10) ++wholeDigits;
-            const int fixedLength = wholeDigits + (decimals > 0 ? 1 + decimals : 0);
-            const int exponentLength = digits + (digits > 1 ? 1 : 0) + 4;  // d.ddde+XX: the exponent is below 100
-            if (c == 0 || fixedLength <= exponentLength) {
-                char* p = buf;
-                if (std::signbit(d)) *p++ = '-';
-                p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
-                if (decimals > 0) {
-                    *p++ = '.';
-                    *p++ = static_cast<char>('0' + cents / 10);
-                    if (decimals == 2) *p++ = static_cast<char>('0' + cents % 10);
-                }
-                return static_cast<size_t>(p - buf);
-            }
+            return static_cast<size_t>(p - buf);
         }
     }
     const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "afx/CDisplayText.h"
 #include "sheet/CCostingSheet.h"
@@ -382,15 +383,37 @@ void CSheetPrinter::AppendJsonHead(std::string& out) {
 
 void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFirst) {
     out += bFirst ? "\n    {\"name\": " : ",\n    {\"name\": ";
-    AppendJsonName(out, item.strName);
-    const std::pair<const char*, double> fields[] = {{", \"price\": ", item.dPrice},   {", \"qty\": ", item.dQty},
-                                                     {", \"width\": ", item.dWidth},   {", \"height\": ", item.dHeight},
-                                                     {", \"total\": ", item.dTotal}};
-    for (const auto& [key, value] : fields) {
-        out += key;
-        AppendJsonNumber(out, value);
+    // The usual name, printable ASCII without a quote or a backslash, is copied a unit to a byte.
+    bool special = false;
+    for (char16_t u : item.strName) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == '"') | (u == '\\');
+    if (special) {
+        AppendJsonName(out, item.strName);
+    } else {
+        const size_t old = out.size();
+        out.resize(old + item.strName.size() + 2);
+        char* p = out.data() + old;
+        *p++ = '"';
+        for (char16_t u : item.strName) *p++ = static_cast<char>(u);
+        *p = '"';
     }
-    out += '}';
+    const std::pair<std::string_view, double> fields[] = {{", \"price\": ", item.dPrice},   {", \"qty\": ", item.dQty},
+                                                          {", \"width\": ", item.dWidth},   {", \"height\": ", item.dHeight},
+                                                          {", \"total\": ", item.dTotal}};
+    char text[std::size(fields) * (CCostingSheet::kAmountBufferSize + 16) + 1];
+    char* p = text;
+    for (const auto& [key, value] : fields) {
+        std::memcpy(p, key.data(), key.size());
+        p += key.size();
+        if (std::isfinite(value)) {
+            p += CCostingSheet::FormatShortest(value, p);
+        } else {
+            const std::string_view word = std::isnan(value) ? "\"nan\"" : value < 0 ? "\"-inf\"" : "\"inf\"";
+            std::memcpy(p, word.data(), word.size());
+            p += word.size();
+        }
+    }
+    *p++ = '}';
+    out.append(text, static_cast<size_t>(p - text));
 }
 
 void CSheetPrinter::AppendJsonMiddle(std::string& out, const CProfile& profile, bool bAnyItems) {
