@@ -1,12 +1,13 @@
 #include "sheet/CWorkerPool.h"
 
+#include <system_error>
+
 CWorkerPool::CWorkerPool(int nThreads) {
     m_threads.reserve(static_cast<size_t>(nThreads > 0 ? nThreads : 0));
     try {
         for (int i = 0; i < nThreads; ++i) m_threads.emplace_back([this] { Work(); });
-    } catch (...) {
-        // Fewer threads than asked (the system refused one): those there are do the work.
-        if (m_threads.empty()) throw;
+    } catch (const std::system_error&) {
+        // The system refused a thread: those there are do the work, or, with none, the caller.
     }
 }
 

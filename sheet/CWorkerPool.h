@@ -1,5 +1,6 @@
 // Threads that run the jobs handed to them, each on the first thread free; a job's future gives
-// its end and whatever it threw. With no threads every job runs at once, on the caller's thread.
+// its end and whatever it threw. With no threads (none asked for, or the system gave none) every
+// job runs at once, on the caller's thread.
 #pragma once
 
 #include <condition_variable>
