@@ -13,6 +13,8 @@ double CCostingSheet::PercentAmount(double dPercent, double dBase) {
     return c - dBase;
 }
 
+[[gnu::noinline]] double CCostingSheet::AddItemTotal(double dTotal, double dItemTotal) { return dTotal + dItemTotal; }
+
 CCostingSheet::Summary CCostingSheet::Summarize(double dTotal, double dProfitMargin, double dSalesTax) {
     Summary s;
     s.dTotal = dTotal;

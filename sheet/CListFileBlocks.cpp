@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "afx/CArchive.h"
+#include "sheet/CCostingSheet.h"
 
 namespace {
 
@@ -84,20 +85,14 @@ bool ReadNameLength(const BYTE* p, size_t avail, size_t& nHeader, ULONGLONG& nUn
     return true;
 }
 
+std::uint64_t Digest(std::uint64_t digest, double total) {
+    return (digest ^ std::bit_cast<std::uint64_t>(total)) * 0x100000001B3u;
+}
+
 }  // namespace
 
 CListFileBlocks::CListFileBlocks(CFile& file, size_t nBlockBytes)
     : m_file(file), m_nBlockBytes(std::max(nBlockBytes, 2 * kLongestLength)) {}
-
-void CListFileBlocks::Rewind() {
-    m_file.SeekToBegin();
-    m_carry.clear();
-    m_nOffset = 0;
-    m_nRecords = 0;
-    m_dTotal = 0.0;
-    m_nDigest = 0;
-    m_bEnd = false;
-}
 
 size_t CListFileBlocks::WholeRecordSize(const BYTE* p, size_t avail, ULONGLONG nOffset) const {
     size_t nHeader = 0;
@@ -132,7 +127,7 @@ void CListFileBlocks::ThrowCutRecord(const BYTE* p, size_t avail, ULONGLONG nOff
     throw CArchiveException(CArchiveException::endOfFile, m_file.GetFilePath(), nOffset + cut, static_cast<int>(m_nRecords + 1));
 }
 
-void CListFileBlocks::Grow(Block& block, size_t nCapacity) const {
+void CListFileBlocks::Grow(Block& block, size_t nCapacity) {
     auto bytes = std::make_unique_for_overwrite<BYTE[]>(nCapacity);
     if (block.nSize > 0) std::memcpy(bytes.get(), block.pBytes.get(), block.nSize);
     block.pBytes = std::move(bytes);
@@ -142,6 +137,7 @@ void CListFileBlocks::Grow(Block& block, size_t nCapacity) const {
 BOOL CListFileBlocks::Next(Block& block) {
     block.nSize = 0;
     block.nFirstRecord = m_nRecords;
+    block.extent = Extent{m_nOffset, 0, 0, 0};
     if (block.nCapacity < m_nBlockBytes || block.nCapacity < m_carry.size()) Grow(block, std::max(m_nBlockBytes, m_carry.size()));
     BYTE* bytes = block.pBytes.get();
     if (!m_carry.empty()) std::memcpy(bytes, m_carry.data(), m_carry.size());
@@ -160,8 +156,8 @@ BOOL CListFileBlocks::Next(Block& block) {
             const size_t size = WholeRecordSize(bytes + pos, block.nSize - pos, m_nOffset);
             if (size == 0 || size > block.nSize - pos) break;
             const double total = LoadDouble(bytes + pos + size - 8);
-            m_dTotal = m_dTotal + total;
-            m_nDigest = (m_nDigest ^ std::bit_cast<std::uint64_t>(total)) * 0x100000001B3u;
+            m_dTotal = CCostingSheet::AddItemTotal(m_dTotal, total);
+            block.extent.nDigest = Digest(block.extent.nDigest, total);
             pos += size;
             m_nOffset += size;
             ++m_nRecords;
@@ -175,7 +171,40 @@ BOOL CListFileBlocks::Next(Block& block) {
     }
     m_carry.assign(reinterpret_cast<const char*>(bytes + pos), block.nSize - pos);
     block.nSize = pos;
+    block.extent.nSize = pos;
+    block.extent.nRecords = static_cast<size_t>(m_nRecords - block.nFirstRecord);
     return pos > 0;
+}
+
+void CListFileBlocks::ReadAgain(const CFile& file, const Extent& extent, ULONGLONG nFirstRecord, Block& block) {
+    if (block.nCapacity < extent.nSize) {
+        block.nSize = 0;
+        Grow(block, extent.nSize);
+    }
+    block.nFirstRecord = nFirstRecord;
+    block.extent = extent;
+    BYTE* bytes = block.pBytes.get();
+    bool same = file.ReadAt(bytes, static_cast<UINT>(extent.nSize), extent.nOffset) == extent.nSize;
+    // The framing is checked again before any record is read from the block.
+    size_t pos = 0, records = 0;
+    std::uint64_t digest = 0;
+    while (same && pos < extent.nSize) {
+        size_t nHeader = 0;
+        ULONGLONG nUnits = 0;
+        int nCharSize = 1;
+        const size_t avail = extent.nSize - pos;
+        same = ReadNameLength(bytes + pos, avail, nHeader, nUnits, nCharSize, nullptr) &&
+               nUnits <= (avail - nHeader) / static_cast<size_t>(nCharSize) &&
+               avail - nHeader - static_cast<size_t>(nUnits) * static_cast<size_t>(nCharSize) >= kNumberBytes;
+        if (!same) break;
+        const size_t size = nHeader + static_cast<size_t>(nUnits) * static_cast<size_t>(nCharSize) + kNumberBytes;
+        digest = Digest(digest, LoadDouble(bytes + pos + size - 8));
+        pos += size;
+        ++records;
+    }
+    if (!same || records != extent.nRecords || digest != extent.nDigest)
+        throw CFileException(CFileException::genericException, 0, file.GetFilePath(), u"the file changed while its sheet was printed");
+    block.nSize = extent.nSize;
 }
 
 size_t CListFileBlocks::ReadRecord(const BYTE* p, Record& record) {

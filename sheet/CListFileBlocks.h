@@ -12,11 +12,19 @@
 
 class CListFileBlocks {
 public:
+    // Where a block lies in the file and what it held, so that a later pass can read it again.
+    struct Extent {
+        ULONGLONG nOffset = 0;
+        size_t nSize = 0;
+        size_t nRecords = 0;
+        std::uint64_t nDigest = 0;  // of the totals' bits, in order
+    };
     struct Block {
         std::unique_ptr<BYTE[]> pBytes;
         size_t nCapacity = 0;
         size_t nSize = 0;            // bytes, all of them whole records
         ULONGLONG nFirstRecord = 0;  // the index of the first of them in the list
+        Extent extent;
     };
     // One record's fields, as they lie in a block.
     struct Record {
@@ -37,15 +45,14 @@ public:
     // Fills the block with the next whole records; FALSE, and an empty block, at the end of the
     // list. A damaged record throws CArchiveException once every record before it has been given.
     BOOL Next(Block& block);
-    // Back to the first record, the count and the subtotal to zero.
-    void Rewind();
-
     ULONGLONG GetRecordCount() const { return m_nRecords; }
     // The sum of the item totals of the records given so far, added in index order.
     double GetTotal() const { return m_dTotal; }
-    // A digest of the totals' bits in order: a second walk that reads other totals (the file was
-    // changed in place) gives another digest, even where the sum is the same (a NaN among them).
-    std::uint64_t GetTotalsDigest() const { return m_nDigest; }
+
+    // Reads the block of an extent again, on any thread (the file's position is left alone).
+    // Throws CFileException when the file no longer holds the same records there: it has been
+    // changed in place since.
+    static void ReadAgain(const CFile& file, const Extent& extent, ULONGLONG nFirstRecord, Block& block);
 
     // The record at p, which must be a whole one (as in a block); returns its size in bytes.
     static size_t ReadRecord(const BYTE* p, Record& record);
@@ -57,7 +64,7 @@ private:
     // when its string length cannot be right (the record starts at file offset nOffset).
     size_t WholeRecordSize(const BYTE* p, size_t avail, ULONGLONG nOffset) const;
     [[noreturn]] void ThrowCutRecord(const BYTE* p, size_t avail, ULONGLONG nOffset) const;
-    void Grow(Block& block, size_t nCapacity) const;
+    static void Grow(Block& block, size_t nCapacity);
 
     CFile& m_file;
     size_t m_nBlockBytes;
@@ -65,6 +72,5 @@ private:
     ULONGLONG m_nOffset = 0;   // the file offset of the next record
     ULONGLONG m_nRecords = 0;
     double m_dTotal = 0.0;
-    std::uint64_t m_nDigest = 0;
     bool m_bEnd = false;       // the file has no more bytes
 };

@@ -246,7 +246,7 @@ void CSheetPrinter::PrintText(const CTallivexDoc& doc) {
         widths[1] = std::max(widths[1], AmountWidth(item.m_dPrice));
         widths[2] = std::max(widths[2], AmountWidth(item.m_dQty));
         widths[3] = std::max(widths[3], AmountWidth(item.m_dTotal));
-        dTotal = dTotal + item.m_dTotal;
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
     }
     FinishTextWidths(widths, doc.m_profile, dTotal);
     AppendTextHead(m_strOut, widths);
@@ -263,7 +263,7 @@ void CSheetPrinter::PrintCsv(const CTallivexDoc& doc) {
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
         AppendCsvItem(m_strOut, ItemOf(item));
-        dTotal = dTotal + item.m_dTotal;
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
         FlushIfFull();
     }
     AppendCsvTail(m_strOut, doc.m_profile, dTotal);
@@ -276,7 +276,7 @@ void CSheetPrinter::PrintJson(const CTallivexDoc& doc) {
     for (int i = 0; i < count; ++i) {
         const CLineItem item = doc.GetItem(i);
         AppendJsonItem(m_strOut, ItemOf(item), i == 0);
-        dTotal = dTotal + item.m_dTotal;
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
         FlushIfFull();
     }
     AppendJsonMiddle(m_strOut, doc.m_profile, count > 0);

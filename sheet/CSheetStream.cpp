@@ -89,6 +89,7 @@ void ForEachRecord(const CListFileBlocks::Block& block, Fn fn) {
 // the main thread in the order the blocks were read.
 struct CSheetStream::Slot {
     CListFileBlocks::Block block;
+    const CListFileBlocks::Block* pFirstPass = nullptr;  // the later passes: where the block lies
     std::string out;
     BlockWidths widths;
     std::future<void> done;
@@ -123,8 +124,8 @@ void CSheetStream::Flush() {
     m_strPending.clear();
 }
 
-template <typename Work, typename Consume>
-void CSheetStream::Pass(CListFileBlocks& blocks, CWorkerPool& pool, std::vector<std::unique_ptr<Slot>>& slots, Work work,
+template <typename Produce, typename Work, typename Consume>
+void CSheetStream::Pass(CWorkerPool& pool, std::vector<std::unique_ptr<Slot>>& slots, Produce produce, Work work,
                         Consume consume) {
     // Whatever leaves this pass, no worker still holds one of its blocks.
     struct Waiter {
@@ -146,7 +147,7 @@ void CSheetStream::Pass(CListFileBlocks& blocks, CWorkerPool& pool, std::vector<
     for (;;) {
         if (busy == n) finishFirst();
         Slot& s = *slots[(first + busy) % n];
-        if (!blocks.Next(s.block)) break;
+        if (!produce(s)) break;
         s.done = pool.Submit([&work, &s] { work(s); });
         ++busy;
     }
@@ -166,13 +167,23 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
     for (auto& s : slots) s = std::make_unique<Slot>();
 
     // First pass: every record checked, the subtotal in index order, and for text the widths.
+    // Where each block lies is kept (a few hundred of them at a million items), so that the later
+    // passes are read by the workers themselves.
+    std::vector<CListFileBlocks::Block> extents;
+    auto next = [&blocks, &extents](Slot& s) {
+        if (!blocks.Next(s.block)) return false;
+        CListFileBlocks::Block& e = extents.emplace_back();
+        e.nFirstRecord = s.block.nFirstRecord;
+        e.extent = s.block.extent;
+        return true;
+    };
     int widths[4];
     CSheetPrinter::StartTextWidths(widths);
     if (format == CSheetPrinter::formatText) {
         BlockWidths widest;
         std::atomic<int> nameWidest{0};  // once a name fills its column, no other needs measuring
         Pass(
-            blocks, pool, slots,
+            pool, slots, next,
             [&nameWidest](Slot& s) {
                 BlockWidths w;
                 std::u16string units;
@@ -192,25 +203,27 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
         for (int c = 0; c < 3; ++c) widths[c + 1] = std::max(widths[c + 1], widest.amounts[c].Width());
     } else {
         Slot& s = *slots[0];
-        while (blocks.Next(s.block)) {
+        while (next(s)) {
         }
     }
     const ULONGLONG count = blocks.GetRecordCount();
     const double dTotal = blocks.GetTotal();
-    const std::uint64_t digest = blocks.GetTotalsDigest();
 
-    // The later passes read the file again; should it have been changed in place meanwhile, the
-    // sheet is cut short with a failure rather than ending with rows that do not add up.
-    auto checkUnchanged = [&] {
-        if (blocks.GetRecordCount() != count || blocks.GetTotalsDigest() != digest)
-            throw CFileException(CFileException::genericException, 0, strPath, u"the file changed while its sheet was printed");
-    };
+    // The later passes read each block again where the first found it, on the worker that formats
+    // it. Should the file have been changed in place meanwhile, the sheet is cut short with a
+    // failure rather than ending with rows that do not add up.
     auto write = [this](Slot& s) { Write(s.out); };
-    auto rows = [this, &blocks, &pool, &slots, &write](auto appendItem) {
-        blocks.Rewind();
+    auto rows = [&](auto appendItem) {
+        size_t k = 0;
         Pass(
-            blocks, pool, slots,
-            [&appendItem](Slot& s) {
+            pool, slots,
+            [&extents, &k](Slot& s) {
+                if (k == extents.size()) return false;
+                s.pFirstPass = &extents[k++];
+                return true;
+            },
+            [&appendItem, &file](Slot& s) {
+                CListFileBlocks::ReadAgain(file, s.pFirstPass->extent, s.pFirstPass->nFirstRecord, s.block);
                 s.out.clear();
                 std::u16string units;
                 ForEachRecord(s.block, [&](const CListFileBlocks::Record& r, ULONGLONG index) {
@@ -219,14 +232,12 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
             },
             write);
     };
-
     std::string out;
     switch (format) {
     case CSheetPrinter::formatCsv:
         CSheetPrinter::AppendCsvHead(out);
         Write(out);
         rows([](std::string& o, const CSheetPrinter::Item& item, ULONGLONG) { CSheetPrinter::AppendCsvItem(o, item); });
-        checkUnchanged();
         out.clear();
         CSheetPrinter::AppendCsvTail(out, profile, dTotal);
         break;
@@ -236,12 +247,10 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
         rows([](std::string& o, const CSheetPrinter::Item& item, ULONGLONG index) {
             CSheetPrinter::AppendJsonItem(o, item, index == 0);
         });
-        checkUnchanged();
         out.clear();
         CSheetPrinter::AppendJsonMiddle(out, profile, count > 0);
         Write(out);
         rows([](std::string& o, const CSheetPrinter::Item& item, ULONGLONG) { CSheetPrinter::AppendJsonItemRow(o, item); });
-        checkUnchanged();
         out.clear();
         CSheetPrinter::AppendJsonTail(out, profile, dTotal);
         break;
@@ -252,7 +261,6 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
         rows([&widths](std::string& o, const CSheetPrinter::Item& item, ULONGLONG) {
             CSheetPrinter::AppendTextItem(o, widths, item);
         });
-        checkUnchanged();
         out.clear();
         CSheetPrinter::AppendTextTail(out, widths, profile, dTotal);
         break;

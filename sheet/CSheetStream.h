@@ -43,11 +43,10 @@ public:
 
 private:
     struct Slot;
-    // One walk over the blocks of the file: work on each (on the workers), then consume on this
-    // thread in the order of the blocks.
-    template <typename Work, typename Consume>
-    void Pass(CListFileBlocks& blocks, CWorkerPool& pool, std::vector<std::unique_ptr<Slot>>& slots, Work work,
-              Consume consume);
+    // One walk over the blocks of the file: produce each (on this thread), work on it (on the
+    // workers), then consume it on this thread in the order of the blocks.
+    template <typename Produce, typename Work, typename Consume>
+    void Pass(CWorkerPool& pool, std::vector<std::unique_ptr<Slot>>& slots, Produce produce, Work work, Consume consume);
     void Write(std::string_view text);
     void Flush();
 
