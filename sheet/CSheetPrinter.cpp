@@ -432,7 +432,7 @@ void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
     out += '"';
     AppendShownName(out, item.strName);
     bool escape = false;
-    for (size_t i = start + 1; i < out.size(); ++i) escape |= (out[i] == '"') | (out[i] == '\\');
+    for (size_t i = start + 1; i < out.size(); ++i) escape = escape || out[i] == '"' || out[i] == '\\';
     if (escape) {
         const std::string name = out.substr(start + 1);
         out.resize(start);
