@@ -179,6 +179,13 @@ constexpr char16_t kCp1252High[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
+void CArchive::WidenNarrow(const BYTE* p, size_t n, char16_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const BYTE c = p[i];
+        out[i] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
+    }
+}
+
 CArchive& CArchive::operator>>(CString& str) {
     ULONGLONG start;
     int charSize;
@@ -197,10 +204,7 @@ CArchive& CArchive::operator>>(CString& str) {
                 for (size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(m_pCur[2 * i] | (m_pCur[2 * i + 1] << 8));
             }
         } else {
-            for (size_t i = 0; i < n; ++i) {
-                const BYTE c = m_pCur[i];
-                out[i] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
-            }
+            WidenNarrow(m_pCur, n, out);
         }
         m_pCur += n * static_cast<size_t>(charSize);
         out += n;

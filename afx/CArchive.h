@@ -75,6 +75,9 @@ public:
         return TRUE;
     }
 
+    // The units of a string stored in the narrow form: its bytes 80..9F read as Windows-1252.
+    static void WidenNarrow(const BYTE* p, size_t n, char16_t* out);
+
 private:
     template <typename T>
     static T LoadLE(const BYTE* p) {

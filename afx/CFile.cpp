@@ -282,6 +282,22 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
     return done;
 }
 
+UINT CFile::ReadAt(void* lpBuf, UINT nCount, ULONGLONG nOffset) const {
+    if (m_hFile < 0) Throw(EBADF, u"read failed");
+    auto* out = static_cast<char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        const ssize_t n = pread(m_hFile, out + done, nCount - done, static_cast<off_t>(nOffset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Throw(errno, u"read failed");
+        }
+        if (n == 0) break;
+        done += static_cast<UINT>(n);
+    }
+    return done;
+}
+
 void CFile::Write(const void* lpBuf, UINT nCount) {
     if (m_hFile < 0 || !m_bWriting) Throw(EBADF, u"write failed");
     const auto* in = static_cast<const char*>(lpBuf);

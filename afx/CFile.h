@@ -32,6 +32,9 @@ public:
     // Fewer bytes than asked only at the end of the file. Failures throw CFileException.
     UINT Read(void* lpBuf, UINT nCount);
     void Write(const void* lpBuf, UINT nCount);
+    // Reading: nCount bytes from the offset, without moving the position, so that several threads
+    // may read the one file at once. Fewer only at the end of the file; failures throw CFileException.
+    UINT ReadAt(void* lpBuf, UINT nCount, ULONGLONG nOffset) const;
     // Reading: closes. Writing: makes the new content the target's, or throws and leaves the target as it was.
     void Close();
     // Closes without throwing; an unfinished write is discarded.

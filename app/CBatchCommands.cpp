@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -19,6 +20,7 @@
 #include "model/CCsvImport.h"
 #include "model/CTallivexList.h"
 #include "sheet/CSheetPrinter.h"
+#include "sheet/CSheetStream.h"
 
 #ifndef TALLIVEX_VERSION
 #define TALLIVEX_VERSION "1.2"
@@ -29,6 +31,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: tallivex [FILE.tx]\n"
     "       tallivex sheet FILE.tx [--format text|csv|json] [--margin PCT] [--tax PCT]\n"
+    "                      [--jobs N]\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
     "       tallivex export FILE.tx ITEMS.csv [--force]\n"
     "       tallivex --help | --version\n"
@@ -54,6 +57,8 @@ constexpr std::string_view kHelp =
     "                          every item, raw), \"profile\" and \"rows\" (the cells\n"
     "                          as the table shows them); infinities and NaN, which\n"
     "                          JSON cannot hold, are the strings \"inf\", \"-inf\", \"nan\"\n"
+    "          --jobs N        the threads that format a large list (default: the\n"
+    "                          processors, at most 8); --jobs 1 uses one\n"
     "        Text and CSV show names as the table does: control, bidi and other\n"
     "        invisible characters become visible symbols. JSON keeps every name\n"
     "        exactly and writes such characters as \\u escapes.\n"
@@ -325,6 +330,14 @@ bool ParsePercent(std::string_view option, std::string_view value, double& d, st
     return false;
 }
 
+bool ParseJobs(std::string_view value, int& jobs) {
+    int n = 0;
+    const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 1 || n > CSheetStream::kMaxJobs) return false;
+    jobs = n;
+    return true;
+}
+
 }  // namespace
 
 std::optional<int> CBatchCommands::TakeDocumentsOption(int argc, char** argv, std::vector<char*>& rest) {
@@ -425,15 +438,18 @@ int CBatchCommands::ShowHelp() {
 int CBatchCommands::Sheet(const Args& args) {
     CommandLine line;
     std::string error;
-    if (!SplitArguments(args, {"--format", "--margin", "--tax"}, {}, line, error)) return UsageError(Text(error));
+    if (!SplitArguments(args, {"--format", "--margin", "--tax", "--jobs"}, {}, line, error)) return UsageError(Text(error));
     if (line.bHelp) return ShowHelp();
     CSheetPrinter::Format format = CSheetPrinter::formatText;
     std::optional<double> margin;
     std::optional<double> tax;
+    int jobs = CSheetStream::DefaultJobs();
     for (const auto& [name, value] : line.options) {
         if (name == "--format") {
             if (!CSheetPrinter::ParseFormat(value, format))
                 return UsageError(Text("--format: \"" + std::string(value) + "\" is not text, csv or json"));
+        } else if (name == "--jobs") {
+            if (!ParseJobs(value, jobs)) return UsageError(Text("--jobs: \"" + std::string(value) + "\" is not a number from 1 to 64"));
         } else {
             double d = 0.0;
             if (!ParsePercent(name, value, d, error)) return UsageError(Text(error));
@@ -443,20 +459,18 @@ int CBatchCommands::Sheet(const Args& args) {
     if (line.operands.size() != 1)
         return UsageError(line.operands.empty() ? u"sheet: which list file?" : u"sheet: one list file at a time");
 
-    CTallivexList doc;
-    doc.m_profile.Load();
-    if (margin) doc.m_profile.m_dProfitMargin = *margin;
-    if (tax) doc.m_profile.m_dSalesTax = *tax;
-    ReadList(CString::FromPathBytes(line.operands[0]), doc);
+    CProfile profile;
+    profile.Load();
+    if (margin) profile.m_dProfitMargin = *margin;
+    if (tax) profile.m_dSalesTax = *tax;
+    // Straight from the file, as the list screen would read it, without a document.
+    CSheetStream(WriteStandardOutput, jobs).Print(CString::FromPathBytes(line.operands[0]), profile, format);
 
     // Only once the list has been read: a file that cannot be read gets its own message alone.
     if (!(margin && tax) && !HasReadableProfile()) {
         const char* zero = margin ? "tax is 0 %" : tax ? "margin is 0 %" : "margin and tax are 0 %";
         WriteErrorLine(u"no pricing profile at " + CProfile::GetProfilePath() + u"; " + Text(zero));
     }
-
-    CSheetPrinter printer(WriteStandardOutput);
-    printer.Print(doc, format);
     return kExitDone;
 }
 

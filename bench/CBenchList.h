@@ -16,6 +16,14 @@ public:
     static void Fill(CTallivexDoc& doc, int nItems, bool bShortNames = false);
     // The list file of nItems items, written through the document on first use.
     static std::string FilePath(int nItems, bool bShortNames = false);
+    // Names as real lists have them: half of them outside ASCII (accented Latin, Greek, Cyrillic,
+    // CJK at two columns a character, an emoji), 10 to 30 units; a quarter of the records, those whose
+    // name fits a byte a unit, in the file's narrow string form. Only characters that the sheet
+    // shows as they are, so that the minimal reader prints the same bytes.
+    static std::u16string RealisticName(int i);
+    static bool IsNarrowRecord(int i);
+    // The list file of nItems items with those names, written through the archive on first use.
+    static std::string RealisticFilePath(int nItems);
     // A profile file (margin 20 %, tax 8.25 %) in the shared folder, for programs given
     // TALLIVEX_DOCUMENTS=ProfileFolder().
     static std::string ProfileFolder();

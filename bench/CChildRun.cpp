@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -22,7 +26,7 @@ CChildRun::CChildRun(std::vector<std::string> args, std::vector<std::string> ext
     for (std::string& extra : extraEnv) m_env.push_back(std::move(extra));
 }
 
-double CChildRun::Run(const std::string& strStdout) const {
+double CChildRun::Run(const std::string& strStdout, long* pPeakKb) const {
     std::vector<char*> argv;
     for (const std::string& a : m_args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -39,8 +43,25 @@ double CChildRun::Run(const std::string& strStdout) const {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1.0;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1.0;
+    if (pPeakKb) {
+        *pPeakKb = 0;
+        const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
+        for (;;) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) break;
+            if (done < 0 && errno != EINTR) return -1.0;
+            if (FILE* f = std::fopen(statusPath.c_str(), "r")) {
+                char line[256];
+                while (std::fgets(line, sizeof line, f))
+                    if (std::strncmp(line, "VmHWM:", 6) == 0) *pPeakKb = std::max(*pPeakKb, std::atol(line + 6));
+                std::fclose(f);
+            }
+            usleep(500);
+        }
+    } else {
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) return -1.0;
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;

@@ -69,7 +69,79 @@ void BM_BatchSheetCsv(benchmark::State& state) {
     state.counters["output_mb"] = static_cast<double>(a.size()) / 1e6;
 }
 
+// The sheet command as it is used: `tallivex sheet FILE --format F [--jobs 1]`, on the current
+// names or the realistic ones (CBenchList::RealisticFilePath), timed against the minimal reader
+// (CSV) on the same file in the same iterations. Arguments: names (0 current, 1 realistic),
+// format (0 csv, 1 text, 2 json), jobs (0 the default, else --jobs N), items. In CSV the two
+// sheets must be the same bytes. The resident peak of the sheet command is kept as well.
+void BM_BatchSheet(benchmark::State& state) {
+    const bool realistic = state.range(0) != 0;
+    const char* const formats[] = {"csv", "text", "json"};
+    const char* format = formats[state.range(1)];
+    const int jobs = static_cast<int>(state.range(2));
+    const int n = static_cast<int>(state.range(3));
+    const std::string list = realistic ? CBenchList::RealisticFilePath(n) : CBenchList::FilePath(n);
+    const std::vector<std::string> env = {"TALLIVEX_DOCUMENTS=" + CBenchList::ProfileFolder()};
+    std::vector<std::string> args = {TALLIVEX_BINARY, "sheet", list, "--format", format};
+    if (jobs > 0) {
+        args.push_back("--jobs");
+        args.push_back(std::to_string(jobs));
+    }
+    const CChildRun batch(args, env);
+    const CChildRun reader({SHEET_READER, list}, env);
+
+    if (state.range(1) == 0) {
+        const std::string batchOut = CBenchFolder::Shared().FilePath("batch.csv");
+        const std::string readerOut = CBenchFolder::Shared().FilePath("reader.csv");
+        if (batch.Run(batchOut) < 0) { state.SkipWithError(("failed: " + batch.Describe()).c_str()); return; }
+        if (reader.Run(readerOut) < 0) { state.SkipWithError(("failed: " + reader.Describe()).c_str()); return; }
+        if (Slurp(batchOut) != Slurp(readerOut)) {
+            state.SkipWithError("the two sheets differ: bench_sheet_reader needs updating");
+            return;
+        }
+        std::remove(batchOut.c_str());
+        std::remove(readerOut.c_str());
+    }
+
+    long peakKb = 0;
+    if (batch.Run("/dev/null", &peakKb) < 0) { state.SkipWithError(("failed: " + batch.Describe()).c_str()); return; }
+
+    CPairTiming timing;
+    bool first = true;
+    for (auto _ : state) {
+        double seconds = -1.0, reference = -1.0;
+        if (first) {
+            seconds = batch.Run();
+            reference = reader.Run();
+        } else {
+            reference = reader.Run();
+            seconds = batch.Run();
+        }
+        first = !first;
+        if (seconds < 0 || reference < 0) { state.SkipWithError(("a run failed: " + batch.Describe()).c_str()); return; }
+        timing.AddSubject(seconds);
+        timing.AddBaseline(reference);
+        state.SetIterationTime(seconds);
+    }
+    timing.Report(state, n);
+    state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+void BatchSheetArgs(benchmark::internal::Benchmark* b) {
+    for (int names : {0, 1})
+        for (int jobs : {1, 0})
+            for (int n : {1000000, 5000000}) b->Args({names, 0, jobs, n});
+    for (int format : {1, 2})
+        for (int jobs : {1, 0}) b->Args({1, format, jobs, 1000000});
+    for (int n : {10000, 100000}) b->Args({1, 0, 1, n});
+    b->Args({1, 0, 0, 100000});
+    b->Args({1, 1, 0, 5000000});
+    b->Args({1, 1, 1, 5000000});
+}
+
 }  // namespace
 
 // Ten runs of each whatever the minimum time: the best of a few is what the figure needs.
 BENCHMARK(BM_BatchSheetCsv)->Arg(1000000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Six runs of each: the 5M-item lists take a second or more a run.
+BENCHMARK(BM_BatchSheet)->Apply(BatchSheetArgs)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The least a program can do to print a list file's costing sheet as CSV: map the file, walk its
 // records once, format every cell with std::to_chars into one buffer and write that buffer once.
 // The batch sheet command is timed against it. It reads what the benchmarks write: names in the
-// wide string form; for any other record it stops with status 1.
+// wide string form, or in the narrow form (a length byte, then Windows-1252), with lengths below
+// FFFF; for any other record it stops with status 1.
 //
 //   bench_sheet_reader FILE.tx     (the profile from $TALLIVEX_DOCUMENTS/TallivexProfile.dat)
 #include <fcntl.h>
@@ -51,10 +52,14 @@ struct Input {
     }
 };
 
-// The wide form: FF, FFFE, then the length as a byte below FF or FF and a word below FFFF.
-bool WideLength(Input& in, size_t& len) {
+// The wide form: FF, FFFE, then the length as a byte below FF or FF and a word below FFFF; the
+// narrow form: the length as a byte below FF.
+bool NameLength(Input& in, size_t& len, bool& wide) {
     std::uint32_t b, w;
-    if (!in.Byte(b) || b != 0xFF || !in.Word(w) || w != 0xFFFE || !in.Byte(b)) return false;
+    if (!in.Byte(b)) return false;
+    wide = b == 0xFF;
+    if (!wide) { len = b; return true; }
+    if (!in.Word(w) || w != 0xFFFE || !in.Byte(b)) return false;
     if (b < 0xFF) { len = b; return true; }
     if (!in.Word(w) || w == 0xFFFF) return false;
     len = w;
@@ -79,27 +84,37 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t Unit(const unsigned char* units, size_t i, bool wide) {
+    if (wide) return static_cast<char32_t>(units[2 * i] | (units[2 * i + 1] << 8));
+    const unsigned char c = units[i];
+    return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
+}
+
 // The name as a CSV field: UTF-8, quoted when it holds a comma or a quote. Names of printable
 // ASCII without either, the usual kind, are copied a unit to a byte.
-void AppendName(std::string& out, const unsigned char* units, size_t len) {
+void AppendName(std::string& out, const unsigned char* units, size_t len, bool wide) {
     bool plain = true;
     for (size_t i = 0; i < len && plain; ++i) {
-        const auto u = static_cast<unsigned>(units[2 * i] | (units[2 * i + 1] << 8));
+        const char32_t u = Unit(units, i, wide);
         plain = u >= 0x20 && u < 0x7F && u != ',' && u != '"';
     }
     if (plain) {
         const size_t old = out.size();
         out.resize(old + len);
         char* p = out.data() + old;
-        for (size_t i = 0; i < len; ++i) p[i] = static_cast<char>(units[2 * i]);
+        for (size_t i = 0; i < len; ++i) p[i] = static_cast<char>(units[wide ? 2 * i : i]);
         return;
     }
     const size_t start = out.size();
     bool quote = false;
     for (size_t i = 0; i < len; ++i) {
-        char32_t u = static_cast<char32_t>(units[2 * i] | (units[2 * i + 1] << 8));
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < len) {
-            const auto lo = static_cast<char32_t>(units[2 * i + 2] | (units[2 * i + 3] << 8));
+        char32_t u = Unit(units, i, wide);
+        if (wide && u >= 0xD800 && u <= 0xDBFF && i + 1 < len) {
+            const char32_t lo = Unit(units, i + 1, wide);
             if (lo >= 0xDC00 && lo <= 0xDFFF) {
                 u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
                 ++i;
@@ -173,12 +188,13 @@ int main(int argc, char** argv) {
     double total = 0.0;
     while (in.p != in.end) {
         size_t len = 0;
+        bool wide = true;
         const unsigned char* units = nullptr;
         double price, qty, width, height, line;
-        if (!WideLength(in, len) || !in.Take(2 * len, units) || !in.Double(price) || !in.Double(qty) ||
+        if (!NameLength(in, len, wide) || !in.Take(wide ? 2 * len : len, units) || !in.Double(price) || !in.Double(qty) ||
             !in.Double(width) || !in.Double(height) || !in.Double(line))
             return Fail("a record this reader does not know, or a file that ends inside one");
-        AppendName(out, units, len);
+        AppendName(out, units, len, wide);
         out += ',';
         AppendAmount(out, price);
         out += ',';

@@ -69,6 +69,9 @@ awk '
     }
     return worst
   }
+  function sheet(names, format, jobs, n, key) {
+    return get("BM_BatchSheet/" names "/" format "/" jobs "/" n "/iterations:6/manual_time", key)
+  }
   function perItem(bm) {
     return sprintf("%7.1f %7.1f %7.1f ns", get(bm "/1000/manual_time", "per_item_ns"),
                    get(bm "/100000/manual_time", "per_item_ns"), get(bm "/1000000/manual_time", "per_item_ns"))
@@ -84,6 +87,31 @@ awk '
       row("save " names[i] " items: time / one write() and fsync", get("BM_Save/" sizes[i] "/manual_time", "ratio"), 3, "x")
     row("sheet --format csv, 1M items, process: time / minimal reader",
         get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "ratio"), 2, "x")
+    # The batch sheet as it is used: BM_BatchSheet/NAMES/FORMAT/JOBS/ITEMS (names 0 current, 1
+    # realistic; format 0 csv, 1 text, 2 json; jobs 0 the default, 1 --jobs 1).
+    row("sheet csv --jobs 1, 1M items: time / minimal reader", sheet(0, 0, 1, 1000000, "ratio"), 1, "x")
+    row("sheet csv --jobs 1, 5M items: time / minimal reader", sheet(0, 0, 1, 5000000, "ratio"), 1, "x")
+    row("sheet csv --jobs 1, 1M realistic names: time / minimal reader", sheet(1, 0, 1, 1000000, "ratio"), 1, "x")
+    row("sheet csv --jobs 1, 5M realistic names: time / minimal reader", sheet(1, 0, 1, 5000000, "ratio"), 1, "x")
+    row("sheet csv, default jobs, 1M items: time / minimal reader", sheet(0, 0, 0, 1000000, "ratio"), 0.5, "x")
+    row("sheet csv, default jobs, 1M realistic: time / minimal reader", sheet(1, 0, 0, 1000000, "ratio"), 0.5, "x")
+    # Text and JSON against CSV: the best times of each, taken minutes apart in the same run.
+    for (j = 1; j >= 0; j--) {
+      jl = j ? "--jobs 1" : "default jobs"
+      row("sheet text / csv, 1M realistic, " jl, quotient(sheet(1, 1, j, 1000000, "subject_ms"), sheet(1, 0, j, 1000000, "subject_ms")), 1.2, "x")
+      row("sheet json / csv, 1M realistic, " jl, quotient(sheet(1, 2, j, 1000000, "subject_ms"), sheet(1, 0, j, 1000000, "subject_ms")), 1.5, "x")
+    }
+    row("linear: sheet csv --jobs 1 per item 5M/10k, over the reader",
+        quotient(sheet(1, 0, 1, 5000000, "ratio"), sheet(1, 0, 1, 10000, "ratio")), 2, "x")
+    worstPeak = ""
+    split("0 0 1;0 0 0;1 0 1;1 0 0;1 1 1;1 1 0", peaks, ";")
+    for (i = 1; i <= 6; i++) {
+      split(peaks[i], a, " ")
+      v = sheet(a[1], a[2], a[3], 5000000, "peak_rss_mb")
+      if (v == "") { worstPeak = ""; break }
+      if (worstPeak == "" || v > worstPeak) worstPeak = v
+    }
+    row("sheet, 5M items, csv and text, either jobs: resident peak", worstPeak, 64, " MB")
     row("memory, 1M items, short names: bytes/item beyond name units",
         get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "bytes_per_item"), 100, "")
     row("memory, 1M items, ~17-unit names: bytes/item beyond name units",
@@ -128,6 +156,20 @@ awk '
     info("sheet --format csv, 1M items: tallivex / reader",
          sprintf("%.0f ms / %.0f ms", get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "subject_ms"),
                  get("BM_BatchSheetCsv/1000000/iterations:10/manual_time", "baseline_ms")))
+    info("sheet csv, realistic, --jobs 1: 10k / 100k / 1M / 5M items",
+         sprintf("%.1f / %.1f / %.0f / %.0f ms", sheet(1, 0, 1, 10000, "subject_ms"), sheet(1, 0, 1, 100000, "subject_ms"),
+                 sheet(1, 0, 1, 1000000, "subject_ms"), sheet(1, 0, 1, 5000000, "subject_ms")))
+    info("                          the minimal reader",
+         sprintf("%.1f / %.1f / %.0f / %.0f ms", sheet(1, 0, 1, 10000, "baseline_ms"), sheet(1, 0, 1, 100000, "baseline_ms"),
+                 sheet(1, 0, 1, 1000000, "baseline_ms"), sheet(1, 0, 1, 5000000, "baseline_ms")))
+    info("sheet, 1M realistic, --jobs 1: csv / text / json",
+         sprintf("%.0f / %.0f / %.0f ms", sheet(1, 0, 1, 1000000, "subject_ms"), sheet(1, 1, 1, 1000000, "subject_ms"),
+                 sheet(1, 2, 1, 1000000, "subject_ms")))
+    info("                 default jobs: csv / text / json",
+         sprintf("%.0f / %.0f / %.0f ms", sheet(1, 0, 0, 1000000, "subject_ms"), sheet(1, 1, 0, 1000000, "subject_ms"),
+                 sheet(1, 2, 0, 1000000, "subject_ms")))
+    info("sheet csv, realistic, 100k items: --jobs 1 / default",
+         sprintf("%.1f / %.1f ms", sheet(1, 0, 1, 100000, "subject_ms"), sheet(1, 0, 0, 100000, "subject_ms")))
     info("memory, 1M items, short names: resident peak during the load",
          sprintf("%.0f bytes/item", get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "peak_resident_bytes_per_item")))
     info("per item at 1k / 100k / 1M items: list rebuild", perItem("BM_RefreshList"))

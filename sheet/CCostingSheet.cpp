@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 double CCostingSheet::PercentAmount(double dPercent, double dBase) {
@@ -11,6 +12,8 @@ double CCostingSheet::PercentAmount(double dPercent, double dBase) {
     const double c = b + dBase;
     return c - dBase;
 }
+
+[[gnu::noinline]] double CCostingSheet::AddItemTotal(double dTotal, double dItemTotal) { return dTotal + dItemTotal; }
 
 CCostingSheet::Summary CCostingSheet::Summarize(double dTotal, double dProfitMargin, double dSalesTax) {
     Summary s;
@@ -76,6 +79,32 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
     p[1] = static_cast<char>('0' + cents / 10);
     p[2] = static_cast<char>('0' + cents % 10);
     return static_cast<size_t>(p + 3 - buf);
+}
+
+// Most amounts are whole cents. Below 2^46 the doubles lie less than a cent apart, so a value that
+// is exactly the double nearest to c / 100 has no text shorter than c / 100 without its trailing
+// zeros. With decimals, and for whole numbers below 100000, that fixed form is also shorter than
+// the exponent form, as std::to_chars chooses; everything else goes to std::to_chars.
+size_t CCostingSheet::FormatShortest(double d, char* buf) {
+    const double magnitude = std::fabs(d);
+    if (magnitude < 70368744177664.0) {  // 2^46
+        const auto c = static_cast<std::uint64_t>(magnitude * 100.0 + 0.5);
+        const std::uint64_t whole = c / 100;
+        const auto cents = static_cast<unsigned>(c % 100);
+        if (static_cast<double>(c) / 100.0 == magnitude && (cents != 0 || whole < 100000)) {
+            char* p = buf;
+            if (std::signbit(d)) *p++ = '-';
+            p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+            if (cents != 0) {
+                *p++ = '.';
+                *p++ = static_cast<char>('0' + cents / 10);
+                if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
+            }
+            return static_cast<size_t>(p - buf);
+        }
+    }
+    const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
+    return static_cast<size_t>(r.ptr - buf);
 }
 
 CString CCostingSheet::AmountText(double d) {

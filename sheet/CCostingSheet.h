@@ -24,6 +24,10 @@ public:
     // pct × 0.01 × base, then added to the base and taken off again: the add-then-subtract is part
     // of the result and can change the second decimal. A percentage of zero (or -0.0) gives 0.0.
     static double PercentAmount(double dPercent, double dBase);
+    // One step of the subtotal, T + the item's total. One function for every path that adds up a
+    // list: the compiler may order the operands of an addition as it likes, and with two NaNs
+    // that order decides which one (and so which sign) the sum keeps.
+    static double AddItemTotal(double dTotal, double dItemTotal);
     static Summary Summarize(double dTotal, double dProfitMargin, double dSalesTax);
 
     // The TOTAL, PROFIT MARGIN and SALES TAX rows, four cells each, as every table shows them; an
@@ -36,6 +40,9 @@ public:
     // "%0.2f": writes the text into buf (at least kAmountBufferSize bytes) and returns its length.
     static size_t FormatAmount(double d, char* buf);
     static CString AmountText(double d);
+    // The shortest text that reads back to the same finite double, as std::to_chars writes it (fixed
+    // or exponent form, whichever is shorter); buf holds at least kAmountBufferSize bytes.
+    static size_t FormatShortest(double d, char* buf);
     static CString MarginLabel(double dProfitMargin);  // "PROFIT MARGIN: 20.00 %"
     static CString TaxLabel(double dSalesTax);         // "SALES TAX: 8.25 %"
 

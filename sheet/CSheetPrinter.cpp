@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "afx/CDisplayText.h"
 #include "model/CCsvExport.h"
@@ -169,9 +170,8 @@ void AppendJsonNumber(std::string& out, double d) {
     } else if (std::isinf(d)) {
         out += d < 0 ? "\"-inf\"" : "\"inf\"";
     } else {
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, d);
-        out.append(buf, r.ptr);
+        char buf[CCostingSheet::kAmountBufferSize];
+        out.append(buf, CCostingSheet::FormatShortest(d, buf));
     }
 }
 
@@ -189,9 +189,9 @@ struct SummaryRows {
     std::string cells[3][4];
 };
 
-SummaryRows MakeSummaryRows(const CTallivexList& doc, double dTotal) {
+SummaryRows MakeSummaryRows(const CProfile& profile, double dTotal) {
     const CCostingSheet::SummaryTexts texts =
-        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+        CCostingSheet::SummaryCells(dTotal, profile.m_dProfitMargin, profile.m_dSalesTax);
     SummaryRows rows;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) rows.cells[r][c] = texts.cells[r][c].ToUtf8();
@@ -242,138 +242,229 @@ void CSheetPrinter::Flush() {
 }
 
 void CSheetPrinter::PrintText(const CTallivexList& doc) {
-    std::string titles[4];
-    int widths[4];
-    for (int c = 0; c < 4; ++c) {
-        titles[c] = ColumnTitle(c);
-        widths[c] = static_cast<int>(titles[c].size());
-    }
     // First pass: the widths of the columns, and the subtotal in index order.
+    int widths[4];
+    StartTextWidths(widths);
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
-        widths[0] = std::max(widths[0], ShownWidth(item.m_strName.View(), kMaxColumnWidth));
+        widths[0] = std::max(widths[0], NameWidth(item.m_strName.View()));
         widths[1] = std::max(widths[1], AmountWidth(item.m_dPrice));
         widths[2] = std::max(widths[2], AmountWidth(item.m_dQty));
         widths[3] = std::max(widths[3], AmountWidth(item.m_dTotal));
-        dTotal = dTotal + item.m_dTotal;
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
     }
-    const SummaryRows summary = MakeSummaryRows(doc, dTotal);
-    for (const auto& row : summary.cells)
-        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], static_cast<int>(row[c].size()));
-    for (int& w : widths) w = std::min(w, kMaxColumnWidth);
-
-    TextCell cells[4];
-    for (int c = 0; c < 4; ++c) cells[c] = {titles[c], static_cast<int>(titles[c].size())};
-    AppendTextRow(m_strOut, widths, cells);
-
-    std::string name;
-    char amounts[3][CCostingSheet::kAmountBufferSize];
+    FinishTextWidths(widths, doc.m_profile, dTotal);
+    AppendTextHead(m_strOut, widths);
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        const CLineItem item = doc.GetItem(i);
-        name.clear();
-        cells[0].nWidth = AppendShownName(name, item.m_strName.View());
-        cells[0].text = name;
-        const double values[3] = {item.m_dPrice, item.m_dQty, item.m_dTotal};
-        for (int c = 0; c < 3; ++c) {
-            const size_t n = CCostingSheet::FormatAmount(values[c], amounts[c]);
-            cells[c + 1] = {std::string_view(amounts[c], n), static_cast<int>(n)};
-        }
-        AppendTextRow(m_strOut, widths, cells);
+        AppendTextItem(m_strOut, widths, ItemOf(doc.GetItem(i)));
         FlushIfFull();
     }
-    for (const auto& row : summary.cells) {
-        for (int c = 0; c < 4; ++c) cells[c] = {row[c], static_cast<int>(row[c].size())};
-        AppendTextRow(m_strOut, widths, cells);
-    }
+    AppendTextTail(m_strOut, widths, doc.m_profile, dTotal);
 }
 
 void CSheetPrinter::PrintCsv(const CTallivexList& doc) {
-    for (int c = 0; c < 4; ++c) {
-        if (c > 0) m_strOut += ',';
-        AppendCsvField(m_strOut, ColumnTitle(c));
-    }
-    m_strOut += "\r\n";
-
+    AppendCsvHead(m_strOut);
     double dTotal = 0.0;
-    std::string name;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
-        if (!AppendPlainCsvName(m_strOut, item.m_strName.View())) {
-            name.clear();
-            AppendShownName(name, item.m_strName.View());
-            AppendCsvTextCell(m_strOut, name);
-        }
-        char row[3 * CCostingSheet::kAmountBufferSize + 8];
-        char* p = row;
-        for (double d : {item.m_dPrice, item.m_dQty, item.m_dTotal}) {
-            *p++ = ',';
-            p += CCostingSheet::FormatAmount(d, p);
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        m_strOut.append(row, static_cast<size_t>(p - row));
-        dTotal = dTotal + item.m_dTotal;
+        AppendCsvItem(m_strOut, ItemOf(item));
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
         FlushIfFull();
     }
-    for (const auto& row : MakeSummaryRows(doc, dTotal).cells) {
-        for (int c = 0; c < 4; ++c) {
-            if (c > 0) m_strOut += ',';
-            AppendCsvField(m_strOut, row[c]);
-        }
-        m_strOut += "\r\n";
-    }
+    AppendCsvTail(m_strOut, doc.m_profile, dTotal);
 }
 
 void CSheetPrinter::PrintJson(const CTallivexList& doc) {
-    m_strOut += "{\n  \"columns\": [";
-    for (int c = 0; c < 4; ++c) {
-        if (c > 0) m_strOut += ", ";
-        AppendJsonString(m_strOut, ColumnTitle(c));
-    }
-    m_strOut += "],\n  \"items\": [";
-
+    AppendJsonHead(m_strOut);
     double dTotal = 0.0;
     const int count = doc.GetItemCount();
     for (int i = 0; i < count; ++i) {
         const CLineItem item = doc.GetItem(i);
-        m_strOut += i > 0 ? ",\n    {\"name\": " : "\n    {\"name\": ";
-        AppendJsonName(m_strOut, item.m_strName.View());
-        const std::pair<const char*, double> fields[] = {{", \"price\": ", item.m_dPrice},   {", \"qty\": ", item.m_dQty},
-                                                         {", \"width\": ", item.m_dWidth},   {", \"height\": ", item.m_dHeight},
-                                                         {", \"total\": ", item.m_dTotal}};
-        for (const auto& [key, value] : fields) {
-            m_strOut += key;
-            AppendJsonNumber(m_strOut, value);
-        }
-        m_strOut += '}';
-        dTotal = dTotal + item.m_dTotal;
+        AppendJsonItem(m_strOut, ItemOf(item), i == 0);
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
         FlushIfFull();
     }
-    m_strOut += count > 0 ? "\n  ],\n" : "],\n";
-
-    m_strOut += "  \"profile\": {\"salesTax\": ";
-    AppendJsonNumber(m_strOut, doc.m_profile.m_dSalesTax);
-    m_strOut += ", \"profitMargin\": ";
-    AppendJsonNumber(m_strOut, doc.m_profile.m_dProfitMargin);
-    m_strOut += "},\n  \"rows\": [\n";
-
-    std::string name;
-    char amounts[3][CCostingSheet::kAmountBufferSize];
+    AppendJsonMiddle(m_strOut, doc.m_profile, count > 0);
     for (int i = 0; i < count; ++i) {
-        const CLineItem item = doc.GetItem(i);
-        name.clear();
-        AppendShownName(name, item.m_strName.View());
-        std::string_view cells[4] = {name};
-        const double values[3] = {item.m_dPrice, item.m_dQty, item.m_dTotal};
-        for (int c = 0; c < 3; ++c) cells[c + 1] = std::string_view(amounts[c], CCostingSheet::FormatAmount(values[c], amounts[c]));
-        AppendJsonRow(m_strOut, cells, false);
+        AppendJsonItemRow(m_strOut, ItemOf(doc.GetItem(i)));
         FlushIfFull();
     }
-    const SummaryRows summary = MakeSummaryRows(doc, dTotal);
+    AppendJsonTail(m_strOut, doc.m_profile, dTotal);
+}
+
+CSheetPrinter::Item CSheetPrinter::ItemOf(const CLineItem& item) {
+    return {item.m_strName.View(), item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal};
+}
+
+void CSheetPrinter::StartTextWidths(int widths[4]) {
+    for (int c = 0; c < 4; ++c) widths[c] = static_cast<int>(ColumnTitle(c).size());
+}
+
+int CSheetPrinter::NameWidth(std::u16string_view name) { return ShownWidth(name, kMaxColumnWidth); }
+
+void CSheetPrinter::FinishTextWidths(int widths[4], const CProfile& profile, double dTotal) {
+    const SummaryRows summary = MakeSummaryRows(profile, dTotal);
+    for (const auto& row : summary.cells)
+        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], static_cast<int>(row[c].size()));
+    for (int c = 0; c < 4; ++c) widths[c] = std::min(widths[c], kMaxColumnWidth);
+}
+
+void CSheetPrinter::AppendTextHead(std::string& out, const int widths[4]) {
+    std::string titles[4];
+    TextCell cells[4];
+    for (int c = 0; c < 4; ++c) {
+        titles[c] = ColumnTitle(c);
+        cells[c] = {titles[c], static_cast<int>(titles[c].size())};
+    }
+    AppendTextRow(out, widths, cells);
+}
+
+void CSheetPrinter::AppendTextItem(std::string& out, const int widths[4], const Item& item) {
+    // The name goes straight into the output: its width, known once it is there, gives the padding.
+    AppendPadding(out, widths[0] - AppendShownName(out, item.strName));
+    const double values[3] = {item.dPrice, item.dQty, item.dTotal};
+    for (int c = 0; c < 3; ++c) {
+        char amount[CCostingSheet::kAmountBufferSize];
+        const size_t n = CCostingSheet::FormatAmount(values[c], amount);
+        out.append(kColumnSeparator);
+        AppendPadding(out, widths[c + 1] - static_cast<int>(n));
+        out.append(amount, n);
+    }
+    out += '\n';
+}
+
+void CSheetPrinter::AppendTextTail(std::string& out, const int widths[4], const CProfile& profile, double dTotal) {
+    const SummaryRows summary = MakeSummaryRows(profile, dTotal);
+    TextCell cells[4];
+    for (const auto& row : summary.cells) {
+        for (int c = 0; c < 4; ++c) cells[c] = {row[c], static_cast<int>(row[c].size())};
+        AppendTextRow(out, widths, cells);
+    }
+}
+
+void CSheetPrinter::AppendCsvHead(std::string& out) {
+    for (int c = 0; c < 4; ++c) {
+        if (c > 0) out += ',';
+        AppendCsvField(out, ColumnTitle(c));
+    }
+    out += "\r\n";
+}
+
+void CSheetPrinter::AppendCsvItem(std::string& out, const Item& item) {
+    if (!AppendPlainCsvName(out, item.strName)) {
+        std::string name;
+        AppendShownName(name, item.strName);
+        AppendCsvTextCell(out, name);
+    }
+    char row[3 * CCostingSheet::kAmountBufferSize + 8];
+    char* p = row;
+    for (double d : {item.dPrice, item.dQty, item.dTotal}) {
+        *p++ = ',';
+        p += CCostingSheet::FormatAmount(d, p);
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(row, static_cast<size_t>(p - row));
+}
+
+void CSheetPrinter::AppendCsvTail(std::string& out, const CProfile& profile, double dTotal) {
+    for (const auto& row : MakeSummaryRows(profile, dTotal).cells) {
+        for (int c = 0; c < 4; ++c) {
+            if (c > 0) out += ',';
+            AppendCsvField(out, row[c]);
+        }
+        out += "\r\n";
+    }
+}
+
+void CSheetPrinter::AppendJsonHead(std::string& out) {
+    out += "{\n  \"columns\": [";
+    for (int c = 0; c < 4; ++c) {
+        if (c > 0) out += ", ";
+        AppendJsonString(out, ColumnTitle(c));
+    }
+    out += "],\n  \"items\": [";
+}
+
+void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFirst) {
+    out += bFirst ? "\n    {\"name\": " : ",\n    {\"name\": ";
+    // The usual name, printable ASCII without a quote or a backslash, is copied a unit to a byte.
+    bool special = false;
+    for (char16_t u : item.strName) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == '"') | (u == '\\');
+    if (special) {
+        AppendJsonName(out, item.strName);
+    } else {
+        const size_t old = out.size();
+        out.resize(old + item.strName.size() + 2);
+        char* p = out.data() + old;
+        *p++ = '"';
+        for (char16_t u : item.strName) *p++ = static_cast<char>(u);
+        *p = '"';
+    }
+    const std::pair<std::string_view, double> fields[] = {{", \"price\": ", item.dPrice},   {", \"qty\": ", item.dQty},
+                                                          {", \"width\": ", item.dWidth},   {", \"height\": ", item.dHeight},
+                                                          {", \"total\": ", item.dTotal}};
+    char text[std::size(fields) * (CCostingSheet::kAmountBufferSize + 16) + 1];
+    char* p = text;
+    for (const auto& [key, value] : fields) {
+        std::memcpy(p, key.data(), key.size());
+        p += key.size();
+        if (std::isfinite(value)) {
+            p += CCostingSheet::FormatShortest(value, p);
+        } else {
+            const std::string_view word = std::isnan(value) ? "\"nan\"" : value < 0 ? "\"-inf\"" : "\"inf\"";
+            std::memcpy(p, word.data(), word.size());
+            p += word.size();
+        }
+    }
+    *p++ = '}';
+    out.append(text, static_cast<size_t>(p - text));
+}
+
+void CSheetPrinter::AppendJsonMiddle(std::string& out, const CProfile& profile, bool bAnyItems) {
+    out += bAnyItems ? "\n  ],\n" : "],\n";
+    out += "  \"profile\": {\"salesTax\": ";
+    AppendJsonNumber(out, profile.m_dSalesTax);
+    out += ", \"profitMargin\": ";
+    AppendJsonNumber(out, profile.m_dProfitMargin);
+    out += "},\n  \"rows\": [\n";
+}
+
+void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
+    // The shown name goes straight into the output, and is escaped afterwards only if it must be.
+    out += "    [";
+    const size_t start = out.size();
+    out += '"';
+    AppendShownName(out, item.strName);
+    bool escape = false;
+    for (size_t i = start + 1; i < out.size(); ++i) escape = escape || out[i] == '"' || out[i] == '\\';
+    if (escape) {
+        const std::string name = out.substr(start + 1);
+        out.resize(start);
+        AppendJsonString(out, name);
+    } else {
+        out += '"';
+    }
+    // Amounts hold neither a quote nor a backslash.
+    char row[3 * CCostingSheet::kAmountBufferSize + 16];
+    char* p = row;
+    for (double d : {item.dPrice, item.dQty, item.dTotal}) {
+        *p++ = ',';
+        *p++ = ' ';
+        *p++ = '"';
+        p += CCostingSheet::FormatAmount(d, p);
+        *p++ = '"';
+    }
+    out.append(row, static_cast<size_t>(p - row));
+    out += "],\n";
+}
+
+void CSheetPrinter::AppendJsonTail(std::string& out, const CProfile& profile, double dTotal) {
+    const SummaryRows summary = MakeSummaryRows(profile, dTotal);
     for (int r = 0; r < 3; ++r) {
         const std::string_view cells[4] = {summary.cells[r][0], summary.cells[r][1], summary.cells[r][2], summary.cells[r][3]};
-        AppendJsonRow(m_strOut, cells, r == 2);
+        AppendJsonRow(out, cells, r == 2);
     }
-    m_strOut += "  ]\n}\n";
+    out += "  ]\n}\n";
 }

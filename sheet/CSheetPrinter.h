@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/CProfile.h"
 #include "model/CTallivexList.h"
 
 class CSheetPrinter {
@@ -25,6 +26,39 @@ public:
     static std::string ToString(const CTallivexList& doc, Format format);
     // "text", "csv" or "json".
     static BOOL ParseFormat(std::string_view name, Format& format);
+
+    // One item's cells as its rows are made from them; the name is viewed, not copied.
+    struct Item {
+        std::u16string_view strName;
+        double dPrice = 0.0;
+        double dQty = 0.0;
+        double dWidth = 0.0;
+        double dHeight = 0.0;
+        double dTotal = 0.0;
+    };
+    static Item ItemOf(const CLineItem& item);
+
+    // The pieces each format is made of, in the order they are printed: what comes before the
+    // item rows, one item's row, and what follows them from the subtotal and the profile. Print
+    // and the streaming sheet (CSheetStream) are both made of these, so their bytes are the same.
+    // Text: the widths start from the titles, take in every item's name (NameWidth) and amounts
+    // (FormatAmount's length), then the summary rows, and end capped at kMaxColumnWidth.
+    static void StartTextWidths(int widths[4]);
+    static int NameWidth(std::u16string_view name);
+    static void FinishTextWidths(int widths[4], const CProfile& profile, double dTotal);
+    static void AppendTextHead(std::string& out, const int widths[4]);
+    static void AppendTextItem(std::string& out, const int widths[4], const Item& item);
+    static void AppendTextTail(std::string& out, const int widths[4], const CProfile& profile, double dTotal);
+    static void AppendCsvHead(std::string& out);
+    static void AppendCsvItem(std::string& out, const Item& item);
+    static void AppendCsvTail(std::string& out, const CProfile& profile, double dTotal);
+    // JSON: the head, "items" (bFirst for item 0), the profile between the items and the rows
+    // (bAnyItems: the list has items), the rows of the items, then the summary rows.
+    static void AppendJsonHead(std::string& out);
+    static void AppendJsonItem(std::string& out, const Item& item, bool bFirst);
+    static void AppendJsonMiddle(std::string& out, const CProfile& profile, bool bAnyItems);
+    static void AppendJsonItemRow(std::string& out, const Item& item);
+    static void AppendJsonTail(std::string& out, const CProfile& profile, double dTotal);
 
 private:
     void PrintText(const CTallivexList& doc);

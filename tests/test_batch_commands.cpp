@@ -271,6 +271,13 @@ TEST_F(BatchCommands, SheetInCsvAndJson) {
               "  ]\n"
               "}\n");
     EXPECT_TRUE(JsonCheck::Valid(json.strOut));
+
+    // The number of threads changes nothing in the output.
+    for (const char* jobs : {"1", "3", "64"}) {
+        const Outcome same = Run({"sheet", "--margin=20", "--tax", "8.25", "--format=json", "two.tx", "--jobs", jobs});
+        EXPECT_EQ(same.nStatus, 0) << same.strErr;
+        EXPECT_EQ(same.strOut, json.strOut) << jobs;
+    }
 }
 
 TEST_F(BatchCommands, AnEmptyListWithoutAProfileFileShowsTheSummaryRowsAtZero) {
@@ -433,6 +440,10 @@ TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
         {"sheet", "a.tx", "--margin", "ten"},
         {"sheet", "a.tx", "--tax"},
         {"sheet", "a.tx", "--force"},
+        {"sheet", "a.tx", "--jobs", "0"},
+        {"sheet", "a.tx", "--jobs", "65"},
+        {"sheet", "a.tx", "--jobs=2x"},
+        {"sheet", "a.tx", "--jobs"},
         {"import", "a.csv"},
         {"import", "a.csv", "b.tx", "c.tx"},
         {"import", "a.csv", "b.tx", "--format", "csv"},

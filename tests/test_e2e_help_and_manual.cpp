@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -57,8 +58,9 @@ std::vector<std::string> MacroArguments(const std::string& line) {
 }
 
 struct Manual {
-    std::set<std::string> keys;   // the bold words of KEYS
-    std::set<std::string> files;  // the names of FILES, without the documents folder
+    std::set<std::string> keys;     // the bold words of KEYS
+    std::set<std::string> files;    // the names of FILES, without the documents folder
+    std::set<std::string> options;  // the options of SYNOPSIS ("--jobs")
     std::map<std::string, std::set<std::string>> tagKeys;  // the bold keys of each .TP tag, by .SS screen
 };
 
@@ -72,6 +74,13 @@ Manual ReadManual() {
         tag = line.starts_with(".TP");
         if (line.starts_with(".SH ")) section = line.substr(4);
         if (line.starts_with(".SS ")) screen = line.substr(4);
+        if (section == "SYNOPSIS") {
+            for (size_t at = line.find("\\-\\-"); at != std::string::npos; at = line.find("\\-\\-", at + 4)) {
+                size_t end = at + 4;
+                while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+                manual.options.insert("--" + line.substr(at + 4, end - at - 4));
+            }
+        }
         const std::vector<std::string> args = MacroArguments(line);
         if (section == "KEYS" && (line.starts_with(".B ") || line.starts_with(".BR "))) {
             const size_t step = line.starts_with(".B ") ? 1 : 2;  // .BR: bold, roman, bold ...
@@ -146,6 +155,21 @@ TEST(HelpAndManual, FollowTheKeyTableScreenByScreen) {
     }
     EXPECT_EQ(ReadManual().tagKeys, table);
     EXPECT_TRUE(table["Everywhere"].contains("F1") && table["List screen"].contains("Ctrl+F"));
+}
+
+// Every option the manual's synopsis gives is in the help's usage, and the other way round.
+TEST(HelpAndManual, NameTheSameOptions) {
+    const Manual manual = ReadManual();
+    EXPECT_TRUE(manual.options.contains("--jobs") && manual.options.contains("--format") && manual.options.contains("--documents"));
+    const std::string help = HelpText();
+    const std::string usage = help.substr(0, help.find("\n\n", help.find("Usage:")));
+    std::set<std::string> inUsage;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < usage.size() && (std::islower(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+        inUsage.insert(usage.substr(at, end - at));
+    }
+    EXPECT_EQ(inUsage, manual.options);
 }
 
 }  // namespace

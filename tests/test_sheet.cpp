@@ -4,7 +4,10 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <limits>
 #include <random>
 #include <vector>
@@ -215,5 +218,32 @@ TEST(CostingSheet, LabelsAsPrintfWritesThem) {
         std::snprintf(tax, sizeof tax, "SALES TAX: %0.2f %%", pct);
         EXPECT_EQ(CCostingSheet::MarginLabel(pct).ToUtf8(), margin);
         EXPECT_EQ(CCostingSheet::TaxLabel(pct).ToUtf8(), tax);
+    }
+}
+
+// The shortest text of a double, as JSON writes the raw fields: the same as std::to_chars on whole
+// cents of every size (where the fast path works), either side of 2^46 (where it stops), on round
+// numbers whose exponent form is shorter, and on any double.
+TEST(CostingSheet, ShortestTextIsThatOfToChars) {
+    std::vector<double> values = {0.0, -0.0, 0.01, -0.01, 0.05, 0.1, 0.3, 0.1 + 0.2, 1.0, 9.99, 99.995, 100.0, 1000.0, 10000.0,
+                                  100000.0, 120000.0, 1e6, 1234500.0, 1e13, 1e20, 5e-324, DBL_MIN, DBL_MAX, 0.001, 0.015, 2.675};
+    for (int k = 0; k < 300000; ++k) values.push_back(k / 100.0);
+    std::mt19937_64 rng(42);
+    for (int i = 0; i < 200000; ++i) {
+        const auto cents = static_cast<double>(rng() % 100000000000ull);
+        values.push_back(cents / 100.0);
+        values.push_back(-cents / 100.0);
+        values.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 120) - 90));
+    }
+    for (int e = 40; e <= 50; ++e) {
+        const double p = std::ldexp(1.0, e);
+        for (double d : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p + 0.25, p - 0.5, p + 0.01}) values.push_back(d);
+    }
+    for (double v : values) {
+        char expected[400];
+        const auto r = std::to_chars(expected, expected + sizeof expected, v);
+        char buf[CCostingSheet::kAmountBufferSize];
+        const size_t n = CCostingSheet::FormatShortest(v, buf);
+        ASSERT_EQ(std::string(buf, n), std::string(expected, r.ptr)) << std::bit_cast<std::uint64_t>(v);
     }
 }
