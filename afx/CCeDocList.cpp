@@ -17,6 +17,7 @@
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
 #include "afx/CFileDialog.h"
+#include "afx/CHandle.h"
 #include "afx/CRenameDialog.h"
 #include "afx/CWinApp.h"
 
@@ -142,10 +143,10 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
             }
         CFile::RemoveStaleTemporaries(CString::FromPathBytes(own));
     }
-    DIR* dir = opendir(folder.c_str());
+    CDirHandle dir(opendir(folder.c_str()));
     if (!dir) return;
     std::vector<std::pair<std::string, bool>> subfolders;  // name, reached through a link
-    while (const dirent* d = readdir(dir)) {
+    while (const dirent* d = readdir(dir.Get())) {
         const std::string name = d->d_name;
         if (name.empty() || name[0] == '.') continue;
         const std::string path = folder + "/" + name;
@@ -169,7 +170,7 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
             if (static_cast<int>(m_all.size()) >= kMaxFiles) break;
         }
     }
-    closedir(dir);
+    dir.Reset();  // closed before the folders below are read
     ++m_nFoldersRead;
     PollWhileScanning();
     // The folders themselves before the links among them: a folder reached first through a link is
