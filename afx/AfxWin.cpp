@@ -15,6 +15,7 @@
 
 #include "afx/AfxModule.h"
 #include "afx/CDisplayText.h"
+#include "afx/CHandle.h"
 #include "afx/CWinApp.h"
 
 // A message's lines are those its text breaks with "\r\n"; any other control in it (a file name's
@@ -41,16 +42,16 @@ namespace {
 // opening never waits on a FIFO and reading never goes past the limit.
 bool ReadSettingFile(const std::string& path, bool bFollowLinks, std::string& bytes) {
     bytes.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (bFollowLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0) return false;
+    const CFileHandle fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (bFollowLinks ? 0 : O_NOFOLLOW)));
+    if (!fd) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<ULONGLONG>(st.st_size) <= AFX_SETTING_FILE_MAX;
+    bool ok = fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<ULONGLONG>(st.st_size) <= AFX_SETTING_FILE_MAX;
     if (ok) {
         // The file may grow while it is read: one byte past the limit tells.
         bytes.resize(AFX_SETTING_FILE_MAX + 1);
         size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = read(fd.Get(), bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) ok = false;
             if (n <= 0) break;
@@ -59,7 +60,6 @@ bool ReadSettingFile(const std::string& path, bool bFollowLinks, std::string& by
         bytes.resize(done);
         if (done > AFX_SETTING_FILE_MAX) ok = false;
     }
-    close(fd);
     if (!ok) bytes.clear();
     return ok;
 }
@@ -168,27 +168,19 @@ bool StillNamed(int fd, const std::string& path) {
 
 bool AppendNote(const std::string& notePath, const std::string& line) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = open(notePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                            0600);
-        if (fd < 0) return false;
+        const CFileHandle fd(open(notePath.c_str(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+        if (!fd) return false;
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !LockNote(fd)) {
-            close(fd);
-            return false;
-        }
-        if (!StillNamed(fd, notePath)) {
-            close(fd);
-            continue;
-        }
+        if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !LockNote(fd.Get())) return false;
+        if (!StillNamed(fd.Get(), notePath)) continue;
         // A note that would grow past what the next start reads would lose the line.
-        if (fstat(fd, &st) != 0 || static_cast<ULONGLONG>(st.st_size) + line.size() > AFX_SETTING_FILE_MAX) {
-            close(fd);
+        if (fstat(fd.Get(), &st) != 0 || static_cast<ULONGLONG>(st.st_size) + line.size() > AFX_SETTING_FILE_MAX)
             return false;
-        }
         size_t done = 0;
         bool ok = true;
         while (done < line.size()) {
-            const ssize_t n = write(fd, line.data() + done, line.size() - done);
+            const ssize_t n = write(fd.Get(), line.data() + done, line.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 ok = false;
@@ -196,9 +188,7 @@ bool AppendNote(const std::string& notePath, const std::string& line) {
             }
             done += static_cast<size_t>(n);
         }
-        ok = fsync(fd) == 0 && ok;
-        close(fd);
-        return ok;
+        return fsync(fd.Get()) == 0 && ok;
     }
     return false;
 }
@@ -206,18 +196,16 @@ bool AppendNote(const std::string& notePath, const std::string& line) {
 // The lines of one note, which is removed once read. A note that is not a regular file of at most
 // AFX_SETTING_FILE_MAX bytes is left alone and gives nothing.
 void TakeNote(const std::string& notePath, std::vector<CString>& paths) {
-    const int fd = open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+    CFileHandle fd(open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !LockNote(fd) || !StillNamed(fd, notePath) ||
-        fstat(fd, &st) != 0 || static_cast<ULONGLONG>(st.st_size) > AFX_SETTING_FILE_MAX) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !LockNote(fd.Get()) || !StillNamed(fd.Get(), notePath) ||
+        fstat(fd.Get(), &st) != 0 || static_cast<ULONGLONG>(st.st_size) > AFX_SETTING_FILE_MAX)
         return;
-    }
     std::string bytes(static_cast<size_t>(st.st_size), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = read(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
@@ -225,7 +213,7 @@ void TakeNote(const std::string& notePath, std::vector<CString>& paths) {
     bytes.resize(done);
     // Removed while it is locked, so that no line is added to it after it was read.
     unlink(notePath.c_str());
-    close(fd);
+    fd.Reset();
     // Notes of earlier versions end each path with a line feed.
     const char end = bytes.find('\0') != std::string::npos ? '\0' : '\n';
     std::istringstream in(bytes);

@@ -1,6 +1,7 @@
 #include "afx/CCeCommandBar.h"
 
 #include "afx/AfxText.h"
+#include "afx/AfxUtf.h"
 #include "afx/CMenuPopup.h"
 #include "afx/CWinApp.h"
 
@@ -21,7 +22,7 @@ CString CCeCommandBar::GetRightText(int nRoom) const {
             if (AfxTextWidth(std::u16string_view(cut + u)) > nRoom - 1) break;
             cut += u;
         }
-        if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
+        if (!cut.empty() && AfxIsHighSurrogate(cut.back())) cut.pop_back();
         return CString(cut + u"\u2026");
     }
     std::u16string shown;

@@ -11,12 +11,14 @@
 
 #include "afx/AfxRes.h"
 #include "afx/AfxResources.h"
+#include "afx/AfxUtf.h"
 #include "afx/AfxWin.h"
 #include "afx/CCeDocListDocTemplate.h"
 #include "afx/CDocTemplate.h"
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
 #include "afx/CFileDialog.h"
+#include "afx/CHandle.h"
 #include "afx/CRenameDialog.h"
 #include "afx/CWinApp.h"
 
@@ -42,7 +44,7 @@ CString FormatDate(long long seconds) {
 
 char16_t Fold(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    if (AfxIsSurrogate(c)) return c;
     return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
 }
 
@@ -142,10 +144,10 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
             }
         CFile::RemoveStaleTemporaries(CString::FromPathBytes(own));
     }
-    DIR* dir = opendir(folder.c_str());
+    CDirHandle dir(opendir(folder.c_str()));
     if (!dir) return;
     std::vector<std::pair<std::string, bool>> subfolders;  // name, reached through a link
-    while (const dirent* d = readdir(dir)) {
+    while (const dirent* d = readdir(dir.Get())) {
         const std::string name = d->d_name;
         if (name.empty() || name[0] == '.') continue;
         const std::string path = folder + "/" + name;
@@ -169,7 +171,7 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
             if (static_cast<int>(m_all.size()) >= kMaxFiles) break;
         }
     }
-    closedir(dir);
+    dir.Reset();  // closed before the folders below are read
     ++m_nFoldersRead;
     PollWhileScanning();
     // The folders themselves before the links among them: a folder reached first through a link is
@@ -416,12 +418,7 @@ BOOL CCeDocList::OnKey(const CEvent& e) {
     }
     if (m_bEditingFilter && plain && e.nKey < AfxKey::Base && e.nKey >= 0x20 && e.nKey != '/') {
         CString text = m_strFilterText;
-        if (e.nKey > 0xFFFF) {
-            text += static_cast<char16_t>(0xD800 + ((e.nKey - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((e.nKey - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(e.nKey);
-        }
+        AfxAppendUtf16(text.Str(), static_cast<char32_t>(e.nKey));
         SetFilterText(text);
         return TRUE;
     }
@@ -432,7 +429,7 @@ BOOL CCeDocList::OnKey(const CEvent& e) {
         } else {
             CString text = m_strFilterText;
             int cut = text.GetLength() - 1;
-            if (cut > 0 && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+            if (cut > 0 && AfxIsSurrogatePair(text.View(), static_cast<size_t>(cut - 1))) --cut;
             SetFilterText(text.Left(cut));
         }
         return TRUE;

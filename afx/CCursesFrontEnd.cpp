@@ -15,6 +15,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include "afx/AfxUtf.h"
 #include "afx/CDisplayText.h"
 
 namespace {
@@ -124,16 +125,6 @@ void WriteAll(const char* s, size_t n) {
 bool NoColourWanted() {
     const char* p = std::getenv("NO_COLOR");
     return p != nullptr && *p != '\0';
-}
-
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp);
-    }
 }
 
 }  // namespace
@@ -504,7 +495,7 @@ CEvent CCursesFrontEnd::TranslateChar(int ch) const {
     }
     if (ch >= 1 && ch <= 26) return CEvent::Key('a' + ch - 1, MOD_CONTROL);
     if (ch >= 28 && ch <= 31) return CEvent::Key("\\]^_"[ch - 28], MOD_CONTROL);
-    if (ch < 0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return CEvent::Key(0xFFFD);
+    if (ch < 0 || !AfxIsScalarValue(static_cast<char32_t>(ch))) return CEvent::Key(AFX_REPLACEMENT_CHAR);
     return CEvent::Key(ch);
 }
 
@@ -736,7 +727,7 @@ CEvent CCursesFrontEnd::ReadPaste() {
 
 void CCursesFrontEnd::AppendToPaste(std::u16string& text, int r, int value) {
     if (r != KEY_CODE_YES) {
-        if (text.size() < MAX_PASTE) AppendUtf16(text, static_cast<char32_t>(value));
+        if (text.size() < MAX_PASTE) AfxAppendUtf16(text, static_cast<char32_t>(value));
     } else if (value == KEY_RESIZE) {
         clearok(curscr, TRUE);
         m_bResizePending = true;

@@ -2,14 +2,11 @@
 
 #include <utf8proc.h>
 
-#include "afx/CString.h"
+#include "afx/AfxUtf.h"
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // The vowels and final consonants of conjoining Hangul jamo join the syllable before them, as
 // terminals draw them.
@@ -48,11 +45,12 @@ char32_t CDisplayText::CleanChar(char32_t cp) {
 }
 
 char32_t CDisplayText::NextClean(std::u16string_view text, size_t& i) {
-    const char16_t u = text[i++];
-    if (u >= 0x20 && u < 0x7F) return u;
-    if (IsHighSurrogate(u) && i < text.size() && IsLowSurrogate(text[i]))
-        return CleanChar(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i++] - 0xDC00u));
-    return CleanChar(u);
+    const char16_t u = text[i];
+    if (u >= 0x20 && u < 0x7F) {
+        ++i;
+        return u;
+    }
+    return CleanChar(AfxNextCodePoint(text, i));
 }
 
 std::u32string CDisplayText::Clean(std::u16string_view text) {

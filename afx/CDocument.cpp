@@ -9,6 +9,7 @@
 #include <new>
 
 #include "afx/AfxRes.h"
+#include "afx/AfxUtf.h"
 #include "afx/AfxWin.h"
 #include "afx/CArchive.h"
 #include "afx/CDocTemplate.h"
@@ -168,9 +169,7 @@ BOOL CDocument::SaveRecoveryCopyIn(const CString& folder, CString& path) {
         CString fitted = title;
         while (!fitted.IsEmpty() && fitted.ToPathBytes().size() > room) {
             int keep = fitted.GetLength() - 1;
-            if (keep > 0 && fitted[keep] >= 0xDC00 && fitted[keep] <= 0xDFFF && fitted[keep - 1] >= 0xD800 &&
-                fitted[keep - 1] <= 0xDBFF)
-                --keep;
+            if (keep > 0 && AfxIsSurrogatePair(fitted.View(), static_cast<size_t>(keep - 1))) --keep;
             fitted = fitted.Left(keep);
         }
         path = (folder == u"/" ? CString() : folder) + u"/" + fitted + tail;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "afx/AfxText.h"
+#include "afx/AfxUtf.h"
 
 BOOL CEdit::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(u"EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
@@ -41,7 +42,7 @@ int CEdit::PreviousStop(int nPos) const {
     if (nPos <= 0) return 0;
     --nPos;
     const char16_t u = m_strText[nPos];
-    if (u >= 0xDC00 && u <= 0xDFFF && nPos > 0 && m_strText[nPos - 1] >= 0xD800 && m_strText[nPos - 1] <= 0xDBFF) --nPos;
+    if (AfxIsLowSurrogate(u) && nPos > 0 && AfxIsHighSurrogate(m_strText[nPos - 1])) --nPos;
     return nPos;
 }
 
@@ -50,7 +51,7 @@ int CEdit::NextStop(int nPos) const {
     if (nPos >= len) return len;
     const char16_t u = m_strText[nPos];
     ++nPos;
-    if (u >= 0xD800 && u <= 0xDBFF && nPos < len && m_strText[nPos] >= 0xDC00 && m_strText[nPos] <= 0xDFFF) ++nPos;
+    if (AfxIsHighSurrogate(u) && nPos < len && AfxIsLowSurrogate(m_strText[nPos])) ++nPos;
     return nPos;
 }
 
@@ -78,13 +79,7 @@ BOOL CEdit::OnKey(const CEvent& e) {
     }
     if (e.nKey >= 0x20 && e.nKey < AfxKey::Base && e.nKey != 0x7F) {
         std::u16string units;
-        const auto cp = static_cast<char32_t>(e.nKey);
-        if (cp >= 0x10000) {
-            units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(cp);
-        }
+        AfxAppendUtf16(units, static_cast<char32_t>(e.nKey));
         const CString clean = CleanInput(CString(std::move(units)));
         if (!clean.IsEmpty()) ReplaceSel(clean);
         return TRUE;

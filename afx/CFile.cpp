@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "afx/AfxModule.h"
+#include "afx/CHandle.h"
 
 namespace {
 
@@ -71,11 +72,10 @@ std::string TemporaryName(const std::string& base) {
 
 // The folder's entries reach the disk; a file system that cannot sync a folder is not a failure.
 int SyncFolder(const std::string& folder) {
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return 0;
-    const int synced = fsync(dir);
+    const CFileHandle dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return 0;
+    const int synced = fsync(dir.Get());
     const int err = errno;
-    close(dir);
     return synced != 0 && err != EINVAL && err != EROFS && err != ENOTSUP ? err : 0;
 }
 
@@ -95,27 +95,22 @@ BOOL CFile::IsTemporaryName(std::string_view name) {
 
 int CFile::RemoveStaleTemporaries(const CString& strFolder) {
     // The folder itself is not reached through a link: what is cleaned is the folder that was named.
-    const int hFolder = open(strFolder.ToPathBytes().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (hFolder < 0) return 0;
-    DIR* dir = fdopendir(hFolder);
-    if (!dir) {
-        close(hFolder);
-        return 0;
-    }
+    CFileHandle hFolder(open(strFolder.ToPathBytes().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!hFolder) return 0;
+    const CDirHandle dir(fdopendir(hFolder.Get()));
+    if (!dir) return 0;
+    const int dfd = hFolder.Release();  // closed with the stream now
     int removed = 0;
-    const int dfd = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir.Get())) {
         if (!IsTemporaryName(entry->d_name)) continue;
-        const int fd = openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        const CFileHandle fd(openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd) continue;
         struct stat st {};
         // A save in progress holds its file locked; only an unlocked regular file is a leftover.
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 &&
             unlinkat(dfd, entry->d_name, 0) == 0)
             ++removed;
-        close(fd);
     }
-    closedir(dir);
     return removed;
 }
 
@@ -174,20 +169,19 @@ BOOL CFile::Open(const CString& strFileName, UINT nOpenFlags, CFileException* pE
 
 BOOL CFile::OpenForReading(const std::string& path, CFileException* pError) {
     // O_NONBLOCK: opening a FIFO must not hang; only a regular file is read.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    CFileHandle fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
         const int err = errno;
         if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, m_strFileName);
         return FALSE;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : 0;
-        close(fd);
         if (pError) *pError = CFileException(CFileException::invalidFile, err, m_strFileName, err ? u"" : u"not a regular file");
         return FALSE;
     }
-    m_hFile = fd;
+    m_hFile = fd.Release();
     m_bWriting = false;
     m_nLength = static_cast<ULONGLONG>(st.st_size);
     m_identity = CFileIdentity::FromStat(st);
@@ -207,9 +201,8 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
         if (S_ISDIR(st.st_mode)) return fail(EISDIR);
         if (!S_ISREG(st.st_mode)) return fail(0, u"not a regular file");
         // Whether the target may be written is asked of the system itself, without truncating it.
-        const int probe = open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) return fail(errno);
-        close(probe);
+        if (const CFileHandle probe(open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)); !probe)
+            return fail(errno);
     } else if (errno != ENOENT) {
         return fail(errno);
     }
@@ -217,16 +210,16 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
     const std::string folder = Dirname(target);
     // The folder is held for the whole save: should it be moved away meanwhile, the hidden file is
     // still found and removed there.
-    const int hFolder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (hFolder < 0) return fail(errno);
+    CFileHandle hFolder(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!hFolder) return fail(errno);
     // The old file's permission bits, less set-user-ID and set-group-ID, which a saved list never needs.
     const mode_t mode = exists ? (st.st_mode & 01777) : 0666;
-    int fd = -1;
+    CFileHandle fd;
     std::string name;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
         name = TemporaryName(Basename(target));
-        fd = openat(hFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
+        fd.Reset(openat(hFolder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd) {
             if (errno != EEXIST) break;
             continue;
         }
@@ -234,25 +227,20 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
         // may take it for a leftover and remove it (the clean-up removes only while it holds the
         // lock, so once the lock is ours the name stays). A file that lost its name is given up for
         // a new one.
-        flock(fd, LOCK_EX);
-        if (!HoldsName(fd, hFolder, name)) {
-            close(fd);
-            fd = -1;
+        flock(fd.Get(), LOCK_EX);
+        if (!HoldsName(fd.Get(), hFolder.Get(), name)) {
+            fd.Reset();
             errno = EEXIST;
         }
     }
-    if (fd < 0) {
-        const int err = errno;
-        close(hFolder);
-        return fail(err);
-    }
+    if (!fd) return fail(errno);
     if (exists) {
         // The new file takes the old one's permission bits (whatever the umask) and, where allowed, its owner.
-        if (fchmod(fd, mode) != 0) { /* kept as created */ }
-        if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept */ }
+        if (fchmod(fd.Get(), mode) != 0) { /* kept as created */ }
+        if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd.Get(), st.st_uid, st.st_gid) != 0) { /* kept */ }
     }
-    m_hFile = fd;
-    m_hFolder = hFolder;
+    m_hFile = fd.Release();
+    m_hFolder = hFolder.Release();
     m_bWriting = true;
     m_bNoReplace = bNoReplace;
     m_target = target;
@@ -341,17 +329,13 @@ void CFile::Close() {
     const int closeError = errno;
     m_hFile = -1;
     // The folder the hidden file was made in, which now holds the new content under the target's name.
-    const int dir = openat(m_hFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const CFileHandle dir(openat(m_hFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     close(m_hFolder);
     m_hFolder = -1;
-    if (closed != 0) {
-        if (dir >= 0) close(dir);
-        Throw(closeError, u"close failed");
-    }
-    if (dir >= 0) {
-        const int synced = fsync(dir);
+    if (closed != 0) Throw(closeError, u"close failed");
+    if (dir) {
+        const int synced = fsync(dir.Get());
         const int err = errno;
-        close(dir);
         if (synced != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) Throw(err, u"fsync of the folder failed");
     }
 }

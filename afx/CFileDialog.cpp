@@ -10,6 +10,7 @@
 #include "afx/CButton.h"
 #include "afx/CEdit.h"
 #include "afx/CFile.h"
+#include "afx/CHandle.h"
 #include "afx/CListCtrl.h"
 #include "afx/CStatic.h"
 
@@ -157,8 +158,8 @@ void CFileDialog::ChangeFolder(const CString& strFolder) {
     m_entries.clear();
     if (m_strFolder != CString(u"/")) m_entries.push_back({CString(u".."), true});
     std::vector<Entry> folders, files;
-    if (DIR* dir = opendir(m_strFolder.ToPathBytes().c_str())) {
-        while (const dirent* d = readdir(dir)) {
+    if (const CDirHandle dir(opendir(m_strFolder.ToPathBytes().c_str())); dir) {
+        while (const dirent* d = readdir(dir.Get())) {
             const std::string name = d->d_name;
             if (name == "." || name == ".." || name[0] == '.') continue;
             const CString wide = CString::FromPathBytes(name);
@@ -167,7 +168,6 @@ void CFileDialog::ChangeFolder(const CString& strFolder) {
             else if (Matches(wide)) files.push_back({wide, false});
             if (folders.size() + files.size() > 10000) break;
         }
-        closedir(dir);
     }
     auto byName = [](const Entry& a, const Entry& b) { return a.strName < b.strName; };
     std::sort(folders.begin(), folders.end(), byName);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "afx/AfxUtf.h"
+
 CHeadlessFrontEnd::CHeadlessFrontEnd(int nRows, int nCols) {
     m_nRows = std::clamp(nRows, 0, CScreen::MAX_ROWS);
     m_nCols = std::clamp(nCols, 0, CScreen::MAX_COLS);
@@ -9,12 +11,8 @@ CHeadlessFrontEnd::CHeadlessFrontEnd(int nRows, int nCols) {
 }
 
 void CHeadlessFrontEnd::PushText(std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        int key = text[i];
-        if (key >= 0xD800 && key <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            key = 0x10000 + ((key - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (size_t i = 0; i < text.size();) {
+        int key = static_cast<int>(AfxNextCodePoint(text, i));
         switch (key) {
         case u'\r':
         case u'\n': key = AfxKey::Enter; break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "afx/AfxText.h"
+#include "afx/AfxUtf.h"
 
 BOOL CStatic::Create(const char16_t* lpszText, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(u"STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
@@ -15,7 +16,7 @@ size_t FittingPrefix(std::u16string_view text, int nWidth) {
     size_t end = 0;
     while (end < text.size()) {
         size_t next = end + 1;
-        if (text[end] >= 0xD800 && text[end] <= 0xDBFF && next < text.size()) ++next;
+        if (AfxIsHighSurrogate(text[end]) && next < text.size()) ++next;
         if (end > 0 && AfxTextWidth(text.substr(0, next)) > nWidth) break;
         end = next;
     }

@@ -3,115 +3,13 @@
 #include <charconv>
 #include <cstdio>
 
-namespace {
+CString CString::FromUtf8(std::string_view utf8) { return CString(AfxUtf8ToUtf16(utf8)); }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+CString CString::FromPathBytes(std::string_view bytes) { return CString(AfxUtf8ToUtf16(bytes, AfxUtfInvalid::escapeBytes)); }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-}
+std::string CString::ToUtf8() const { return AfxUtf16ToUtf8(m_str); }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not valid UTF-8.
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) { cp = b0; return 1; }
-    size_t len;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
-    else return 0;
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-}  // namespace
-
-void AfxAppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-CString CString::FromUtf8(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        const size_t n = DecodeUtf8(utf8, i, cp);
-        if (n == 0) { out += u'\uFFFD'; ++i; continue; }
-        AppendUtf16(out, cp);
-        i += n;
-    }
-    return CString(std::move(out));
-}
-
-CString CString::FromPathBytes(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        const size_t n = DecodeUtf8(bytes, i, cp);
-        if (n == 0) {
-            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += n;
-    }
-    return CString(std::move(out));
-}
-
-// UTF-8 of the units; a lone surrogate becomes U+FFFD, except that a file name's escaped bytes
-// (U+DC80..U+DCFF) become those bytes again when bKeepEscapedBytes.
-static std::string EncodeUtf8(const std::u16string& str, bool bKeepEscapedBytes) {
-    std::string out;
-    out.reserve(str.size());
-    for (size_t i = 0; i < str.size(); ++i) {
-        const char16_t u = str[i];
-        if (IsHighSurrogate(u) && i + 1 < str.size() && IsLowSurrogate(str[i + 1])) {
-            AfxAppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (str[i + 1] - 0xDC00u));
-            ++i;
-        } else if (bKeepEscapedBytes && u >= 0xDC80 && u <= 0xDCFF) {
-            out += static_cast<char>(u - 0xDC00);
-        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
-            AfxAppendUtf8(out, 0xFFFD);
-        } else {
-            AfxAppendUtf8(out, u);
-        }
-    }
-    return out;
-}
-
-std::string CString::ToUtf8() const { return EncodeUtf8(m_str, false); }
-
-std::string CString::ToPathBytes() const { return EncodeUtf8(m_str, true); }
+std::string CString::ToPathBytes() const { return AfxUtf16ToUtf8(m_str, AfxUtfInvalid::escapeBytes); }
 
 int CString::Find(char16_t ch, int nStart) const {
     if (nStart < 0) nStart = 0;

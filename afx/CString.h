@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "afx/AfxTypes.h"
+#include "afx/AfxUtf.h"
 
 class CString {
 public:
@@ -78,6 +79,3 @@ private:
 
     std::u16string m_str;
 };
-
-// Appends the UTF-8 form of one code point.
-void AfxAppendUtf8(std::string& out, char32_t cp);

@@ -7,21 +7,14 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
+#include "afx/AfxUtf.h"
 
-bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+namespace {
 
 // The first lone surrogate of the name, or 0 when its UTF-16 is whole.
 char16_t LoneSurrogateIn(std::u16string_view name) {
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char16_t u = name[i];
-        if (!IsSurrogate(u)) continue;
-        if (u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-            ++i;
-            continue;
-        }
-        return u;
-    }
+    for (size_t i = 0; i < name.size();)
+        if (const char32_t cp = AfxNextCodePoint(name, i); AfxIsSurrogate(cp)) return static_cast<char16_t>(cp);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/AfxUtf.h"
 #include "afx/CArray.h"
 #include "model/CCsvExport.h"
 
@@ -57,35 +58,12 @@ long long CountLineEnds(std::string_view s, char next) {
     return n;
 }
 
-bool IsValidUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        if (b0 < 0x80) { ++i; continue; }
-        size_t len;
-        char32_t cp;
-        char32_t min;
-        if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1Fu; min = 0x80; }
-        else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0Fu; min = 0x800; }
-        else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07u; min = 0x10000; }
-        else return false;
-        if (i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 // The value as a message shows it: in quotes, cut short (never inside a UTF-8 sequence).
 std::string Quoted(std::string_view value) {
     size_t cut = value.size();
     if (cut > kQuotedValueLimit) {
         cut = kQuotedValueLimit;
-        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && AfxIsUtf8Continuation(value[cut])) --cut;
     }
     std::string out(1, '"');
     out.append(value.substr(0, cut));
@@ -290,7 +268,7 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
             const Field& field = fields[i];
             const int column = static_cast<int>(i) + 1;
             if (columnOf[i] == colMaterial) {
-                if (!IsValidUtf8(field.strText)) return fail(field.nLine, column, "the text is not valid UTF-8");
+                if (!AfxIsValidUtf8(field.strText)) return fail(field.nLine, column, "the text is not valid UTF-8");
                 item.m_strName = CString::FromUtf8(TextOfMaterial(field.strText));
                 continue;
             }

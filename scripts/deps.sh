@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libncurses-dev libutf8proc-dev pkg-config tmux strace)
+          libbenchmark-dev libncurses-dev libutf8proc-dev libfmt-dev pkg-config tmux strace)
 if [ "${1:-}" = "--run-only" ]; then
   packages=(cmake ninja-build g++ libncurses-dev libutf8proc-dev pkg-config)
 fi

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "afx/AfxUtf.h"
 #include "afx/CDisplayText.h"
 #include "model/CCsvExport.h"
 #include "sheet/CCostingSheet.h"
@@ -136,12 +137,9 @@ void AppendJsonName(std::string& out, std::u16string_view name) {
         case u'\t': out += "\\t"; continue;
         default: break;
         }
-        char32_t cp = u;
-        size_t units = 1;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (name[i + 1] - 0xDC00u);
-            units = 2;
-        }
+        size_t next = i;
+        const char32_t cp = AfxNextCodePoint(name, next);
+        const size_t units = next - i;
         if (CDisplayText::CleanChar(cp) == cp) {
             AfxAppendUtf8(out, cp);
         } else {

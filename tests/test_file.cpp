@@ -140,7 +140,7 @@ TEST(SafeSave, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
         const std::string before = folder.Listing();
         ASSERT_TRUE(Save(folder.CPathOf(c.saved), kNew));
         for (const auto& [name, to] : c.links) {
-            EXPECT_TRUE(S_ISLNK(Mode(folder.PathOf(name))));
+            EXPECT_TRUE(S_ISLNK(Mode(folder.PathOf(name)))) << name;
             EXPECT_EQ(std::filesystem::read_symlink(folder.PathOf(name)).string(), to);
         }
         EXPECT_EQ(CFileBytes::Read(folder.PathOf(c.target)), kNew);

@@ -28,6 +28,7 @@ TEST(HeadlessFrontEnd, HandsOutTheScriptThenCloseForever) {
     EXPECT_EQ(e.type, CEvent::paste);
     EXPECT_EQ(e.text, CString(u"a\nb"));
     for (int key : typed) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
         e = fe.NextEvent();
         EXPECT_EQ(e.type, CEvent::key);
         EXPECT_EQ(e.nKey, key);

@@ -93,6 +93,7 @@ TEST(LineItem, StoreAndLoadGiveBackEveryBit) {
         Item(u"total is not price x qty", 2, 3, 1.5, 2, 7),
     };
     for (const CLineItem& source : items) {
+        SCOPED_TRACE(testing::Message() << "item " << &source - items << " \"" << source.m_strName.ToUtf8() << "\"");
         CLineItem item = source;
         CArchiveOnFile file;
         const Bytes bytes = file.Store([&](CArchive& ar) { item.Serialize(ar); });
@@ -289,6 +290,6 @@ TEST(ListFile, EveryPrefixGivesTheRecordsBeforeTheDamage) {
             EXPECT_EQ(e.m_nRecord, whole + 1);
         }
         ASSERT_EQ(doc.GetItemCount(), whole);
-        for (int i = 0; i < whole; ++i) ASSERT_TRUE(SameItem(doc.GetItem(i), source.GetItem(i)));
+        for (int i = 0; i < whole; ++i) ASSERT_TRUE(SameItem(doc.GetItem(i), source.GetItem(i))) << "item " << i;
     }
 }

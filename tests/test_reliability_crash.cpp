@@ -213,7 +213,9 @@ TEST_F(SaveCrash, TheProfileOverAnOlderOneAndTheFirstProfile) {
     const std::string target = m_docs.PathOf("TallivexProfile.dat");
     const std::vector<std::string> args = {CProgramRun::Driver(), "profile", "8.25", "20"};
     for (const Content& old : {Content(older), Content()}) {
-        const Figures f = Sweep({old ? "profile over an older one" : "first profile", args, target, old, false}, saved);
+        const char* name = old ? "profile over an older one" : "first profile";
+        SCOPED_TRACE(name);
+        const Figures f = Sweep({name, args, target, old, false}, saved);
         EXPECT_EQ(f.nTried, 4);
         EXPECT_EQ(f.nCorrupted, 0);
         EXPECT_EQ(f.nLeftovers, 0);

@@ -233,6 +233,7 @@ TEST_F(SaveFailures, ErrorsAtEachWriteAndAtFsync) {
     } errors[] = {{"ENOSPC", "No space left on device"}, {"EIO", "Input/output error"}};
     std::vector<Case> cases;
     for (Saver saver : {Saver::import, Saver::document, Saver::profile}) {
+        SCOPED_TRACE(NameOf(saver));
         const std::vector<int> writes = WritesOf(saver);
         EXPECT_GE(writes.size(), saver == Saver::profile ? 1u : 4u);
         if (writes.empty()) continue;

@@ -116,6 +116,7 @@ TEST(Screen, OverwritingHalfAWideCharacterLeavesNoOrphan) {
         {3, u"\u6F22", "\u6F22 \u6F22....."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at column " << c.col << ", giving \"" << c.line << "\"");
         CScreen s;
         s.Resize(1, 10);
         s.Fill(0, 0, 10, 1, CAttr::normal, U'.');

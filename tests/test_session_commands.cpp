@@ -324,7 +324,12 @@ TEST(ListCommands, MyProfileShowsWritesAndAppliesThePercentagesButLeavesTheFlag)
 }
 
 TEST(ListCommands, MyProfileCancelledOrRefusedLeavesTheProfileAndItsFile) {
-    for (const std::u16string& keys : {std::u16string(u"1\t2\x1B"), std::u16string(u"1\tmany\r\r\x1B")}) {
+    const struct {
+        const char* name;
+        std::u16string keys;
+    } cases[] = {{"cancelled with Esc", u"1\t2\x1B"}, {"a margin that is no number refused, then Esc", u"1\tmany\r\r\x1B"}};
+    for (const auto& [name, keys] : cases) {
+        SCOPED_TRACE(name);
         CTestSession s;
         CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
         s.WriteProfile(8.25, 20);

@@ -257,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Undo, Cut, Copy and Paste have no handler: the screen, the list and its flag stay as they were.
 TEST(Accelerators, CtrlZXCVChangeNothing) {
     for (const bool inList : {false, true}) {
+        SCOPED_TRACE(inList ? "on the list screen" : "on the document list");
         CTestSession s;
         CTestSession::WriteList(s.PathOf("list.tx"), {kTile, kGrout});
         std::string before, after;

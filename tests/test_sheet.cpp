@@ -129,6 +129,7 @@ TEST(CostingSheet, Tables) {
 TEST(CostingSheet, PercentOfZeroIsPositiveZeroWithoutArithmetic) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double pct : {0.0, -0.0}) {
+        SCOPED_TRACE(std::signbit(pct) ? "-0.0" : "0.0");
         EXPECT_FALSE(std::signbit(CCostingSheet::PercentAmount(pct, -5)));
         EXPECT_EQ(CCostingSheet::PercentAmount(pct, inf), 0.0);  // inf - inf is never computed
     }
