@@ -74,9 +74,26 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT 
     return nItem;
 }
 
+namespace {
+// Most cells are a few units long: copied in words, without the start-up cost of a string instruction.
+void CopyUnits(char16_t* out, const char16_t* in, size_t n) {
+    if (n > 64) {
+        std::memcpy(out, in, n * sizeof(char16_t));
+        return;
+    }
+    for (; n >= 4; n -= 4, in += 4, out += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        std::memcpy(out, &word, sizeof word);
+    }
+    for (; n > 0; --n) *out++ = *in++;
+}
+}  // namespace
+
 // The text goes at the end of m_text; once most of m_text is texts since replaced, the cells'
 // texts are packed together again.
 void CListCtrl::ClearCell(Cell& cell) {
+    if (cell.nLength == 0) return;
     if (cell.IsLong()) {
         m_long[cell.nStart] = CString();
         m_freeLong.push_back(cell.nStart);
@@ -88,6 +105,10 @@ void CListCtrl::ClearCell(Cell& cell) {
 
 void CListCtrl::SetCell(Cell& cell, CString&& text) {
     if (static_cast<size_t>(text.GetLength()) < kLongText) return SetCell(cell, text.View());
+    SetLongCell(cell, std::move(text));
+}
+
+void CListCtrl::SetLongCell(Cell& cell, CString&& text) {
     ClearCell(cell);
     size_t slot = m_long.size();
     if (!m_freeLong.empty()) {
@@ -97,19 +118,22 @@ void CListCtrl::SetCell(Cell& cell, CString&& text) {
     } else {
         m_long.push_back(std::move(text));
     }
-    cell.nStart = slot;
+    cell.nStart = static_cast<uint32_t>(slot);
     cell.nLength = kLongCell;
 }
 
 void CListCtrl::SetCell(Cell& cell, std::u16string_view text) {
     ClearCell(cell);
     if (text.empty()) return;
-    const size_t used = m_text.GetSize();
+    size_t used = m_text.GetSize();
     if (used > 4096 && used - m_nTextInUse > m_nTextInUse + text.size()) CompactText();
+    used = m_text.GetSize();
+    // A cell's place in the texts is 32 bits: a long text, or one beyond that, keeps its own string.
+    if (text.size() >= kLongText || used + text.size() > UINT32_MAX) return SetLongCell(cell, CString(text));
     char16_t* at = m_text.Extend(text.size());
-    std::memcpy(at, text.data(), text.size() * sizeof(char16_t));
-    cell.nStart = static_cast<size_t>(at - m_text.GetData());
-    cell.nLength = text.size();
+    CopyUnits(at, text.data(), text.size());
+    cell.nStart = static_cast<uint32_t>(at - m_text.GetData());
+    cell.nLength = static_cast<uint32_t>(text.size());
     m_nTextInUse += text.size();
 }
 
@@ -120,7 +144,7 @@ void CListCtrl::CompactText() {
         if (cell.nLength == 0 || cell.IsLong()) return;
         char16_t* at = packed.Extend(cell.nLength);
         std::memcpy(at, m_text.GetData() + cell.nStart, cell.nLength * sizeof(char16_t));
-        cell.nStart = static_cast<size_t>(at - packed.GetData());
+        cell.nStart = static_cast<uint32_t>(at - packed.GetData());
     };
     for (size_t i = 0; i < m_rows.GetSize(); ++i)
         for (Cell& cell : m_rows[i].cells) move(cell);

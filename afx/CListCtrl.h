@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -61,12 +62,12 @@ private:
     // reuses the room the last one took. A long text handed over whole keeps its own string, in
     // m_long at nStart, so that it is never copied.
     struct Cell {
-        size_t nStart = 0;
-        size_t nLength = 0;
+        uint32_t nStart = 0;
+        uint32_t nLength = 0;
         bool IsLong() const { return (nLength & kLongCell) != 0; }
     };
-    static constexpr size_t kLongCell = size_t(1) << (sizeof(size_t) * 8 - 1);
-    static constexpr size_t kLongText = 1024;  // units from which a text handed over keeps its string
+    static constexpr uint32_t kLongCell = uint32_t{1} << 31;
+    static constexpr size_t kLongText = 1024;  // units from which a text keeps a string of its own
     struct Row {
         std::array<Cell, 4> cells;
         UINT nState = 0;
@@ -78,6 +79,7 @@ private:
     void ClearCell(Cell& cell);
     void SetCell(Cell& cell, std::u16string_view text);
     void SetCell(Cell& cell, CString&& text);
+    void SetLongCell(Cell& cell, CString&& text);
     BOOL SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text);
     void CompactText();
     int VisibleRows() const { return m_rect.Height() > 1 ? m_rect.Height() - 1 : 0; }

@@ -392,6 +392,9 @@ BENCHMARK(BM_EditRedraw)
     ->Args({100000, editChange})
     ->Args({100000, editAdd})
     ->Args({100000, editDelete})
+    ->Args({1000000, editChange})
+    ->Args({1000000, editAdd})
+    ->Args({1000000, editDelete})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenList)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

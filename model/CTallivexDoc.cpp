@@ -47,7 +47,11 @@ void CTallivexDoc::Serialize(CArchive& ar) {
         if (const CFile* pFile = ar.GetFile()) {
             const ULONGLONG length = pFile->GetLength();
             const ULONGLONG position = ar.GetPosition();
-            const ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
+            ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
+            // The same file read whole again: as many records as before, so the list is never copied
+            // into a block of its exact size. Should it hold more after all, the list grows as usual.
+            if (position == 0 && m_items.GetSize() == 0 && pFile->GetIdentity().Exists() && pFile->GetIdentity() == m_lastRead)
+                room = std::min(room, static_cast<ULONGLONG>(m_nLastReadCount));
             const auto spare = static_cast<ULONGLONG>(INT_MAX - m_items.GetSize());
             try {
                 m_items.Reserve(m_items.GetSize() + static_cast<int>(std::min(room, spare)));
@@ -56,6 +60,7 @@ void CTallivexDoc::Serialize(CArchive& ar) {
             }
         }
         const ULONGLONG start = ar.GetPosition();
+        const int before = m_items.GetSize();
         ULONGLONG nameBytes = 0;  // the names' own blocks, roughly
         while (!ar.AtEndOfFile()) {
             CLineItem item;
@@ -68,6 +73,9 @@ void CTallivexDoc::Serialize(CArchive& ar) {
         // would then take four times its size in memory: there the room stays, untouched.
         const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CLineItem) + nameBytes;
         if (copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
+        const CFile* pFile = ar.GetFile();
+        m_lastRead = pFile && start == 0 ? pFile->GetIdentity() : CFileIdentity();
+        m_nLastReadCount = m_items.GetSize() - before;
     }
 }
 

@@ -36,4 +36,10 @@ protected:
     CTallivexView* GetFirstView() const;
 
     CArray<CLineItem, const CLineItem&> m_items;
+
+private:
+    // The file the list was last read from, as it was, and how many records it held: the open reads
+    // a file twice, and the second read makes exactly the room the first one found.
+    CFileIdentity m_lastRead;
+    int m_nLastReadCount = 0;
 };
