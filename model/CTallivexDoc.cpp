@@ -22,6 +22,8 @@ namespace {
 
 // The smallest record a file can hold: an empty name in its one-byte form, then five doubles.
 constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
+// Records from which a list read again takes the count of its first read for its room.
+constexpr int kRecountedList = 4096;
 // Units a string holds inside itself, without a block of its own.
 const size_t kInlineUnits = std::u16string().capacity();
 
@@ -48,9 +50,10 @@ void CTallivexDoc::Serialize(CArchive& ar) {
             const ULONGLONG length = pFile->GetLength();
             const ULONGLONG position = ar.GetPosition();
             ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
-            // The same file read whole again: as many records as before, so the list is never copied
-            // into a block of its exact size. Should it hold more after all, the list grows as usual.
-            if (position == 0 && m_items.GetSize() == 0 && pFile->GetIdentity().Exists() && pFile->GetIdentity() == m_lastRead)
+            // The same long list read whole again: as many records as before, so the list is never
+            // copied into a block of its exact size. Should it hold more after all, it grows as usual.
+            if (position == 0 && m_items.GetSize() == 0 && m_nLastReadCount >= kRecountedList && pFile->GetIdentity().Exists() &&
+                pFile->GetIdentity() == m_lastRead)
                 room = std::min(room, static_cast<ULONGLONG>(m_nLastReadCount));
             const auto spare = static_cast<ULONGLONG>(INT_MAX - m_items.GetSize());
             try {
