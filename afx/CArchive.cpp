@@ -168,6 +168,13 @@ CArchive& CArchive::operator<<(const CString& str) {
 // the same escaped form), FFFF escapes to 32 bits, and a 32-bit FFFFFFFF to 64 bits.
 ULONGLONG CArchive::ReadStringLength(ULONGLONG& start, int& charSize) {
     start = GetPosition();
+    // Most strings are wide and shorter than FF units: FF, FFFE, the length, all in the buffer.
+    if (m_pEnd - m_pCur >= 4 && m_pCur[0] == 0xFF && m_pCur[1] == 0xFE && m_pCur[2] == 0xFF && m_pCur[3] < 0xFF) {
+        charSize = 2;
+        const BYTE len = m_pCur[3];
+        m_pCur += 4;
+        return len;
+    }
     charSize = 1;
     BYTE b;
     *this >> b;
@@ -201,6 +208,16 @@ CArchive& CArchive::operator>>(CString& str) {
     int charSize;
     const ULONGLONG len = ReadStringLength(start, charSize);
     if (len > Remaining() / static_cast<ULONGLONG>(charSize)) ThrowFormat(CArchiveException::badIndex, start);
+    if constexpr (std::endian::native == std::endian::little) {
+        // A wide string whole in the buffer goes straight into the string read: nothing can fail now.
+        if (charSize == 2 && static_cast<ULONGLONG>(m_pEnd - m_pCur) >= 2 * len) {
+            std::u16string& units = str.Str();
+            units.resize(static_cast<size_t>(len));
+            if (len) std::memcpy(units.data(), m_pCur, static_cast<size_t>(2 * len));
+            m_pCur += 2 * len;
+            return *this;
+        }
+    }
     std::u16string units(static_cast<size_t>(len), u'\0');
     char16_t* out = units.data();
     size_t left = static_cast<size_t>(len);
