@@ -2,12 +2,24 @@
 
 #include <algorithm>
 
+namespace {
+// An archive with a buffer of its own reads and writes in blocks of at least this much, whatever
+// smaller size it is given: the bytes in the file are the same, with far fewer calls to the system.
+constexpr size_t kOwnBlock = 64 * 1024;
+}  // namespace
+
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_pFile(pFile), m_nMode(nMode), m_nBufSize(static_cast<size_t>(std::max(nBufSize, 16))) {
     if (lpBuf) {
         m_pBuf = static_cast<BYTE*>(lpBuf);
     } else {
-        m_owned = std::make_unique<BYTE[]>(m_nBufSize);
+        size_t block = std::max(m_nBufSize, kOwnBlock);
+        // Loading a small file needs no more room than the file holds.
+        if (IsLoading() && m_pFile && m_pFile->GetLength() >= m_pFile->GetPosition())
+            block = std::clamp(static_cast<size_t>(std::min<ULONGLONG>(m_pFile->GetLength() - m_pFile->GetPosition() + 1, block)),
+                               m_nBufSize, block);
+        m_nBufSize = block;
+        m_owned = std::make_unique_for_overwrite<BYTE[]>(m_nBufSize);
         m_pBuf = m_owned.get();
     }
     m_pCur = m_pBuf;
@@ -34,7 +46,9 @@ void CArchive::Fill(size_t n) {
     m_pCur = m_pBuf;
     m_pEnd = m_pBuf + avail;
     while (static_cast<size_t>(m_pEnd - m_pCur) < n) {
-        const UINT got = m_pFile->Read(m_pEnd, static_cast<UINT>(m_nBufSize - static_cast<size_t>(m_pEnd - m_pBuf)));
+        const auto asked = static_cast<UINT>(m_nBufSize - static_cast<size_t>(m_pEnd - m_pBuf));
+        const UINT got = m_bAtEnd ? 0 : m_pFile->Read(m_pEnd, asked);
+        m_bAtEnd = got < asked;
         if (got == 0) ThrowFormat(CArchiveException::endOfFile, GetPosition());
         m_pEnd += got;
     }
@@ -60,9 +74,12 @@ void CArchive::Close() {
 
 BOOL CArchive::AtEndOfFile() {
     if (m_pCur == m_pEnd) {
+        // CFile reads fewer bytes than asked only at the end of the file: then there is no more to ask for.
+        if (m_bAtEnd) return TRUE;
         m_nBufStart += static_cast<ULONGLONG>(m_pCur - m_pBuf);
         m_pCur = m_pEnd = m_pBuf;
         const UINT got = m_pFile->Read(m_pBuf, static_cast<UINT>(m_nBufSize));
+        m_bAtEnd = got < m_nBufSize;
         if (got == 0) return TRUE;
         m_pEnd += got;
     }
@@ -151,6 +168,13 @@ CArchive& CArchive::operator<<(const CString& str) {
 // the same escaped form), FFFF escapes to 32 bits, and a 32-bit FFFFFFFF to 64 bits.
 ULONGLONG CArchive::ReadStringLength(ULONGLONG& start, int& charSize) {
     start = GetPosition();
+    // Most strings are wide and shorter than FF units: FF, FFFE, the length, all in the buffer.
+    if (m_pEnd - m_pCur >= 4 && m_pCur[0] == 0xFF && m_pCur[1] == 0xFE && m_pCur[2] == 0xFF && m_pCur[3] < 0xFF) {
+        charSize = 2;
+        const BYTE len = m_pCur[3];
+        m_pCur += 4;
+        return len;
+    }
     charSize = 1;
     BYTE b;
     *this >> b;
@@ -191,6 +215,16 @@ CArchive& CArchive::operator>>(CString& str) {
     int charSize;
     const ULONGLONG len = ReadStringLength(start, charSize);
     if (len > Remaining() / static_cast<ULONGLONG>(charSize)) ThrowFormat(CArchiveException::badIndex, start);
+    if constexpr (std::endian::native == std::endian::little) {
+        // A wide string whole in the buffer goes straight into the string read: nothing can fail now.
+        if (charSize == 2 && static_cast<ULONGLONG>(m_pEnd - m_pCur) >= 2 * len) {
+            std::u16string& units = str.Str();
+            units.resize(static_cast<size_t>(len));
+            if (len) std::memcpy(units.data(), m_pCur, static_cast<size_t>(2 * len));
+            m_pCur += 2 * len;
+            return *this;
+        }
+    }
     std::u16string units(static_cast<size_t>(len), u'\0');
     char16_t* out = units.data();
     size_t left = static_cast<size_t>(len);

@@ -107,4 +107,5 @@ private:
     BYTE* m_pEnd;               // loading: end of valid data; storing: end of buffer
     ULONGLONG m_nBufStart = 0;  // file offset of m_pBuf[0]
     int m_nRecord = 0;
+    bool m_bAtEnd = false;  // loading: a read gave fewer bytes than asked, so the file has no more
 };

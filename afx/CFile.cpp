@@ -35,11 +35,21 @@ std::string Basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A symbolic link stays a link: what is replaced is the file it finally points to.
-std::string ResolveLinks(std::string path) {
+// A symbolic link stays a link: what is replaced is the file it finally points to. When the last
+// look was at that file itself, *pLooked is 0 with its status in *pStat, or the errno of finding
+// none; it is -1 when the result must still be looked at.
+std::string ResolveLinks(std::string path, struct stat* pStat, int* pLooked) {
+    *pLooked = -1;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        struct stat& st = *pStat;
+        if (lstat(path.c_str(), &st) != 0) {
+            *pLooked = errno;
+            return path;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *pLooked = 0;
+            return path;
+        }
         char buf[PATH_MAX];
         const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
         if (n <= 0) return path;
@@ -193,16 +203,18 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
         if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, m_strFileName, what);
         return FALSE;
     };
-    const std::string target = ResolveLinks(path);
     struct stat st {};
-    const bool exists = stat(target.c_str(), &st) == 0;
+    int looked = -1;
+    const std::string target = ResolveLinks(path, &st, &looked);
+    if (looked < 0) looked = stat(target.c_str(), &st) == 0 ? 0 : errno;
+    const bool exists = looked == 0;
+    errno = looked;
     if (exists && bNoReplace) return fail(EEXIST);
     if (exists) {
         if (S_ISDIR(st.st_mode)) return fail(EISDIR);
         if (!S_ISREG(st.st_mode)) return fail(0, u"not a regular file");
         // Whether the target may be written is asked of the system itself, without truncating it.
-        if (const CFileHandle probe(open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)); !probe)
-            return fail(errno);
+        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
     } else if (errno != ENOENT) {
         return fail(errno);
     }
@@ -210,7 +222,10 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
     const std::string folder = Dirname(target);
     // The folder is held for the whole save: should it be moved away meanwhile, the hidden file is
     // still found and removed there.
-    CFileHandle hFolder(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Opened for reading where it may be, so that the same descriptor syncs it at the end.
+    CFileHandle hFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    m_bFolderReadable = static_cast<bool>(hFolder);
+    if (!hFolder) hFolder.Reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!hFolder) return fail(errno);
     // The old file's permission bits, less set-user-ID and set-group-ID, which a saved list never needs.
     const mode_t mode = exists ? (st.st_mode & 01777) : 0666;
@@ -265,6 +280,8 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
         }
         if (n == 0) break;
         done += static_cast<UINT>(n);
+        // A short read that reaches the length the file had when opened is its end: no call to hear it again.
+        if (done < nCount && m_nPosition + done >= m_nLength) break;
     }
     m_nPosition += done;
     return done;
@@ -329,8 +346,9 @@ void CFile::Close() {
     const int closeError = errno;
     m_hFile = -1;
     // The folder the hidden file was made in, which now holds the new content under the target's name.
-    const CFileHandle dir(openat(m_hFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    close(m_hFolder);
+    // Read through the descriptor the save held when it could be opened for reading, else opened anew.
+    const CFileHandle dir(m_bFolderReadable ? m_hFolder : openat(m_hFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_bFolderReadable) close(m_hFolder);
     m_hFolder = -1;
     if (closed != 0) Throw(closeError, u"close failed");
     if (dir) {

@@ -65,7 +65,8 @@ private:
     BOOL OpenForWriting(const std::string& path, bool bNoReplace, CFileException* pError);
 
     int m_hFile = -1;
-    int m_hFolder = -1;  // writing: the folder of the hidden file, held (O_PATH) until the save ends
+    int m_hFolder = -1;  // writing: the folder of the hidden file, held until the save ends
+    bool m_bFolderReadable = false;  // m_hFolder can be synced itself (else it is an O_PATH descriptor)
     bool m_bWriting = false;
     bool m_bNoReplace = false;
     CString m_strFileName;

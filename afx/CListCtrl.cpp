@@ -1,6 +1,7 @@
 #include "afx/CListCtrl.h"
 
 #include <algorithm>
+#include <cstring>
 
 BOOL CListCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(u"SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
@@ -66,47 +67,148 @@ int CListCtrl::TotalCells() const { return GetColumnCount() ? GetColumnLeft(GetC
 int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int, LPARAM) {
     nItem = std::clamp(nItem, 0, GetItemCount());
     Row row;
-    if ((nMask & LVIF_TEXT) && lpszItem) row.cells[0] = lpszItem;
     row.nState = nState & nStateMask;
     if (std::binary_search(m_keptSelection.begin(), m_keptSelection.end(), nItem)) row.nState |= LVIS_SELECTED;
-    if (nItem == GetItemCount()) m_rows.push_back(std::move(row));
-    else m_rows.insert(m_rows.begin() + nItem, std::move(row));
+    if ((nMask & LVIF_TEXT) && lpszItem && *lpszItem) SetCell(row.cells[0], std::u16string_view(lpszItem));
+    m_rows.InsertAt(static_cast<size_t>(nItem), row);
     return nItem;
 }
 
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const char16_t* lpszText) {
-    return SetItemText(nItem, nSubItem, CString(lpszText));
+namespace {
+// Most cells are a few units long: copied in words, without the start-up cost of a string instruction.
+void CopyUnits(char16_t* out, const char16_t* in, size_t n) {
+    if (n > 64) {
+        std::memcpy(out, in, n * sizeof(char16_t));
+        return;
+    }
+    for (; n >= 4; n -= 4, in += 4, out += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        std::memcpy(out, &word, sizeof word);
+    }
+    for (; n > 0; --n) *out++ = *in++;
+}
+}  // namespace
+
+// The text goes at the end of m_text; once most of m_text is texts since replaced, the cells'
+// texts are packed together again.
+void CListCtrl::ClearCell(Cell& cell) {
+    if (cell.nLength == 0) return;
+    if (cell.IsLong()) {
+        m_long[cell.nStart] = CString();
+        m_freeLong.push_back(cell.nStart);
+    } else {
+        m_nTextInUse -= cell.nLength;
+    }
+    cell = Cell();
 }
 
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) { return SetItemText(nItem, nSubItem, CString(text)); }
+void CListCtrl::SetCell(Cell& cell, CString&& text) {
+    if (static_cast<size_t>(text.GetLength()) < kLongText) return SetCell(cell, text.View());
+    SetLongCell(cell, std::move(text));
+}
 
-BOOL CListCtrl::SetItemText(int nItem, int nSubItem, CString&& text) {
+void CListCtrl::SetLongCell(Cell& cell, CString&& text) {
+    ClearCell(cell);
+    size_t slot = m_long.size();
+    if (!m_freeLong.empty()) {
+        slot = m_freeLong.back();
+        m_long[slot] = std::move(text);
+        m_freeLong.pop_back();
+    } else {
+        m_long.push_back(std::move(text));
+    }
+    cell.nStart = static_cast<uint32_t>(slot);
+    cell.nLength = kLongCell;
+}
+
+void CListCtrl::SetCell(Cell& cell, std::u16string_view text) {
+    ClearCell(cell);
+    if (text.empty()) return;
+    size_t used = m_text.GetSize();
+    if (used > 4096 && used - m_nTextInUse > m_nTextInUse + text.size()) CompactText();
+    used = m_text.GetSize();
+    // A cell's place in the texts is 32 bits: a long text, or one beyond that, keeps its own string.
+    if (text.size() >= kLongText || used + text.size() > UINT32_MAX) return SetLongCell(cell, CString(text));
+    char16_t* at = m_text.Extend(text.size());
+    CopyUnits(at, text.data(), text.size());
+    cell.nStart = static_cast<uint32_t>(at - m_text.GetData());
+    cell.nLength = static_cast<uint32_t>(text.size());
+    m_nTextInUse += text.size();
+}
+
+void CListCtrl::CompactText() {
+    CPlainArray<char16_t> packed;
+    packed.Reserve(m_nTextInUse + 1);
+    const auto move = [&](Cell& cell) {
+        if (cell.nLength == 0 || cell.IsLong()) return;
+        char16_t* at = packed.Extend(cell.nLength);
+        std::memcpy(at, m_text.GetData() + cell.nStart, cell.nLength * sizeof(char16_t));
+        cell.nStart = static_cast<uint32_t>(at - packed.GetData());
+    };
+    for (size_t i = 0; i < m_rows.GetSize(); ++i)
+        for (Cell& cell : m_rows[i].cells) move(cell);
+    for (std::vector<Cell>& cells : m_more)
+        for (Cell& cell : cells) move(cell);
+    m_text.Clear();
+    char16_t* at = m_text.Extend(packed.GetSize());
+    if (packed.GetSize()) std::memcpy(at, packed.GetData(), packed.GetSize() * sizeof(char16_t));
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const char16_t* lpszText) {
+    return SetItemText(nItem, nSubItem, CString(std::u16string_view(lpszText ? lpszText : u"")));
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, CString&& text) { return SetItemCell(nItem, nSubItem, &text, text.View()); }
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
+    return SetItemCell(nItem, nSubItem, nullptr, text.View());
+}
+
+// A text handed over (pText) may keep its own string; any other is copied into the cells' texts.
+BOOL CListCtrl::SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text) {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return FALSE;
     Row& row = m_rows[static_cast<size_t>(nItem)];
+    const auto set = [&](Cell& cell) {
+        if (pText) SetCell(cell, std::move(*pText));
+        else SetCell(cell, text);
+    };
     if (nSubItem < 4) {
-        row.cells[static_cast<size_t>(nSubItem)] = std::move(text);
-    } else {
-        if (row.more.size() <= static_cast<size_t>(nSubItem - 4)) row.more.resize(static_cast<size_t>(nSubItem - 3));
-        row.more[static_cast<size_t>(nSubItem - 4)] = std::move(text);
+        set(row.cells[static_cast<size_t>(nSubItem)]);
+        return TRUE;
     }
+    if (row.nMore == 0) {
+        m_more.emplace_back();
+        row.nMore = static_cast<UINT>(m_more.size());
+    }
+    std::vector<Cell>& more = m_more[row.nMore - 1];
+    if (more.size() <= static_cast<size_t>(nSubItem - 4)) more.resize(static_cast<size_t>(nSubItem - 3));
+    set(more[static_cast<size_t>(nSubItem - 4)]);
     return TRUE;
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return CString();
     const Row& row = m_rows[static_cast<size_t>(nItem)];
-    if (nSubItem < 4) return row.cells[static_cast<size_t>(nSubItem)];
+    if (nSubItem < 4) return CString(CellText(row.cells[static_cast<size_t>(nSubItem)]));
+    if (row.nMore == 0) return CString();
+    const std::vector<Cell>& more = m_more[row.nMore - 1];
     const auto extra = static_cast<size_t>(nSubItem - 4);
-    return extra < row.more.size() ? row.more[extra] : CString();
+    return extra < more.size() ? CString(CellText(more[extra])) : CString();
 }
 
 // The rows go; which rows were selected, the mark and the focus stay for the rows inserted next,
-// and so does the room the rows took, since a rebuild puts as many back.
+// and so does the room the rows and their texts took, since a rebuild puts as many back.
 BOOL CListCtrl::DeleteAllItems() {
     m_keptSelection.clear();
     for (int i = 0; i < GetItemCount(); ++i)
         if (m_rows[static_cast<size_t>(i)].nState & LVIS_SELECTED) m_keptSelection.push_back(i);
-    m_rows.clear();
+    m_rows.Clear();
+    m_more.clear();
+    m_text.Clear();
+    m_nTextInUse = 0;
+    m_long.clear();
+    m_freeLong.clear();
     return TRUE;
 }
 
@@ -136,7 +238,8 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
 }
 
 int CListCtrl::GetSelectedCount() const {
-    return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return (r.nState & LVIS_SELECTED) != 0; }));
+    const Row* rows = m_rows.GetData();
+    return static_cast<int>(std::count_if(rows, rows + m_rows.GetSize(), [](const Row& r) { return (r.nState & LVIS_SELECTED) != 0; }));
 }
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -181,7 +284,7 @@ void CListCtrl::MoveFocus(int nItem, bool bExtend) {
             state = (i >= lo && i <= hi) ? (state | LVIS_SELECTED) : (state & ~LVIS_SELECTED);
         }
     } else {
-        for (Row& r : m_rows) r.nState &= ~LVIS_SELECTED;
+        for (size_t i = 0; i < m_rows.GetSize(); ++i) m_rows[i].nState &= ~LVIS_SELECTED;
         m_rows[static_cast<size_t>(nItem)].nState |= LVIS_SELECTED;
         m_nSelectionMark = nItem;
     }
@@ -289,7 +392,7 @@ void CListCtrl::OnPaint(CScreen& screen) {
         const int spanLeft = (m_dwExStyleList & LVS_EX_FULLROWSELECT) ? 0 : std::max(0, GetColumnLeft(0) - m_nScrollCells);
         const int spanWidth = (m_dwExStyleList & LVS_EX_FULLROWSELECT) ? width : std::min(width, GetColumnCells(0));
         if (attr != CAttr::listRow) screen.Fill(screenRow, m_rect.left + spanLeft, spanWidth, 1, attr);
-        drawCells(screenRow, [&](int c) { return c < 4 ? row.cells[static_cast<size_t>(c)].View() : std::u16string_view(); }, attr);
+        drawCells(screenRow, [&](int c) { return c < 4 ? CellText(row.cells[static_cast<size_t>(c)]) : std::u16string_view(); }, attr);
     }
     if (!m_strEmptyText.IsEmpty()) {
         int row = m_rect.top + 2 + std::max(0, std::min(visible, GetItemCount() - m_nTopIndex));

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "afx/CPlainArray.h"
 #include "afx/CWnd.h"
 
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
@@ -28,7 +31,7 @@ public:
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);
     BOOL SetItemText(int nItem, int nSubItem, CString&& text);
     CString GetItemText(int nItem, int nSubItem) const;
-    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    int GetItemCount() const { return static_cast<int>(m_rows.GetSize()); }
     BOOL DeleteAllItems();
     int GetSelectionMark() const;
     int SetSelectionMark(int iIndex);
@@ -55,11 +58,30 @@ public:
     BOOL CanTakeFocus() const override { return TRUE; }
 
 private:
-    struct Row {
-        std::array<CString, 4> cells;
-        std::vector<CString> more;  // cells of columns beyond the fourth
-        UINT nState = 0;
+    // A cell's text is a stretch of m_text, so that a row holds no block of its own and a rebuild
+    // reuses the room the last one took. A long text handed over whole keeps its own string, in
+    // m_long at nStart, so that it is never copied.
+    struct Cell {
+        uint32_t nStart = 0;
+        uint32_t nLength = 0;
+        bool IsLong() const { return (nLength & kLongCell) != 0; }
     };
+    static constexpr uint32_t kLongCell = uint32_t{1} << 31;
+    static constexpr size_t kLongText = 1024;  // units from which a text keeps a string of its own
+    struct Row {
+        std::array<Cell, 4> cells;
+        UINT nState = 0;
+        UINT nMore = 0;  // 1 + the index in m_more of the cells of columns beyond the fourth; 0 for none
+    };
+    std::u16string_view CellText(const Cell& cell) const {
+        return cell.IsLong() ? m_long[cell.nStart].View() : std::u16string_view(m_text.GetData() + cell.nStart, cell.nLength);
+    }
+    void ClearCell(Cell& cell);
+    void SetCell(Cell& cell, std::u16string_view text);
+    void SetCell(Cell& cell, CString&& text);
+    void SetLongCell(Cell& cell, CString&& text);
+    BOOL SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text);
+    void CompactText();
     int VisibleRows() const { return m_rect.Height() > 1 ? m_rect.Height() - 1 : 0; }
     void MoveFocus(int nItem, bool bExtend);
     void EnsureVisible(int nItem);
@@ -72,7 +94,12 @@ private:
         int cx = 0;
     };
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
+    CPlainArray<Row> m_rows;
+    std::vector<std::vector<Cell>> m_more;
+    CPlainArray<char16_t> m_text;
+    std::vector<CString> m_long;
+    std::vector<size_t> m_freeLong;  // slots of m_long whose cells have since been given other texts
+    size_t m_nTextInUse = 0;  // units of m_text that cells show; the rest are texts since replaced
     std::vector<int> m_keptSelection;  // selected rows over a delete-all and the rebuild after it
     int m_nSelectionMark = -1;
     int m_nFocusItem = -1;

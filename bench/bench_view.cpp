@@ -39,7 +39,7 @@ constexpr int kStartRows = 24;
 constexpr int kStartCols = 80;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The first screen on a terminal is whole once this, the end of the command bar on its last row, is out.
-constexpr const char* kLastOfFirstScreen = "Quit";
+constexpr const char* kLastOfFirstScreen = "/ Filter";
 
 // The least a table of the same texts takes: four strings a row in a vector that keeps its room
 // from one fill to the next, the amounts formatted with std::to_chars.
@@ -392,6 +392,9 @@ BENCHMARK(BM_EditRedraw)
     ->Args({100000, editChange})
     ->Args({100000, editAdd})
     ->Args({100000, editDelete})
+    ->Args({1000000, editChange})
+    ->Args({1000000, editAdd})
+    ->Args({1000000, editDelete})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenList)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

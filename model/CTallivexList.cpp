@@ -11,6 +11,8 @@ namespace {
 
 // The smallest record a file can hold: an empty name in its one-byte form, then five doubles.
 constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
+// Records from which a list read again takes the count of its first read for its room.
+constexpr int kRecountedList = 4096;
 // Units a string holds inside itself, without a block of its own.
 const size_t kInlineUnits = std::u16string().capacity();
 
@@ -26,7 +28,12 @@ void CTallivexList::Serialize(CArchive& ar) {
         if (const CFile* pFile = ar.GetFile()) {
             const ULONGLONG length = pFile->GetLength();
             const ULONGLONG position = ar.GetPosition();
-            const ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
+            ULONGLONG room = length > position ? (length - position) / kSmallestRecord : 0;
+            // The same long list read whole again: as many records as before, so the list is never
+            // copied into a block of its exact size. Should it hold more after all, it grows as usual.
+            if (position == 0 && m_items.GetSize() == 0 && m_nLastReadCount >= kRecountedList &&
+                pFile->GetIdentity().Exists() && pFile->GetIdentity() == m_lastRead)
+                room = std::min(room, static_cast<ULONGLONG>(m_nLastReadCount));
             const auto spare = static_cast<ULONGLONG>(INT_MAX - m_items.GetSize());
             try {
                 m_items.Reserve(m_items.GetSize() + static_cast<int>(std::min(room, spare)));
@@ -35,6 +42,7 @@ void CTallivexList::Serialize(CArchive& ar) {
             }
         }
         const ULONGLONG start = ar.GetPosition();
+        const int before = m_items.GetSize();
         ULONGLONG nameBytes = 0;  // the names' own blocks, roughly
         while (!ar.AtEndOfFile()) {
             CLineItem item;
@@ -47,6 +55,9 @@ void CTallivexList::Serialize(CArchive& ar) {
         // would then take four times its size in memory: there the room stays, untouched.
         const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CLineItem) + nameBytes;
         if (copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
+        const CFile* pFile = ar.GetFile();
+        m_lastRead = pFile && start == 0 ? pFile->GetIdentity() : CFileIdentity();
+        m_nLastReadCount = m_items.GetSize() - before;
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/CArray.h"
+#include "afx/CFileIdentity.h"
 #include "model/CLineItem.h"
 #include "model/CProfile.h"
 
@@ -25,4 +26,10 @@ public:
 
 protected:
     CArray<CLineItem, const CLineItem&> m_items;
+
+private:
+    // The file the list was last read from, as it was, and how many records it held: the open reads
+    // a file twice, and the second read makes exactly the room the first one found.
+    CFileIdentity m_lastRead;
+    int m_nLastReadCount = 0;
 };

@@ -9,7 +9,7 @@
 #
 # Speed is judged here only, never by the unit tests. The machine is shared and noisy, so no limit
 # is an absolute time: each is a ratio of two figures taken in the same run, and the benchmarks
-# keep the best of several runs of each. The list screen's four times are the exception: they are
+# keep the best of several runs of each. The list screen's times are the exception: they are
 # what the user waits for (an edit redrawn, a list opened, the first screen), so their limits are
 # milliseconds, still the best of several runs.
 set -euo pipefail
@@ -60,10 +60,10 @@ awk '
   }
   function info(label, text) { printf "%-62s %s\n", label, text }
   function quotient(a, b) { return (a == "" || b == "" || b == 0) ? "" : a / b }
-  function worstEdit(key,    worst, i, v) {
+  function worstEdit(n, key,    worst, i, v) {
     worst = ""
     for (i = 0; i < 3; i++) {
-      v = get("BM_EditRedraw/100000/" i "/manual_time", key)
+      v = get("BM_EditRedraw/" n "/" i "/manual_time", key)
       if (v == "") return ""
       if (worst == "" || v > worst) worst = v
     }
@@ -82,7 +82,7 @@ awk '
     split("1k 100k 1M", names, " ")
     printf "%-62s %10s %8s  %s\n", "Figure", "Measured", "Limit", "Result"
     for (i = 1; i <= 3; i++)
-      row("load " names[i] " items: time / one read() of the file", get("BM_Load/" sizes[i] "/manual_time", "ratio"), 10, "x")
+      row("load " names[i] " items: time / one read() of the file", get("BM_Load/" sizes[i] "/manual_time", "ratio"), 8, "x")
     for (i = 1; i <= 3; i++)
       row("save " names[i] " items: time / one write() and fsync", get("BM_Save/" sizes[i] "/manual_time", "ratio"), 3, "x")
     row("sheet --format csv, 1M items, process: time / minimal reader",
@@ -113,9 +113,9 @@ awk '
     }
     row("sheet, 5M items, csv and text, either jobs: resident peak", worstPeak, 64, " MB")
     row("memory, 1M items, short names: bytes/item beyond name units",
-        get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "bytes_per_item"), 100, "")
+        get("BM_LoadedBytesPerItem/1000000/1/iterations:1", "bytes_per_item"), 80, "")
     row("memory, 1M items, ~17-unit names: bytes/item beyond name units",
-        get("BM_LoadedBytesPerItem/1000000/0/iterations:1", "bytes_per_item"), 100, "")
+        get("BM_LoadedBytesPerItem/1000000/0/iterations:1", "bytes_per_item"), 80, "")
     # Growth from 1k to 1M items of the time per item, set against the same growth of the plain
     # system work beside it (which grows too, as the data leaves the caches): O(n) code gives about 1.
     row("linear: load per item 1M/1k, over read() 1M/1k",
@@ -131,8 +131,9 @@ awk '
         get("BM_RefreshList/100000/manual_time", "ratio"), 2, "x")
     row("linear: list rebuild per item 1M/1k, over a plain table 1M/1k",
         quotient(get("BM_RefreshList/1000000/manual_time", "ratio"), get("BM_RefreshList/1000/manual_time", "ratio")), 2, "x")
-    row("edit on 100k items: RefreshList + next screen (worst of 3)", worstEdit("redraw_ms"), 50, " ms")
-    row("open a 1M-item list: OpenDocumentFile", quotient(get(open1M, "open_ms"), 1000), 2, " s")
+    row("edit on 100k items: RefreshList + next screen (worst of 3)", worstEdit(100000, "redraw_ms"), 25, " ms")
+    row("edit on 1M items: RefreshList + next screen (worst of 3)", worstEdit(1000000, "redraw_ms"), 250, " ms")
+    row("open a 1M-item list: OpenDocumentFile", quotient(get(open1M, "open_ms"), 1000), 1, " s")
     row("start to first screen, headless: app made to first flush",
         get("BM_StartToFirstScreen/manual_time", "first_screen_ms"), 30, " ms")
     row("start to first screen, tallivex on a terminal: from exec",
@@ -179,6 +180,9 @@ awk '
     info("                                   the whole edit",
          sprintf("%.1f / %.1f / %.1f ms", get("BM_EditRedraw/100000/0/manual_time", "edit_ms"),
                  get("BM_EditRedraw/100000/1/manual_time", "edit_ms"), get("BM_EditRedraw/100000/2/manual_time", "edit_ms")))
+    info("edit on 1M items, change / add / delete: redraw",
+         sprintf("%.1f / %.1f / %.1f ms", get("BM_EditRedraw/1000000/0/manual_time", "redraw_ms"),
+                 get("BM_EditRedraw/1000000/1/manual_time", "redraw_ms"), get("BM_EditRedraw/1000000/2/manual_time", "redraw_ms")))
     info("open a list of 1k / 100k / 1M items",
          sprintf("%.1f / %.1f / %.0f ms", get("BM_OpenList/1000/manual_time", "open_ms"),
                  get("BM_OpenList/100000/manual_time", "open_ms"), get(open1M, "open_ms")))

@@ -110,9 +110,12 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
 CString CCostingSheet::AmountText(double d) {
     char buf[kAmountBufferSize];
     const size_t n = FormatAmount(d, buf);
-    std::u16string text(n, u'\0');
-    for (size_t i = 0; i < n; ++i) text[i] = static_cast<char16_t>(buf[i]);
-    return CString(std::move(text));
+    // Made where it is returned: a string moved out copies its inline units once more.
+    CString result;
+    std::u16string& text = result.Str();
+    text.reserve(n);
+    for (size_t i = 0; i < n; ++i) text.push_back(static_cast<char16_t>(buf[i]));
+    return result;
 }
 
 CString CCostingSheet::MarginLabel(double dProfitMargin) {

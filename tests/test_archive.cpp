@@ -165,20 +165,23 @@ TEST(ArchiveDouble, EightBytesLittleEndianBitForBit) {
     }
 }
 
-// Strings and doubles of every alignment, well past several 4096-byte buffers, in both directions.
+// Strings and doubles of every alignment, well past several of the archive's blocks (64 KiB), in
+// both directions.
 TEST(ArchiveBuffer, FieldsAcrossBufferBoundariesKeepTheirBytes) {
+    constexpr size_t kRecords = 6000;
     Bytes expected;
-    for (size_t n = 0; n < 300; ++n) {
+    for (size_t n = 0; n < kRecords; ++n) {
         const std::u16string text = Repeat(n % 37, static_cast<char16_t>(u'a' + n % 26));
-        expected = CFileBytes::Concat({expected, CFileBytes::Hex("FF FE FF"), Bytes{static_cast<std::uint8_t>(text.size())},
-                                       Units(text), CFileBytes::Double(static_cast<double>(n) + 0.5)});
+        const Bytes record = CFileBytes::Concat({CFileBytes::Hex("FF FE FF"), Bytes{static_cast<std::uint8_t>(text.size())},
+                                                 Units(text), CFileBytes::Double(static_cast<double>(n) + 0.5)});
+        expected.insert(expected.end(), record.begin(), record.end());
         if (n % 3 == 0) expected.push_back(0x00);  // an empty narrow string: odd offsets too
     }
-    ASSERT_GT(expected.size(), 3 * 4096u);
+    ASSERT_GT(expected.size(), 3 * 65536u);
 
     CArchiveOnFile file;
     const Bytes stored = file.Store([&](CArchive& ar) {
-        for (size_t n = 0; n < 300; ++n) {
+        for (size_t n = 0; n < kRecords; ++n) {
             ar << CString(Repeat(n % 37, static_cast<char16_t>(u'a' + n % 26))) << static_cast<double>(n) + 0.5;
             if (n % 3 == 0) ar << BYTE{0};
         }
@@ -187,7 +190,7 @@ TEST(ArchiveBuffer, FieldsAcrossBufferBoundariesKeepTheirBytes) {
     ASSERT_EQ(stored, expected);
 
     file.Load(stored, [&](CArchive& ar) {
-        for (size_t n = 0; n < 300; ++n) {
+        for (size_t n = 0; n < kRecords; ++n) {
             CString s;
             double d = 0.0;
             ar >> s >> d;

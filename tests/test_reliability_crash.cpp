@@ -183,7 +183,8 @@ protected:
 
 TEST_F(SaveCrash, ATenThousandItemListImportedOverAnOlderOne) {
     WriteCsv(m_work.PathOf("old.csv"), 9000, "Old item");
-    WriteCsv(m_work.PathOf("big.csv"), 10000, "Item number");
+    // Large enough for many blocks of the archive's writes.
+    WriteCsv(m_work.PathOf("big.csv"), 10000, "Item number with a name long enough for many blocks of the writes");
     const std::string target = m_docs.PathOf("list.tx");
     ASSERT_EQ(CProgramRun({CProgramRun::Program(), "import", "old.csv", target}).In(m_work.Path()).Run().nStatus, 0);
     const Figures f = Sweep({"10,000-item list over 9,000 items", {CProgramRun::Program(), "import", "big.csv", target, "--force"},
@@ -273,16 +274,12 @@ TEST_F(SaveCrash, TheCallsOfASaveStayInTheTargetsFolderInOrder) {
     ASSERT_EQ(CProgramRun({CProgramRun::Program(), "import", "items.csv", "from.tx"}).In(m_work.Path()).Run().nStatus, 0);
     const Bytes list = CFileBytes::Read(m_work.PathOf("from.tx"));
     const Bytes profile = CFileBytes::Concat({CFileBytes::Double(8.25), CFileBytes::Double(20)});
-    // The steps of a save of NAME in folder f; an existing target is first opened to ask whether it
-    // may be written, never truncated.
-    auto saveOf = [](const std::string& f, const std::string& name, bool replaces) {
-        std::vector<std::string> steps;
-        if (replaces) steps.push_back("open to write, not truncating, " + f + "/" + name);
-        for (const std::string& step : {"hold " + f, "create " + f + "/<hidden>", "write " + f + "/<hidden>",
+    // The steps of a save of NAME in folder f: the folder is opened once, held for the whole save
+    // and synced at its end; an existing target is never opened to write.
+    auto saveOf = [](const std::string& f, const std::string& name, bool) {
+        return std::vector<std::string>{"open folder " + f, "create " + f + "/<hidden>", "write " + f + "/<hidden>",
                                         "fsync " + f + "/<hidden>", "rename " + f + "/<hidden> -> " + f + "/" + name,
-                                        "open folder " + f, "fsync " + f})
-            steps.push_back(step);
-        return steps;
+                                        "fsync " + f};
     };
 
     struct Case {

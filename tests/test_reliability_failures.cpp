@@ -107,7 +107,8 @@ protected:
         m_bTraced = CProgramRun::WhyNotTraced().empty();
         chmod(m_work.Path().c_str(), 0755);
         WriteCsv(m_work.PathOf("old.csv"), 150, "Old item");
-        WriteCsv(m_work.PathOf("items.csv"), 300, "Item");
+        // Enough items for several blocks of the archive's writes.
+        WriteCsv(m_work.PathOf("items.csv"), 4000, "Item");
         ASSERT_EQ(Import("old.csv", m_work.PathOf("old.tx")), 0);
         ASSERT_EQ(Import("items.csv", m_work.PathOf("new.tx")), 0);
         m_oldList = CFileBytes::Read(m_work.PathOf("old.tx"));

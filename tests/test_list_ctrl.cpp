@@ -1,0 +1,79 @@
+// The list control's cells: what is set is what is read and drawn, however often cells are
+// replaced, however long a text, in any column.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "afx/CListCtrl.h"
+
+namespace {
+
+std::u16string Text(int row, int col, int round) {
+    return u"r" + std::u16string(static_cast<size_t>(row % 5 + 1), static_cast<char16_t>(u'a' + col)) +
+           static_cast<char16_t>(u'0' + round % 10);
+}
+
+}  // namespace
+
+TEST(ListCtrlCells, EveryCellReadsBackWhateverWasSetLast) {
+    struct Case {
+        const char* name;
+        int rows, cols, rounds;
+        size_t longUnits;  // a text this long in cell (0, 1) each round; 0 for none
+    };
+    const Case cases[] = {
+        {"one round, four columns", 200, 4, 1, 0},
+        // Cells replaced over and over: the texts since replaced are packed away on the way.
+        {"many rounds over the same cells", 300, 4, 40, 0},
+        {"columns beyond the fourth", 50, 7, 5, 0},
+        {"a long text among short ones", 100, 4, 6, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CListCtrl list;
+        for (int r = 0; r < c.rows; ++r) ASSERT_EQ(list.InsertItem(r, u"first"), r);
+        for (int round = 0; round < c.rounds; ++round) {
+            for (int r = 0; r < c.rows; ++r)
+                for (int col = 0; col < c.cols; ++col) {
+                    if ((r + col + round) % 3 == 0) list.SetItemText(r, col, CString(Text(r, col, round)));
+                    else if ((r + col + round) % 3 == 1) list.SetItemText(r, col, Text(r, col, round).c_str());
+                    else list.SetItemText(r, col, static_cast<const CString&>(CString(Text(r, col, round))));
+                }
+            if (c.longUnits) {
+                list.SetItemText(0, 1, CString(std::u16string(c.longUnits, static_cast<char16_t>(u'A' + round))));
+                list.SetItemText(1, 1, static_cast<const CString&>(CString(std::u16string(c.longUnits, u'Z'))));
+            }
+        }
+        const int last = c.rounds - 1;
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 0; col < c.cols; ++col) {
+                std::u16string want = Text(r, col, last);
+                if (c.longUnits && col == 1 && r < 2) want = std::u16string(c.longUnits, r == 0 ? static_cast<char16_t>(u'A' + last) : u'Z');
+                ASSERT_EQ(list.GetItemText(r, col).Str(), want) << "row " << r << ", column " << col;
+            }
+        EXPECT_TRUE(list.GetItemText(0, c.cols).IsEmpty());
+        EXPECT_TRUE(list.GetItemText(c.rows, 0).IsEmpty());
+    }
+}
+
+// A rebuild inserts rows into the room the last one took: the new texts only, and the selection
+// kept over the delete.
+TEST(ListCtrlCells, ARebuildAfterDeleteAllShowsOnlyTheNewTextsAndKeepsTheSelection) {
+    CListCtrl list;
+    for (int r = 0; r < 10; ++r) {
+        list.InsertItem(r, u"old");
+        list.SetItemText(r, 5, u"old extra");
+    }
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    list.DeleteAllItems();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    for (int r = 0; r < 5; ++r) list.InsertItem(r, r == 2 ? u"" : u"new");
+    list.InsertItem(0, u"inserted first");
+    ASSERT_EQ(list.GetItemCount(), 6);
+    EXPECT_EQ(list.GetItemText(0, 0).Str(), u"inserted first");
+    EXPECT_EQ(list.GetItemText(1, 0).Str(), u"new");
+    EXPECT_TRUE(list.GetItemText(3, 0).IsEmpty());
+    for (int r = 0; r < 6; ++r) EXPECT_TRUE(list.GetItemText(r, 5).IsEmpty()) << r;
+    // Row 3 was selected before the delete, so the row inserted at 3 is.
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+}
