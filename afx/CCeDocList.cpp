@@ -17,7 +17,6 @@
 #include "afx/CDocTemplate.h"
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
-#include "afx/CFileDialog.h"
 #include "afx/CHandle.h"
 #include "afx/CRenameDialog.h"
 #include "afx/CWinApp.h"

@@ -7,7 +7,6 @@
 #include "afx/CEdit.h"
 #include "afx/CStatic.h"
 #include "afx/CUserException.h"
-#include "afx/CWinApp.h"
 
 namespace {
 int RoundDiv(int a, int b) { return (2 * a + b) / (2 * b); }

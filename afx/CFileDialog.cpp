@@ -9,7 +9,6 @@
 #include "afx/AfxWin.h"
 #include "afx/CButton.h"
 #include "afx/CEdit.h"
-#include "afx/CFile.h"
 #include "afx/CHandle.h"
 #include "afx/CListCtrl.h"
 #include "afx/CStatic.h"

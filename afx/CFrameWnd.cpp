@@ -3,7 +3,6 @@
 #include "afx/AfxRes.h"
 #include "afx/CCeCommandBar.h"
 #include "afx/CCeDocList.h"
-#include "afx/CCeDocListDocTemplate.h"
 #include "afx/CDocument.h"
 #include "afx/CView.h"
 #include "afx/CWinApp.h"
