@@ -29,7 +29,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char16_t* pszAppName)
-    : m_pszAppName(pszAppName), m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
+    : m_strAppName(pszAppName), m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
     m_pPreviousApp = CurrentApp();
     CurrentApp() = this;
 }
@@ -41,7 +41,7 @@ CWinApp::~CWinApp() {
 
 CWinApp* AfxGetApp() { return CurrentApp(); }
 
-CString CWinApp::GetAppName() const { return m_pszAppName.IsEmpty() ? CString(AfxGetModule().lpszAppName) : m_pszAppName; }
+CString CWinApp::GetAppName() const { return m_strAppName.IsEmpty() ? CString(AfxGetModule().lpszAppName) : m_strAppName; }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
 

@@ -33,7 +33,7 @@ public:
     // application of the tests refuses one to make a window's creation or a command bar's step fail.
     virtual BOOL PreSendMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
-    void SetRegistryKey(const char16_t* lpszRegistryKey) { m_pszRegistryKey = lpszRegistryKey; }
+    void SetRegistryKey(const char16_t* lpszRegistryKey) { m_strRegistryKey = lpszRegistryKey; }
     void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from then on
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
@@ -51,8 +51,8 @@ public:
 
     // The program's arguments after its name, as AfxWinMain received them.
     std::vector<CString> m_args;
-    CString m_pszAppName;
-    CString m_pszRegistryKey;
+    CString m_strAppName;
+    CString m_strRegistryKey;
     CWnd* m_pMainWnd = nullptr;
     CWnd* m_pFocusWnd = nullptr;
 
