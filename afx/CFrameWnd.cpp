@@ -16,7 +16,11 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_nIDResource = nIDResource;
     if (const AFX_ACCEL_TABLE* table = AfxFindAccelerators(nIDResource)) m_accelerators = table->entries;
     CRect rect;
-    if (CWinApp* app = AfxGetApp()) rect = CRect(0, 0, app->GetScreen().GetCols(), app->GetScreen().GetRows());
+    if (CWinApp* app = AfxGetApp()) {
+        int rows = 0, cols = 0;
+        app->GetScreenSize(rows, cols);
+        rect = CRect(0, 0, cols, rows);
+    }
     return Create(nullptr, nullptr, dwDefaultStyle, rect, pParentWnd, 0, pContext);
 }
 

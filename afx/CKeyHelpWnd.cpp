@@ -69,10 +69,7 @@ std::vector<CString> CKeyHelpWnd::Layout(const CString& strScreen, BOOL bEverywh
 
 CRect CKeyHelpWnd::Placed() const {
     int rows = 24, cols = 80;
-    if (CWinApp* app = AfxGetApp()) {
-        rows = app->GetScreen().GetRows();
-        cols = app->GetScreen().GetCols();
-    }
+    if (CWinApp* app = AfxGetApp()) app->GetScreenSize(rows, cols);
     const int width = std::min(cols, 76), height = std::max(4, rows - 2);
     const int left = (cols - width) / 2, top = (rows - height) / 2;
     return CRect(left, top, left + width, top + height);

@@ -46,7 +46,11 @@ CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) :
         const int key = AfxTextWidth(GetItemKey(item.nID));
         m_nWidth = std::max(m_nWidth, AfxTextWidth(std::u16string_view(item.lpszText)) + 4 + (key ? key + 2 : 0));
     }
-    if (CWinApp* app = AfxGetApp()) m_nRowsBelow = app->GetScreen().GetRows() - nButtonRow;
+    if (CWinApp* app = AfxGetApp()) {
+        int rows = 0, cols = 0;
+        app->GetScreenSize(rows, cols);
+        m_nRowsBelow = rows - nButtonRow;
+    }
     Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, Placed(nLeft, nButtonRow), nullptr, 0);
     while (m_nSelected < static_cast<int>(popup.items.size()) && popup.items[static_cast<size_t>(m_nSelected)].nID == 0)
         ++m_nSelected;
@@ -55,14 +59,21 @@ CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) :
 CRect CMenuPopup::Placed(int nLeft, int nButtonRow) const {
     const int height = static_cast<int>(m_popup.items.size()) + 2;
     int cols = 80;
-    if (CWinApp* app = AfxGetApp()) cols = app->GetScreen().GetCols();
+    if (CWinApp* app = AfxGetApp()) {
+        int rows = 0;
+        app->GetScreenSize(rows, cols);
+    }
     const int left = std::max(0, std::min(nLeft, cols - m_nWidth));
     const int top = std::max(0, nButtonRow - height);
     return CRect(left, top, left + m_nWidth, top + height);
 }
 
 void CMenuPopup::OnScreenResized() {
-    if (CWinApp* app = AfxGetApp()) MoveWindow(Placed(m_nLeft, app->GetScreen().GetRows() - m_nRowsBelow));
+    if (CWinApp* app = AfxGetApp()) {
+        int rows = 0, cols = 0;
+        app->GetScreenSize(rows, cols);
+        MoveWindow(Placed(m_nLeft, rows - m_nRowsBelow));
+    }
 }
 
 int CMenuPopup::Track() {

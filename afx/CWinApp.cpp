@@ -12,9 +12,9 @@
 #include "afx/CException.h"
 #include "afx/CCommandLineInfo.h"
 #include "afx/CDocTemplate.h"
-#include "afx/CFrontEnd.h"
 #include "afx/CKeyHelpWnd.h"
 #include "afx/CMessageBox.h"
+#include "afx/CWindowSystem.h"
 #include "afx/CWnd.h"
 
 namespace {
@@ -132,7 +132,7 @@ void CWinApp::EndForLackOfMemory() {
 }
 
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
-    if (m_pFrontEnd) {
+    if (GetWindowSystem()) {
         // Once input has ended nobody can answer: a question counts as No.
         const int result = m_bQuitting ? IDNO : CMessageBox(text, nType, GetAppName()).DoModal();
         if ((nType & MB_TYPEMASK) == MB_YESNO) {
@@ -149,23 +149,34 @@ int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
 
 BOOL CWinApp::PreSendMessage(CWnd*, UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
-void CWinApp::SetFrontEnd(CFrontEnd* pFrontEnd) {
-    m_pFrontEnd = pFrontEnd;
-    if (m_pFrontEnd) {
-        int rows = 0, cols = 0;
-        m_pFrontEnd->GetSize(rows, cols);
-        m_screen.Resize(rows, cols);
-    }
+void CWinApp::SetWindowSystem(CWindowSystem* pSystem) { m_windows.SetWindowSystem(pSystem); }
+
+void CWinApp::FreezeBackdrop() {
+    if (CWindowSystem* system = GetWindowSystem()) system->FreezeBackdrop();
+}
+
+void CWinApp::ThawBackdrop() {
+    if (CWindowSystem* system = GetWindowSystem()) system->ThawBackdrop();
+}
+
+BOOL CWinApp::IsTooSmall() const {
+    int rows = 0, cols = 0;
+    GetScreenSize(rows, cols);
+    return rows < kMinRows || cols < kMinCols;
 }
 
 void CWinApp::RelayoutAll() {
-    if (m_pMainWnd) m_pMainWnd->MoveWindow(CRect(0, 0, m_screen.GetCols(), m_screen.GetRows()));
-    for (CWnd* pWnd : m_modal)
+    int rows = 0, cols = 0;
+    GetScreenSize(rows, cols);
+    if (m_pMainWnd) m_pMainWnd->MoveWindow(CRect(0, 0, cols, rows));
+    const std::vector<CWnd*> modal = m_windows.GetModal();
+    for (CWnd* pWnd : modal)
         if (pWnd != m_pMainWnd) pWnd->OnScreenResized();
 }
 
 BOOL CWinApp::TakeWaitingEvent(CEvent& e) {
-    if (!m_pFrontEnd || !m_pFrontEnd->HasEvent()) return FALSE;
+    CWindowSystem* system = GetWindowSystem();
+    if (!system || !system->HasEvent()) return FALSE;
     e = NextEvent();
     return TRUE;
 }
@@ -176,16 +187,13 @@ CEvent CWinApp::NextEvent() {
         m_putBack.pop_front();
         return e;
     }
-    if (!m_pFrontEnd) {
+    CWindowSystem* system = GetWindowSystem();
+    if (!system) {
         m_bQuitting = TRUE;
         return CEvent::Close();
     }
-    CEvent e = m_pFrontEnd->NextEvent();
+    CEvent e = system->NextEvent();
     if (e.type == CEvent::resize) {
-        int rows = 0, cols = 0;
-        m_pFrontEnd->GetSize(rows, cols);
-        m_screen.Resize(rows, cols);
-        if (m_bBackdrop) m_backdrop.Resize(rows, cols);
         RelayoutAll();
     } else if (e.type == CEvent::close) {
         // Input has ended (a signal, a lost terminal): nobody can be asked any more, so what the
@@ -194,7 +202,7 @@ CEvent CWinApp::NextEvent() {
             m_bQuitting = TRUE;
             for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
         }
-    } else if (m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols) {
+    } else if (IsTooSmall()) {
         // While the notice stands, the program behind it takes no input but the end.
         return CEvent();
     }
@@ -202,30 +210,8 @@ CEvent CWinApp::NextEvent() {
 }
 
 void CWinApp::UpdateScreen() {
-    if (!m_pFrontEnd) return;
-    if (m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols) {
-        m_screen.Clear(CAttr::notice);
-        const std::u16string lines[] = {GetAppName().Str() + u" needs a larger terminal.", u"Please make it at least",
-                                        u"50 columns by 18 rows."};
-        const int top = std::max(0, (m_screen.GetRows() - 3) / 2);
-        for (int i = 0; i < 3; ++i) m_screen.DrawText(top + i, 0, lines[i], CAttr::notice, m_screen.GetCols());
-        m_screen.SetCursor(0, 0, false);
-        m_screen.Present(*m_pFrontEnd);
-        return;
-    }
-    m_screen.SetCursor(0, 0, false);
-    if (m_bBackdrop) {
-        m_screen = m_backdrop;
-        // The copy brought the backdrop's record of what the terminal shows, which is stale by
-        // now (a message box may have come and gone over it): send every cell.
-        m_screen.Invalidate();
-    } else {
-        m_screen.Clear();
-        if (m_pMainWnd) m_pMainWnd->Paint(m_screen);
-    }
-    for (CWnd* pWnd : m_modal)
-        if (pWnd != m_pMainWnd) pWnd->Paint(m_screen);
-    m_screen.Present(*m_pFrontEnd);
+    if (CWindowSystem* system = GetWindowSystem())
+        system->Update(m_pMainWnd, m_windows.GetModal(), GetAppName(), kMinRows, kMinCols);
 }
 
 // The screen is named by the focused window or the nearest of its parents that has a name of its
@@ -253,17 +239,6 @@ BOOL CWinApp::ShowKeyHelp(CWnd* pTop, const CEvent& e) {
 void CWinApp::AddExitReport(const CString& line, BOOL bLost) {
     m_exitReport.push_back(line);
     if (bLost) m_bLostChanges = TRUE;
-}
-
-void CWinApp::PopModal(CWnd* pWnd) {
-    m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), pWnd), m_modal.end());
-}
-
-void CWinApp::OnWindowGone(CWnd* pWnd) {
-    m_live.erase(pWnd);
-    PopModal(pWnd);
-    if (m_pFocusWnd == pWnd) m_pFocusWnd = nullptr;
-    if (m_pMainWnd == pWnd) m_pMainWnd = nullptr;
 }
 
 int CWinApp::Run() {
@@ -294,9 +269,9 @@ int CWinApp::Run() {
     return m_bLostChanges ? 1 : result;
 }
 
-int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
+int AfxWinMain(CWinApp& app, CWindowSystem& system, std::vector<CString> args) {
     app.m_args = std::move(args);
-    app.SetFrontEnd(&frontEnd);
+    app.SetWindowSystem(&system);
     int result = 1;
     try {
         if (app.InitInstance()) result = app.Run();
@@ -308,6 +283,6 @@ int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
         app.EndForLackOfMemory();
         result = app.ExitInstance();
     }
-    app.SetFrontEnd(nullptr);
+    app.SetWindowSystem(nullptr);
     return result;
 }

@@ -1,19 +1,18 @@
 // The framework's application: one object per program, reached through AfxGetApp. It owns the
-// document templates, the screen and the front end, and runs the message loop.
+// document templates and the window manager, and runs the message loop on the window system it is given.
 #pragma once
 
 #include <deque>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "afx/CCmdTarget.h"
 #include "afx/CEvent.h"
-#include "afx/CScreen.h"
 #include "afx/CString.h"
+#include "afx/CWindowManager.h"
 
 class CDocTemplate;
-class CFrontEnd;
+class CWindowSystem;
 class CWnd;
 class CCommandLineInfo;
 
@@ -24,7 +23,7 @@ public:
 
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance();
-    // The message loop: every event from the front end goes to the main window until the program quits.
+    // The message loop: every event from the window system goes to the main window until the program quits.
     virtual int Run();
     // How AfxMessageBox shows a message: a box on the screen, or a line on standard error without one.
     virtual int DoMessageBox(const CString& text, UINT nType, UINT nIDPrompt);
@@ -54,12 +53,13 @@ public:
     CString m_strAppName;
     CString m_strRegistryKey;
     CWnd* m_pMainWnd = nullptr;
-    CWnd* m_pFocusWnd = nullptr;
 
-    // The terminal side, used by the windows.
-    void SetFrontEnd(CFrontEnd* pFrontEnd);
-    CFrontEnd* GetFrontEnd() const { return m_pFrontEnd; }
-    CScreen& GetScreen() { return m_screen; }
+    // The system the windows show on (the application does not own it), used by the windows.
+    void SetWindowSystem(CWindowSystem* pSystem);
+    CWindowSystem* GetWindowSystem() const { return m_windows.GetWindowSystem(); }
+    CWindowManager& GetWindowManager() { return m_windows; }
+    // The size the windows are laid out in; 0 by 0 without a window system.
+    void GetScreenSize(int& nRows, int& nCols) const { m_windows.GetSize(nRows, nCols); }
     CEvent NextEvent();  // a resize is applied here; the end of input sets the quitting state
     // For long work on the user's behalf: the event the user gave meanwhile, without waiting for
     // one (FALSE when there is none). An event the work does not use is put back for the message
@@ -79,14 +79,10 @@ public:
     // What would be lost is kept in recovery copies, and the program ends (exit status 1).
     void EndForLackOfMemory();
     BOOL IsOutOfMemory() const { return m_bOutOfMemory; }
-    void PushModal(CWnd* pWnd) { m_modal.push_back(pWnd); }
-    void PopModal(CWnd* pWnd);
     // While a list closes, the screen behind the close prompt stays as it was.
-    void FreezeBackdrop() { m_backdrop = m_screen; m_bBackdrop = TRUE; }
-    void ThawBackdrop() { m_bBackdrop = FALSE; }
-    void OnWindowCreated(CWnd* pWnd) { m_live.insert(pWnd); }
-    void OnWindowGone(CWnd* pWnd);
-    BOOL IsLiveWindow(CWnd* pWnd) const { return m_live.count(pWnd) != 0; }
+    void FreezeBackdrop();
+    void ThawBackdrop();
+    BOOL IsLiveWindow(CWnd* pWnd) const { return m_windows.IsLiveWindow(pWnd); }
     // What the program tells on standard error once it has given the terminal back: where a
     // recovery copy went, or that changes could not be kept (bLost), which makes the exit status 1.
     void AddExitReport(const CString& line, BOOL bLost = FALSE);
@@ -100,19 +96,16 @@ public:
 private:
     void RelayoutAll();
 
+    BOOL IsTooSmall() const;
+
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
-    CFrontEnd* m_pFrontEnd = nullptr;
-    CScreen m_screen;
-    CScreen m_backdrop;
-    BOOL m_bBackdrop = FALSE;
+    CWindowManager m_windows;
     BOOL m_bQuitting = FALSE;
     BOOL m_bOutOfMemory = FALSE;
     // Memory held back for telling the user that memory ran out, and for the recovery copies.
     static constexpr std::size_t kMemoryReserve = std::size_t{1} << 20;
     std::unique_ptr<char[]> m_pMemoryReserve;
-    std::vector<CWnd*> m_modal;
     std::deque<CEvent> m_putBack;
-    std::unordered_set<CWnd*> m_live;
     std::vector<CString> m_exitReport;
     BOOL m_bLostChanges = FALSE;
     CWinApp* m_pPreviousApp = nullptr;
@@ -121,4 +114,4 @@ private:
 CWinApp* AfxGetApp();
 
 // The framework's main routine: InitInstance, then the message loop; the result is the exit code.
-int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args);
+int AfxWinMain(CWinApp& app, CWindowSystem& system, std::vector<CString> args);

@@ -6,6 +6,7 @@
 #include "afx/AfxWin.h"
 #include "afx/CException.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowManager.h"
 
 CWnd::~CWnd() { Detach(); }
 
@@ -17,7 +18,8 @@ void CWnd::Detach() {
     for (CWnd* child : m_children) child->m_pParent = nullptr;
     m_children.clear();
     m_pParent = nullptr;
-    if (CWinApp* app = AfxGetApp()) app->OnWindowGone(this);
+    if (CWindowManager* windows = AfxGetWindowManager()) windows->OnWindowGone(this);
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
@@ -33,7 +35,7 @@ BOOL CWnd::Create(const char16_t* lpszClassName, const char16_t* lpszWindowName,
     cs.lpCreateParams = pContext;
     if (!PreCreateWindow(cs)) return FALSE;
     m_hWnd = this;
-    if (CWinApp* app = AfxGetApp()) app->OnWindowCreated(this);
+    if (CWindowManager* windows = AfxGetWindowManager()) windows->OnWindowCreated(this);
     m_dwStyle = cs.style;
     m_dwExStyle = cs.dwExStyle;
     m_strText = cs.lpszName ? CString(cs.lpszName) : CString();
@@ -179,27 +181,28 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 void CWnd::CenterWindow(CWnd*) {
-    CWinApp* app = AfxGetApp();
-    if (!app) return;
-    const CScreen& screen = app->GetScreen();
+    CWindowManager* windows = AfxGetWindowManager();
+    if (!windows) return;
+    int rows = 0, cols = 0;
+    windows->GetSize(rows, cols);
     const int w = m_rect.Width(), h = m_rect.Height();
-    const int left = std::max(0, (screen.GetCols() - w) / 2);
-    const int top = std::max(0, (screen.GetRows() - h) / 2);
+    const int left = std::max(0, (cols - w) / 2);
+    const int top = std::max(0, (rows - h) / 2);
     MoveWindow(CRect(left, top, left + w, top + h));
 }
 
 CWnd* CWnd::SetFocus() {
-    CWinApp* app = AfxGetApp();
-    if (!app) return nullptr;
-    CWnd* old = app->m_pFocusWnd;
-    app->m_pFocusWnd = this;
+    CWindowManager* windows = AfxGetWindowManager();
+    if (!windows) return nullptr;
+    CWnd* old = windows->GetFocus();
+    windows->SetFocus(this);
     if (old != this) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old));
     return old;
 }
 
 CWnd* CWnd::GetFocus() {
-    CWinApp* app = AfxGetApp();
-    return app ? app->m_pFocusWnd : nullptr;
+    CWindowManager* windows = AfxGetWindowManager();
+    return windows ? windows->GetFocus() : nullptr;
 }
 
 BOOL CWnd::IsChild(const CWnd* pWnd) const {
@@ -210,10 +213,11 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const {
 
 int CWnd::RunModalLoop() {
     CWinApp* app = AfxGetApp();
-    if (!app || !app->GetFrontEnd()) return IDCANCEL;
+    if (!app || !app->GetWindowSystem()) return IDCANCEL;
+    CWindowManager& windows = app->GetWindowManager();
     m_bInModal = TRUE;
     m_nModalResult = IDCANCEL;
-    app->PushModal(this);
+    windows.PushModal(this);
     while (m_bInModal) {
         if (app->IsQuitting()) {
             EndModalLoop(IDCANCEL);
@@ -233,7 +237,7 @@ int CWnd::RunModalLoop() {
             app->OnOutOfMemory();
         }
     }
-    app->PopModal(this);
+    windows.PopModal(this);
     return m_nModalResult;
 }
 
@@ -257,6 +261,6 @@ void CWnd::DispatchEvent(const CEvent& e) {
 }
 
 void CWnd::RestoreFocus(CWnd* pWnd) {
-    CWinApp* app = AfxGetApp();
-    if (pWnd && app && app->IsLiveWindow(pWnd)) pWnd->SetFocus();
+    CWindowManager* windows = AfxGetWindowManager();
+    if (pWnd && windows && windows->IsLiveWindow(pWnd)) pWnd->SetFocus();
 }

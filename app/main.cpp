@@ -7,6 +7,7 @@
 
 #include "afx/CCursesFrontEnd.h"
 #include "afx/CDisplayText.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "app/CBatchCommands.h"
 #include "app/CTallivexApp.h"
 #include "res/Resources.h"

@@ -50,15 +50,15 @@ const std::string& CBenchScreen::DocumentsFolder() {
     return folder;
 }
 
-CBenchScreen::CBenchScreen(int nRows, int nCols) : m_frontEnd(nRows, nCols) {
+CBenchScreen::CBenchScreen(int nRows, int nCols) : m_frontEnd(nRows, nCols), m_system(m_frontEnd) {
     DocumentsFolder();
-    m_app.SetFrontEnd(&m_frontEnd);
+    m_app.SetWindowSystem(&m_system);
     m_app.InitInstance();
 }
 
 CBenchScreen::~CBenchScreen() {
     m_app.ExitInstance();
-    m_app.SetFrontEnd(nullptr);
+    m_app.SetWindowSystem(nullptr);
 }
 
 CCeDocListDocTemplate* CBenchScreen::GetTemplate() const {

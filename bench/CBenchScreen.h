@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afx/CHeadlessFrontEnd.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "app/CTallivexApp.h"
 
 class CCeDocListDocTemplate;
@@ -36,5 +37,6 @@ public:
 
 private:
     CHeadlessFrontEnd m_frontEnd;
+    CTerminalWindowSystem m_system;
     CTallivexApp m_app;
 };

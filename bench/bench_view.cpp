@@ -18,6 +18,7 @@
 
 #include "afx/CArchive.h"
 #include "afx/CEvent.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/CWnd.h"
 #include "afx/CWinApp.h"
 #include "app/CTallivexApp.h"

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/CWinApp.h"
 #include "app/CTallivexApp.h"
 #include "bench/CBenchList.h"

@@ -37,7 +37,7 @@ struct Frame {
 
 // The program's screen and what the front end was sent must agree, and hold nothing forbidden.
 Frame Take(CTestSession& s, const std::string& where) {
-    const CScreen& screen = s.App().GetScreen();
+    const CScreen& screen = s.Cells();
     Frame f;
     f.nRows = screen.GetRows();
     f.nCols = screen.GetCols();

@@ -9,6 +9,7 @@
 #include "afx/AfxWin.h"
 #include "afx/CFile.h"
 #include "afx/CHeadlessFrontEnd.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/CWinApp.h"
 #include "res/Resources.h"
 #include "tests/support/CScopedEnv.h"
@@ -66,10 +67,11 @@ TEST_F(OtherProgram, ItsNameAndTextsShowAndTheFrameworksOwnStandInForTheRest) {
     EXPECT_EQ(app.GetAppName().ToUtf8(), "Notes");
     EXPECT_EQ(CWinApp(u"Given").GetAppName().ToUtf8(), "Given");
     CHeadlessFrontEnd small(10, 40);
-    app.SetFrontEnd(&small);
+    CTerminalWindowSystem system(small);
+    app.SetWindowSystem(&system);
     app.UpdateScreen();
     EXPECT_NE(small.GetText().find("Notes needs a larger terminal."), std::string::npos) << small.GetText();
-    app.SetFrontEnd(nullptr);
+    app.SetWindowSystem(nullptr);
 }
 
 TEST_F(OtherProgram, WithoutNamesOfItsOwnTheFrameworksGenericOnesStand) {

@@ -15,6 +15,7 @@
 
 #include "afx/CArchive.h"
 #include "afx/CHeadlessFrontEnd.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/CWinApp.h"
 #include "model/CCsvImport.h"
 #include "model/CProfile.h"

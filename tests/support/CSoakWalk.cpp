@@ -11,6 +11,7 @@
 #include "afx/AfxRes.h"
 #include "afx/CButton.h"
 #include "afx/CCeCommandBar.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/CCeDocList.h"
 #include "afx/CCeDocListDocTemplate.h"
 #include "afx/CDataExchange.h"

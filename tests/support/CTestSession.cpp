@@ -87,7 +87,11 @@ CTestSession& CTestSession::Call(std::function<void()> step) {
 int CTestSession::Run(const std::vector<std::string>& args) {
     std::vector<CString> wide;
     for (const std::string& arg : args) wide.push_back(CString::FromPathBytes(arg));
-    return AfxWinMain(*m_pApp, m_frontEnd, std::move(wide));
+    CTerminalWindowSystem system(m_frontEnd);
+    m_pSystem = &system;
+    const int result = AfxWinMain(*m_pApp, system, std::move(wide));
+    m_pSystem = nullptr;
+    return result;
 }
 
 CCeDocListDocTemplate* CTestSession::Template() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "afx/CHeadlessFrontEnd.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "app/CTallivexApp.h"
 #include "model/CLineItem.h"
 #include "tests/support/CScopedEnv.h"
@@ -90,10 +91,13 @@ public:
                           double dHeight = 0.0);
 
     CTallivexApp& App() { return *m_pApp; }
+    // The program's in-memory screen while it runs.
+    const CScreen& Cells() const { return m_pSystem->GetScreen(); }
 
 private:
     CTempFolder m_folder;
     CScopedEnv m_env;
     std::unique_ptr<CTallivexApp> m_pApp;
     CHeadlessFrontEnd m_frontEnd;
+    CTerminalWindowSystem* m_pSystem = nullptr;
 };

@@ -1,0 +1,69 @@
+#include "afx/CTerminalWindowSystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "afx/CFrontEnd.h"
+#include "afx/CWinApp.h"
+#include "afx/CWnd.h"
+
+CTerminalWindowSystem::CTerminalWindowSystem(CFrontEnd& frontEnd) : m_frontEnd(frontEnd) {
+    int rows = 0, cols = 0;
+    m_frontEnd.GetSize(rows, cols);
+    m_screen.Resize(rows, cols);
+}
+
+void CTerminalWindowSystem::GetSize(int& nRows, int& nCols) const {
+    nRows = m_screen.GetRows();
+    nCols = m_screen.GetCols();
+}
+
+CEvent CTerminalWindowSystem::NextEvent() {
+    CEvent e = m_frontEnd.NextEvent();
+    if (e.type == CEvent::resize) {
+        int rows = 0, cols = 0;
+        m_frontEnd.GetSize(rows, cols);
+        m_screen.Resize(rows, cols);
+        if (m_bBackdrop) m_backdrop.Resize(rows, cols);
+    }
+    return e;
+}
+
+bool CTerminalWindowSystem::HasEvent() { return m_frontEnd.HasEvent(); }
+
+void CTerminalWindowSystem::FreezeBackdrop() {
+    m_backdrop = m_screen;
+    m_bBackdrop = true;
+}
+
+void CTerminalWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName,
+                                   int nMinRows, int nMinCols) {
+    if (m_screen.GetRows() < nMinRows || m_screen.GetCols() < nMinCols) {
+        m_screen.Clear(CAttr::notice);
+        const std::u16string lines[] = {strAppName.Str() + u" needs a larger terminal.", u"Please make it at least",
+                                        u"50 columns by 18 rows."};
+        const int top = std::max(0, (m_screen.GetRows() - 3) / 2);
+        for (int i = 0; i < 3; ++i) m_screen.DrawText(top + i, 0, lines[i], CAttr::notice, m_screen.GetCols());
+        m_screen.SetCursor(0, 0, false);
+        m_screen.Present(m_frontEnd);
+        return;
+    }
+    m_screen.SetCursor(0, 0, false);
+    if (m_bBackdrop) {
+        m_screen = m_backdrop;
+        // The copy brought the backdrop's record of what the terminal shows, which is stale by
+        // now (a message box may have come and gone over it): send every cell.
+        m_screen.Invalidate();
+    } else {
+        m_screen.Clear();
+        if (pMainWnd) pMainWnd->Paint(m_screen);
+    }
+    for (CWnd* pWnd : modal)
+        if (pWnd != pMainWnd) pWnd->Paint(m_screen);
+    m_screen.Present(m_frontEnd);
+}
+
+int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
+    CTerminalWindowSystem system(frontEnd);
+    return AfxWinMain(app, static_cast<CWindowSystem&>(system), std::move(args));
+}

@@ -1,0 +1,37 @@
+// The terminal as the windows' system: the windows are painted into the in-memory screen, whose
+// changed cells go to a front end (curses, or the headless one of the tests), which gives the events.
+#pragma once
+
+#include <vector>
+
+#include "afx/CScreen.h"
+#include "afx/CString.h"
+#include "afx/CWindowSystem.h"
+
+class CFrontEnd;
+class CWinApp;
+
+class CTerminalWindowSystem : public CWindowSystem {
+public:
+    explicit CTerminalWindowSystem(CFrontEnd& frontEnd);
+
+    void GetSize(int& nRows, int& nCols) const override;
+    CEvent NextEvent() override;
+    bool HasEvent() override;
+    void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
+                int nMinCols) override;
+    void FreezeBackdrop() override;
+    void ThawBackdrop() override { m_bBackdrop = false; }
+
+    CFrontEnd& GetFrontEnd() const { return m_frontEnd; }
+    const CScreen& GetScreen() const { return m_screen; }
+
+private:
+    CFrontEnd& m_frontEnd;
+    CScreen m_screen;
+    CScreen m_backdrop;
+    bool m_bBackdrop = false;
+};
+
+// The framework's main routine on a terminal.
+int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args);
