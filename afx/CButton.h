@@ -13,9 +13,11 @@ public:
     // Tells the parent that the button was clicked (WM_COMMAND with BN_CLICKED).
     void Click();
 
-    void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return !IsGroupBox(); }
     BOOL IsMouseTransparent() const override { return IsGroupBox(); }
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 };

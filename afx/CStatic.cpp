@@ -4,6 +4,7 @@
 
 #include "afx/AfxText.h"
 #include "afx/AfxUtf.h"
+#include "afx/CWindowSystem.h"
 
 BOOL CStatic::Create(const char16_t* lpszText, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(u"STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
@@ -60,33 +61,4 @@ std::vector<std::u16string> CStatic::WrapText(std::u16string_view text, int nWid
     return lines;
 }
 
-void CStatic::OnPaint(CScreen& screen) {
-    const int width = m_rect.Width(), height = m_rect.Height();
-    const DWORD align = m_dwStyle & 0x0F;
-    if (align == SS_ICON) {
-        static const std::u16string_view kIcon[] = {u"┏━━━┓", u"┃ T ┃", u"┃ = ┃", u"┗━━━┛"};
-        for (int r = 0; r < height && r < 4; ++r) screen.DrawText(m_rect.top + r, m_rect.left, kIcon[r], CAttr::dialogTitle, width);
-        return;
-    }
-    if (m_dwStyle & WS_BORDER) {
-        const auto w = static_cast<size_t>(std::max(width - 2, 0));
-        screen.DrawText(m_rect.top, m_rect.left, u"┌" + std::u16string(w, u'─') + u"┐", CAttr::dialog, width);
-        for (int r = 1; r < height - 1; ++r) {
-            screen.DrawText(m_rect.top + r, m_rect.left, u"│", CAttr::dialog, 1);
-            screen.DrawText(m_rect.top + r, m_rect.right - 1, u"│", CAttr::dialog, 1);
-        }
-        if (height > 1) screen.DrawText(m_rect.bottom - 1, m_rect.left, u"└" + std::u16string(w, u'─') + u"┘", CAttr::dialog, width);
-        const std::vector<std::u16string> lines = WrapText(m_strText.View(), width - 2);
-        for (int i = 0; i < static_cast<int>(lines.size()) && i < height - 2; ++i) {
-            const int lineWidth = std::min(AfxTextWidth(lines[static_cast<size_t>(i)]), width - 2);
-            const int left = align == SS_CENTER ? (width - 2 - lineWidth) / 2 : 0;
-            screen.DrawText(m_rect.top + 1 + i, m_rect.left + 1 + left, lines[static_cast<size_t>(i)], CAttr::label, width - 2);
-        }
-        return;
-    }
-    const int textWidth = std::min(AfxTextWidth(m_strText), width);
-    int left = 0;
-    if (align == SS_RIGHT) left = width - textWidth;
-    else if (align == SS_CENTER) left = (width - textWidth) / 2;
-    screen.DrawText(m_rect.top, m_rect.left + left, m_strText.View(), CAttr::label, width);
-}
+std::unique_ptr<CWndPeer> CStatic::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -7,8 +7,10 @@ class CStatic : public CWnd {
 public:
     using CWnd::Create;
     BOOL Create(const char16_t* lpszText, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID = AFX_IDC_STATIC);
-    void OnPaint(CScreen& screen) override;
 
     // The lines a bordered block shows: its text broken at line feeds and wrapped at words.
     static std::vector<std::u16string> WrapText(std::u16string_view text, int nWidth);
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 };

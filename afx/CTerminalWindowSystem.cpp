@@ -4,6 +4,8 @@
 #include <string>
 
 #include "afx/CFrontEnd.h"
+#include "afx/CTerminalButtonPeer.h"
+#include "afx/CTerminalStaticPeer.h"
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 
@@ -56,11 +58,27 @@ void CTerminalWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& mod
         m_screen.Invalidate();
     } else {
         m_screen.Clear();
-        if (pMainWnd) pMainWnd->Paint(m_screen);
+        if (pMainWnd) Paint(*pMainWnd);
     }
     for (CWnd* pWnd : modal)
-        if (pWnd != pMainWnd) pWnd->Paint(m_screen);
+        if (pWnd != pMainWnd) Paint(*pWnd);
     m_screen.Present(m_frontEnd);
+}
+
+void CTerminalWindowSystem::Paint(CWnd& wnd) {
+    if (!wnd.IsWindow() || !(wnd.GetStyle() & WS_VISIBLE)) return;
+    if (auto* peer = dynamic_cast<CTerminalPeer*>(wnd.GetPeer())) peer->Paint(m_screen);
+    else wnd.OnPaint(m_screen);
+    const std::vector<CWnd*> children = wnd.GetChildren();
+    for (CWnd* child : children) Paint(*child);
+}
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CButton& button) {
+    return std::make_unique<CTerminalButtonPeer>(button);
+}
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CStatic& control) {
+    return std::make_unique<CTerminalStaticPeer>(control);
 }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {

@@ -20,6 +20,9 @@ public:
     bool HasEvent() override;
     void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
                 int nMinCols) override;
+    using CWindowSystem::CreatePeer;
+    std::unique_ptr<CWndPeer> CreatePeer(CButton& button) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CStatic& control) override;
     void FreezeBackdrop() override;
     void ThawBackdrop() override { m_bBackdrop = false; }
 
@@ -27,6 +30,9 @@ public:
     const CScreen& GetScreen() const { return m_screen; }
 
 private:
+    // The window through its peer (or, for a kind that has none yet, itself), then its visible children.
+    void Paint(CWnd& wnd);
+
     CFrontEnd& m_frontEnd;
     CScreen m_screen;
     CScreen m_backdrop;

@@ -2,11 +2,15 @@
 // the windows as they stand. The terminal is one such system; the window layer knows it only here.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "afx/CEvent.h"
 #include "afx/CString.h"
+#include "afx/CWndPeer.h"
 
+class CButton;
+class CStatic;
 class CWnd;
 
 class CWindowSystem {
@@ -27,6 +31,10 @@ public:
     // nMinCols a notice that names the application asks for more room instead.
     virtual void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
                         int nMinCols) = 0;
+    // The peer of each kind of window; nullptr where the window shows nothing of its own.
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
     // While a list closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}

@@ -7,6 +7,8 @@
 #include "afx/CException.h"
 #include "afx/CWinApp.h"
 #include "afx/CWindowManager.h"
+#include "afx/CWindowSystem.h"
+#include "afx/CWndPeer.h"
 
 CWnd::~CWnd() { Detach(); }
 
@@ -134,6 +136,19 @@ void CWnd::Paint(CScreen& screen) {
 }
 
 void CWnd::OnPaint(CScreen&) {}
+
+std::unique_ptr<CWndPeer> CWnd::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }
+
+CWndPeer* CWnd::GetPeer() {
+    if (!m_bPeerAsked) {
+        CWindowManager* windows = AfxGetWindowManager();
+        CWindowSystem* system = windows ? windows->GetWindowSystem() : nullptr;
+        if (!system) return nullptr;
+        m_bPeerAsked = true;
+        m_pPeer = CreatePeer(*system);
+    }
+    return m_pPeer.get();
+}
 BOOL CWnd::OnKey(const CEvent&) { return FALSE; }
 BOOL CWnd::OnMouse(const CEvent&) { return FALSE; }
 BOOL CWnd::OnPaste(const CString&) { return FALSE; }

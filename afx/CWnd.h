@@ -2,6 +2,7 @@
 // that takes messages through its message map and events from the front end.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "afx/CCmdTarget.h"
@@ -9,8 +10,10 @@
 #include "afx/CRect.h"
 #include "afx/CScreen.h"
 #include "afx/CString.h"
+#include "afx/CWndPeer.h"
 
 struct CCreateContext;
+class CWindowSystem;
 
 class CWnd : public CCmdTarget {
 public:
@@ -56,6 +59,9 @@ public:
     // A window that only frames others (a group box) lets the mouse through to what lies under it.
     virtual BOOL IsMouseTransparent() const { return FALSE; }
     CWnd* ChildFromPoint(int row, int col);          // the deepest visible descendant at the cell, or this
+    // The part of the window that the window system shows, made by it the first time it is asked
+    // for; nullptr without a window system, or where the system shows nothing of this window's own.
+    CWndPeer* GetPeer();
 
     void MoveWindow(const CRect& rect);
     const CRect& GetWindowRect() const { return m_rect; }
@@ -90,6 +96,8 @@ public:
 protected:
     // Called once the window exists and its WM_CREATE succeeded: a window makes its own children here.
     virtual void OnPostCreate() {}
+    // Asks the window system for the peer of this kind of window.
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system);
 
     CWnd* m_hWnd = nullptr;  // this window once created
     CWnd* m_pParent = nullptr;
@@ -104,6 +112,8 @@ protected:
 
 private:
     void Detach();
+    std::unique_ptr<CWndPeer> m_pPeer;
+    bool m_bPeerAsked = false;
     void ShiftChildren(int dx, int dy);
     UINT m_nCurrentMessage = 0;
     WPARAM m_wCurrentParam = 0;
