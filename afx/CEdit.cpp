@@ -4,6 +4,7 @@
 
 #include "afx/AfxText.h"
 #include "afx/AfxUtf.h"
+#include "afx/CWindowSystem.h"
 
 BOOL CEdit::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(u"EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
@@ -99,32 +100,11 @@ BOOL CEdit::OnMouse(const CEvent& e) {
     return TRUE;
 }
 
-void CEdit::OnPaint(CScreen& screen) {
-    const bool focused = GetFocus() == this;
-    const CAttr attr = focused ? CAttr::fieldFocus : CAttr::field;
-    const int width = m_rect.Width();
-    screen.Fill(m_rect.top, m_rect.left, width, 1, attr);
-    if (!focused) {
-        // The beginning, and a mark in the last column when more follows.
-        const bool more = AfxTextWidth(m_strText) > width;
-        screen.DrawText(m_rect.top, m_rect.left, m_strText.View(), attr, more ? width - 1 : width);
-        if (more && width > 0) screen.DrawText(m_rect.top, m_rect.right - 1, u"\u2026", attr, 1);
-        return;
-    }
-    const int caretCol = AfxTextWidth(m_strText.View().substr(0, static_cast<size_t>(m_nCaret)));
-    if (caretCol < m_nScroll) m_nScroll = caretCol;
-    if (caretCol >= m_nScroll + width) m_nScroll = caretCol - width + 1;
-    if (focused && HasSelection()) {
-        screen.DrawText(m_rect.top, m_rect.left, m_strText.View(), CAttr::listSelected, width, m_nScroll);
-    } else {
-        screen.DrawText(m_rect.top, m_rect.left, m_strText.View(), attr, width, m_nScroll);
-    }
-    if (focused) screen.SetCursor(m_rect.top, m_rect.left + caretCol - m_nScroll, true);
-}
-
 void CEdit::SetWindowText(const CString& text) {
     m_strText = text;
     MoveCaret(m_strText.GetLength());
     m_nScroll = 0;
     m_bModified = FALSE;
 }
+
+std::unique_ptr<CWndPeer> CEdit::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

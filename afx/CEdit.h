@@ -5,6 +5,7 @@
 #include "afx/CWnd.h"
 
 class CEdit : public CWnd {
+    friend class CTerminalEditPeer;
 public:
     using CWnd::Create;
     BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);
@@ -19,7 +20,6 @@ public:
     void SetModify(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     void SetWindowText(const CString& text) override;
-    void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL OnPaste(const CString& text) override;
@@ -28,6 +28,9 @@ public:
 
     // Text made fit for a one-line field: controls, line breaks and format controls are dropped.
     static CString CleanInput(const CString& text);
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     void MoveCaret(int nPos);

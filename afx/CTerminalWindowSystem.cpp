@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalEditPeer.h"
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 
@@ -80,6 +81,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CButton& button) {
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CStatic& control) {
     return std::make_unique<CTerminalStaticPeer>(control);
 }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CEdit& wnd) { return std::make_unique<CTerminalEditPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);
