@@ -7,6 +7,7 @@
 #include "afx/CEdit.h"
 #include "afx/CStatic.h"
 #include "afx/CUserException.h"
+#include "afx/CWindowSystem.h"
 
 namespace {
 int RoundDiv(int a, int b) { return (2 * a + b) / (2 * b); }
@@ -179,19 +180,4 @@ void CDialog::DispatchEvent(const CEvent& e) {
     CWnd::DispatchEvent(e);
 }
 
-void CDialog::OnPaint(CScreen& screen) {
-    const int width = m_rect.Width(), height = m_rect.Height();
-    screen.Fill(m_rect.top, m_rect.left, width, height, CAttr::dialog);
-    const auto inner = static_cast<size_t>(std::max(width - 2, 0));
-    screen.Fill(m_rect.top, m_rect.left, width, 1, CAttr::dialogTitle);
-    screen.DrawText(m_rect.top, m_rect.left + 1, m_strText.View(), CAttr::dialogTitle, width - 8);
-    if (m_dwExStyle & WS_EX_CAPTIONOKBTN) {
-        const CRect ok = GetCaptionOkRect();
-        screen.DrawText(ok.top, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
-    }
-    for (int r = 1; r < height - 1; ++r) {
-        screen.DrawText(m_rect.top + r, m_rect.left, u"│", CAttr::dialog, 1);
-        screen.DrawText(m_rect.top + r, m_rect.right - 1, u"│", CAttr::dialog, 1);
-    }
-    screen.DrawText(m_rect.bottom - 1, m_rect.left, u"└" + std::u16string(inner, u'─') + u"┘", CAttr::dialog, width);
-}
+std::unique_ptr<CWndPeer> CDialog::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -11,6 +11,7 @@
 #include "afx/CWnd.h"
 
 class CDialog : public CWnd {
+    friend class CTerminalDialogPeer;
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
@@ -27,7 +28,6 @@ public:
     BOOL OnKey(const CEvent& e) override;
     const char16_t* GetKeyScreen() const override { return u"Dialogs"; }
     BOOL OnMouse(const CEvent& e) override;
-    void OnPaint(CScreen& screen) override;
     void DispatchEvent(const CEvent& e) override;
 
     // Dialog units to cells: 3 units to a column, 8 to a row. A control up to 14 units high takes
@@ -38,6 +38,7 @@ public:
     UINT m_nIDHelp;
 
 protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     // Builds the box and its controls; a dialog without a template (a message box) makes its own.
     virtual BOOL CreateDialogWindow();
     void AddControl(std::unique_ptr<CWnd> pControl) { m_controls.push_back(std::move(pControl)); }
