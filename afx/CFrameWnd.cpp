@@ -6,6 +6,7 @@
 #include "afx/CDocument.h"
 #include "afx/CView.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowSystem.h"
 
 IMPLEMENT_DYNAMIC(CFrameWnd, CObject)
 
@@ -162,18 +163,9 @@ CString CFrameWnd::GetTitleText() const {
     return m_strText;
 }
 
-void CFrameWnd::OnPaint(CScreen& screen) {
-    const int width = m_rect.Width();
-    screen.Fill(0, 0, width, 1, CAttr::titleBar);
-    const int titleRoom = m_pActiveView ? width - 7 : width - 2;
-    screen.DrawText(0, 1, GetTitleText().View(), CAttr::titleBar, titleRoom > 0 ? titleRoom : 0);
-    if (m_pActiveView) {
-        const CRect ok = GetOkButtonRect();
-        screen.DrawText(0, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
-    }
-}
-
 void AfxSetMessageText(const CString& strMessage) {
     CWinApp* app = AfxGetApp();
     if (auto* frame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr) frame->SetMessageText(strMessage);
 }
+
+std::unique_ptr<CWndPeer> CFrameWnd::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -12,6 +12,7 @@ class CView;
 class CCeCommandBar;
 
 class CFrameWnd : public CWnd {
+    friend class CTerminalFrameWndPeer;
     DECLARE_DYNAMIC(CFrameWnd)
 public:
     // Creates the window over the whole screen with the resources of nIDResource: its accelerators and title.
@@ -32,7 +33,6 @@ public:
     void DispatchEvent(const CEvent& e) override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
-    void OnPaint(CScreen& screen) override;
     const char16_t* GetKeyScreen() const override { return m_pActiveView ? nullptr : u"Document list"; }
 
     // The bar on the bottom row: the document list's while it shows, else the frame's own.
@@ -45,6 +45,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     BOOL TranslateAccelerator(const CEvent& e);
     BOOL TranslateTerminalKey(const CEvent& e);
     CString GetTitleText() const;

@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalFrameWndPeer.h"
 #include "afx/CTerminalDialogPeer.h"
 #include "afx/CTerminalEditPeer.h"
 #include "afx/CWinApp.h"
@@ -86,6 +87,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CStatic& control) {
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CEdit& wnd) { return std::make_unique<CTerminalEditPeer>(wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CDialog& wnd) { return std::make_unique<CTerminalDialogPeer>(wnd); }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CFrameWnd& wnd) { return std::make_unique<CTerminalFrameWndPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);

@@ -10,6 +10,7 @@
 #include "afx/CWndPeer.h"
 
 class CButton;
+class CFrameWnd;
 class CDialog;
 class CEdit;
 class CStatic;
@@ -37,6 +38,7 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CDialog&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CEdit&) { return nullptr; }
     // While a list closes, what shows behind the close prompt stays as it was.
