@@ -5,6 +5,7 @@
 #include "afx/AfxResources.h"
 #include "afx/AfxText.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowSystem.h"
 
 namespace {
 constexpr int kKeyColumn = 22;  // keys up to this width share their line with the meaning
@@ -119,22 +120,4 @@ BOOL CKeyHelpWnd::OnMouse(const CEvent& e) {
     return TRUE;
 }
 
-void CKeyHelpWnd::OnPaint(CScreen& screen) {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    screen.Fill(m_rect.top, m_rect.left, w, h, CAttr::dialog);
-    const std::u16string bar(static_cast<size_t>(std::max(0, w - 2)), u'─');
-    screen.DrawText(m_rect.top, m_rect.left, u"┌" + bar + u"┐", CAttr::dialog, w);
-    for (int r = 1; r < h - 1; ++r) {
-        screen.DrawText(m_rect.top + r, m_rect.left, u"│", CAttr::dialog, 1);
-        screen.DrawText(m_rect.top + r, m_rect.right - 1, u"│", CAttr::dialog, 1);
-    }
-    screen.DrawText(m_rect.bottom - 1, m_rect.left, u"└" + bar + u"┘", CAttr::dialog, w);
-    const std::u16string title = u" Keys: " + m_strScreen.Str() + u" ";
-    screen.DrawText(m_rect.top, m_rect.left + 2, title, CAttr::dialogTitle, w - 4);
-    const int body = BodyRows();
-    for (int i = 0; i < body && m_nTop + i < static_cast<int>(m_lines.size()); ++i)
-        screen.DrawText(m_rect.top + 1 + i, m_rect.left + 2, m_lines[static_cast<size_t>(m_nTop + i)].View(), CAttr::dialog, w - 4);
-    std::u16string foot = u"Esc close";
-    if (static_cast<int>(m_lines.size()) > body) foot = u"Up, Down, PgUp, PgDn scroll  " + foot;
-    screen.DrawText(m_rect.bottom - 2, m_rect.left + 2, foot, CAttr::label, w - 4);
-}
+std::unique_ptr<CWndPeer> CKeyHelpWnd::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -7,6 +7,7 @@
 #include "afx/CWnd.h"
 
 class CKeyHelpWnd : public CWnd {
+    friend class CTerminalKeyHelpPeer;
 public:
     // The lines of the screen nScreen's keys, then, with bEverywhere, those that work everywhere.
     CKeyHelpWnd(const CString& strScreen, BOOL bEverywhere);
@@ -16,10 +17,12 @@ public:
     static std::vector<CString> Layout(const CString& strScreen, BOOL bEverywhere, int nCols);
 
     void OnScreenResized() override;
-    void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     CRect Placed() const;

@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalKeyHelpPeer.h"
 #include "afx/CTerminalFrameWndPeer.h"
 #include "afx/CTerminalDialogPeer.h"
 #include "afx/CTerminalEditPeer.h"
@@ -89,6 +90,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CEdit& wnd) { return
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CDialog& wnd) { return std::make_unique<CTerminalDialogPeer>(wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CFrameWnd& wnd) { return std::make_unique<CTerminalFrameWndPeer>(wnd); }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CTerminalKeyHelpPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);
