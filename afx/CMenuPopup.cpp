@@ -5,6 +5,7 @@
 
 #include "afx/AfxText.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowSystem.h"
 
 namespace {
 CString KeyName(int nKey, UINT nMods) {
@@ -150,25 +151,4 @@ void CMenuPopup::DispatchEvent(const CEvent& e) {
     CWnd::DispatchEvent(e);
 }
 
-void CMenuPopup::OnPaint(CScreen& screen) {
-    const int w = m_rect.Width();
-    screen.Fill(m_rect.top, m_rect.left, w, m_rect.Height(), CAttr::menu);
-    screen.DrawText(m_rect.top, m_rect.left, std::u16string(1, u'┌') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┐", CAttr::menu, w);
-    for (size_t i = 0; i < m_popup.items.size(); ++i) {
-        const int row = m_rect.top + 1 + static_cast<int>(i);
-        const AFX_MENU_ITEM& item = m_popup.items[i];
-        screen.DrawText(row, m_rect.left, u"│", CAttr::menu, 1);
-        screen.DrawText(row, m_rect.right - 1, u"│", CAttr::menu, 1);
-        if (!item.nID) {
-            screen.DrawText(row, m_rect.left, std::u16string(1, u'├') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┤", CAttr::menu, w);
-            continue;
-        }
-        const CAttr attr = static_cast<int>(i) == m_nSelected ? CAttr::menuSelected : CAttr::menu;
-        screen.Fill(row, m_rect.left + 1, w - 2, 1, attr);
-        screen.DrawText(row, m_rect.left + 2, std::u16string_view(item.lpszText), attr, w - 4);
-        const CString key = GetItemKey(item.nID);
-        const int keyWidth = AfxTextWidth(key);
-        if (keyWidth > 0 && keyWidth < w - 4) screen.DrawText(row, m_rect.right - 2 - keyWidth, key.View(), attr, keyWidth);
-    }
-    screen.DrawText(m_rect.bottom - 1, m_rect.left, std::u16string(1, u'└') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┘", CAttr::menu, w);
-}
+std::unique_ptr<CWndPeer> CMenuPopup::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -5,6 +5,7 @@
 #include "afx/CWnd.h"
 
 class CMenuPopup : public CWnd {
+    friend class CTerminalMenuPeer;
 public:
     static constexpr int kPrevious = -1;  // Left: the menu to the left is wanted instead
     static constexpr int kNext = -2;      // Right: the menu to the right
@@ -16,13 +17,15 @@ public:
 
     // Above its button still, which stays on the bottom row.
     void OnScreenResized() override;
-    void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     void DispatchEvent(const CEvent& e) override;
     int GetSelection() const { return m_nSelected; }
     // The key that sends the command without the menu, as the menu shows it ("Ins"), or empty.
     static CString GetItemKey(UINT nID);
     const char16_t* GetKeyScreen() const override { return u"Menus"; }
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     void Move(int nStep);

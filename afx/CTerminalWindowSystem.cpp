@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalMenuPeer.h"
 #include "afx/CTerminalKeyHelpPeer.h"
 #include "afx/CTerminalFrameWndPeer.h"
 #include "afx/CTerminalDialogPeer.h"
@@ -92,6 +93,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CDialog& wnd) { retu
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CFrameWnd& wnd) { return std::make_unique<CTerminalFrameWndPeer>(wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CTerminalKeyHelpPeer>(wnd); }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CTerminalMenuPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);

@@ -10,6 +10,7 @@
 #include "afx/CWndPeer.h"
 
 class CButton;
+class CMenuPopup;
 class CKeyHelpWnd;
 class CFrameWnd;
 class CDialog;
@@ -39,6 +40,7 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CDialog&) { return nullptr; }
