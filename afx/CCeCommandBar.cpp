@@ -4,6 +4,7 @@
 #include "afx/AfxUtf.h"
 #include "afx/CMenuPopup.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowSystem.h"
 
 namespace {
 WORD Word(std::span<const BYTE> data, size_t offset) {
@@ -122,30 +123,6 @@ CRect CCeCommandBar::GetButtonRect(int nIndex) const {
     return CRect();
 }
 
-void CCeCommandBar::OnPaint(CScreen& screen) {
-    screen.Fill(m_rect.top, m_rect.left, m_rect.Width(), 1, CAttr::commandBar);
-    int used = 0;
-    for (int i = 0; i < GetButtonCount() && GetButtonRect(i).right <= m_rect.right; ++i) used = GetButtonRect(i).right;
-    // A message too long to stand beside the buttons takes the whole bar until it goes.
-    if (!m_strMessage.IsEmpty() && AfxTextWidth(m_strMessage) > m_rect.right - 1 - (used + 2)) {
-        const CString message = GetRightText(m_rect.Width() - 2);
-        screen.DrawText(m_rect.top, m_rect.left + 1, message.View(), CAttr::commandBar, m_rect.Width() - 2);
-        return;
-    }
-    used = 0;
-    for (int i = 0; i < GetButtonCount(); ++i) {
-        const CRect r = GetButtonRect(i);
-        if (r.right > m_rect.right) break;
-        const CString label = GetButtonLabel(i);
-        screen.DrawText(r.top, r.left + 1, label.View(), CAttr::commandKey, r.Width() - 2);
-        used = r.right;
-    }
-    // One blank column after the buttons and one at the right edge.
-    const CString right = GetRightText(m_rect.right - 1 - (used + 2));
-    const int width = AfxTextWidth(right);
-    if (width > 0) screen.DrawText(m_rect.top, m_rect.right - width - 1, right.View(), CAttr::commandBar, width);
-}
-
 CWnd* CCeCommandBar::GetCommandTarget() const {
     CWinApp* app = AfxGetApp();
     return app && app->m_pMainWnd ? app->m_pMainWnd : m_pParent;
@@ -213,3 +190,5 @@ BOOL CCeCommandBar::OnMouse(const CEvent& e) {
         }
     return FALSE;
 }
+
+std::unique_ptr<CWndPeer> CCeCommandBar::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

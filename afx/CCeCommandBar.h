@@ -8,6 +8,7 @@
 #include "afx/CWnd.h"
 
 class CCeCommandBar : public CWnd {
+    friend class CTerminalCommandBarPeer;
 public:
     using CWnd::Create;
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
@@ -22,7 +23,6 @@ public:
     void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnPaint(CScreen& screen) override;
     BOOL OnMouse(const CEvent& e) override;
 
     void OpenFirstMenu();
@@ -43,6 +43,9 @@ public:
     const CString& GetMessageText() const { return m_strMessage; }
     // What the bar shows right of its buttons when nRoom columns are free there.
     CString GetRightText(int nRoom) const;
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     struct Button {
