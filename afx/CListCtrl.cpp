@@ -1,4 +1,5 @@
 #include "afx/CListCtrl.h"
+#include "afx/CWindowSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -365,44 +366,4 @@ void CListCtrl::Notify(int nCode) {
     m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
 }
 
-void CListCtrl::OnPaint(CScreen& screen) {
-    const bool focused = GetFocus() == this;
-    const int width = m_rect.Width();
-    screen.Fill(m_rect.top, m_rect.left, width, m_rect.Height(), CAttr::listRow);
-    screen.Fill(m_rect.top, m_rect.left, width, 1, CAttr::listHeader);
-    auto drawCells = [&](int screenRow, auto cellText, CAttr attr) {
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            const int left = GetColumnLeft(c) - m_nScrollCells;
-            const int cells = GetColumnCells(c);
-            const int skip = left < 0 ? -left : 0;
-            if (left + cells <= 0 || left >= width) continue;
-            const int room = std::min(cells - skip, width - std::max(left, 0));
-            screen.DrawTextEllipsis(screenRow, m_rect.left + std::max(left, 0), cellText(c), attr, room, skip);
-        }
-    };
-    drawCells(m_rect.top, [&](int c) { return m_columns[static_cast<size_t>(c)].strText.View(); }, CAttr::listHeader);
-    const int visible = VisibleRows();
-    for (int i = 0; i < visible && m_nTopIndex + i < GetItemCount(); ++i) {
-        const int item = m_nTopIndex + i;
-        const Row& row = m_rows[static_cast<size_t>(item)];
-        CAttr attr = CAttr::listRow;
-        if (focused && (row.nState & LVIS_SELECTED)) attr = CAttr::listSelected;
-        else if (focused && item == m_nFocusItem) attr = CAttr::listMark;
-        const int screenRow = m_rect.top + 1 + i;
-        const int spanLeft = (m_dwExStyleList & LVS_EX_FULLROWSELECT) ? 0 : std::max(0, GetColumnLeft(0) - m_nScrollCells);
-        const int spanWidth = (m_dwExStyleList & LVS_EX_FULLROWSELECT) ? width : std::min(width, GetColumnCells(0));
-        if (attr != CAttr::listRow) screen.Fill(screenRow, m_rect.left + spanLeft, spanWidth, 1, attr);
-        drawCells(screenRow, [&](int c) { return c < 4 ? CellText(row.cells[static_cast<size_t>(c)]) : std::u16string_view(); }, attr);
-    }
-    if (!m_strEmptyText.IsEmpty()) {
-        int row = m_rect.top + 2 + std::max(0, std::min(visible, GetItemCount() - m_nTopIndex));
-        const std::u16string_view text = m_strEmptyText.View();
-        for (size_t at = 0; at <= text.size() && row < m_rect.bottom; ++row) {
-            const size_t end = std::min(text.find(u'\n', at), text.size());
-            screen.DrawText(row, m_rect.left + 2, text.substr(at, end - at), CAttr::listRow, width - 4);
-            at = end + 1;
-        }
-    }
-    if (focused && m_nFocusItem >= m_nTopIndex && m_nFocusItem < m_nTopIndex + visible)
-        screen.SetCursor(m_rect.top + 1 + m_nFocusItem - m_nTopIndex, m_rect.left, false);
-}
+std::unique_ptr<CWndPeer> CListCtrl::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -14,6 +14,7 @@ inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
 
 class CListCtrl : public CWnd {
+    friend class CTerminalListCtrlPeer;
 public:
     using CWnd::Create;
     static constexpr int kPixelsPerColumn = 6;  // column widths are given in pixels of the handheld's screen
@@ -52,10 +53,12 @@ public:
     const CString& GetEmptyText() const { return m_strEmptyText; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     // A cell's text is a stretch of m_text, so that a row holds no block of its own and a rebuild

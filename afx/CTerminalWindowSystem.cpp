@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalListCtrlPeer.h"
 #include "afx/CTerminalCommandBarPeer.h"
 #include "afx/CTerminalMenuPeer.h"
 #include "afx/CTerminalKeyHelpPeer.h"
@@ -98,6 +99,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CTerminalMenuPeer>(wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CCeCommandBar& wnd) { return std::make_unique<CTerminalCommandBarPeer>(wnd); }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CListCtrl& wnd) { return std::make_unique<CTerminalListCtrlPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);

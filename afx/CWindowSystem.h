@@ -10,6 +10,7 @@
 #include "afx/CWndPeer.h"
 
 class CButton;
+class CListCtrl;
 class CCeCommandBar;
 class CMenuPopup;
 class CKeyHelpWnd;
@@ -41,6 +42,7 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd&) { return nullptr; }

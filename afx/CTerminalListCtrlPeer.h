@@ -1,0 +1,15 @@
+// A list control on the terminal: its header, the rows in view with the selection and the focus, and the lines under them.
+#pragma once
+
+#include "afx/CTerminalPeer.h"
+
+class CListCtrl;
+
+class CTerminalListCtrlPeer : public CTerminalPeer {
+public:
+    explicit CTerminalListCtrlPeer(CListCtrl& wnd) : m_wnd(wnd) {}
+    void Paint(CScreen& screen) override;
+
+private:
+    CListCtrl& m_wnd;
+};
