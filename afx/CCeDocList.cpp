@@ -20,6 +20,7 @@
 #include "afx/CHandle.h"
 #include "afx/CRenameDialog.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowSystem.h"
 
 namespace {
 constexpr UINT IDC_DOCLIST_FILES = 0xE40B;
@@ -462,42 +463,4 @@ BOOL CCeDocList::OnKey(const CEvent& e) {
 
 BOOL CCeDocList::OnMouse(const CEvent& e) { return e.action == CEvent::press; }
 
-void CCeDocList::OnPaint(CScreen& screen) {
-    screen.Fill(m_rect.top, m_rect.left, m_rect.Width(), m_rect.Height(), CAttr::listRow);
-    if (HasStatusLine() && m_rect.Height() >= 3) {
-        const int row = m_rect.bottom - 2;
-        CString line;
-        if (m_bEditingFilter || !m_strFilterText.IsEmpty()) {
-            line = u"Filter: " + m_strFilterText.Str();
-            line += m_bEditingFilter ? u"_   (Esc clears)" : u"   (/ changes, Esc clears)";
-        } else {
-            line = AfxFindString(AFX_IDS_DOCLIST_STOPPED, u"The search was stopped: some documents may be missing. Open reads again.");
-        }
-        screen.Fill(row, m_rect.left, m_rect.Width(), 1, CAttr::listHeader);
-        screen.DrawText(row, m_rect.left + 1, line.View(), CAttr::listHeader, m_rect.Width() - 2);
-    }
-    if (GetFileCount() > 0) return;
-    int row = m_rect.top + 2;
-    if (m_bScanning) {
-        CString found;
-        found.Format(AfxFindString(AFX_IDS_DOCLIST_FOUND, u"%d documents found in %d folders so far."), static_cast<int>(m_all.size()),
-                     m_nFoldersRead);
-        const std::u16string_view lines[] = {AfxFindString(AFX_IDS_DOCLIST_LOOKING, u"Looking for documents..."), found.View(), u"",
-                                             u"Press Esc to stop looking."};
-        for (const auto& line : lines) screen.DrawText(row++, m_rect.left + 2, line, CAttr::listRow, m_rect.Width() - 4);
-        return;
-    }
-    if (!m_strFilterText.IsEmpty() && !m_all.empty()) {
-        CString none;
-        none.Format(AfxFindString(AFX_IDS_DOCLIST_NO_MATCH, u"No document name holds \"%s\"."), m_strFilterText);
-        screen.DrawText(row++, m_rect.left + 2, none.View(), CAttr::listRow, m_rect.Width() - 4);
-        screen.DrawText(row, m_rect.left + 2, AfxFindString(AFX_IDS_DOCLIST_SHOW_ALL, u"Press Esc to show every document."), CAttr::listRow,
-                        m_rect.Width() - 4);
-        return;
-    }
-    const std::u16string_view lines[] = {AfxFindString(AFX_IDS_DOCLIST_EMPTY, u"There are no documents here yet."), u"",
-                                         AfxFindString(AFX_IDS_DOCLIST_START, u"Choose New below to start one."),
-                                         AfxFindString(AFX_IDS_DOCLIST_KEPT, u"Documents are kept in:")};
-    for (const auto& line : lines) screen.DrawText(row++, m_rect.left + 2, line, CAttr::listRow, m_rect.Width() - 4);
-    screen.DrawText(row, m_rect.left + 4, GetRootFolder().View(), CAttr::listRow, m_rect.Width() - 6);
-}
+std::unique_ptr<CWndPeer> CCeDocList::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

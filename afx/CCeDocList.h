@@ -16,6 +16,7 @@
 #include "afx/CWnd.h"
 
 class CCeDocList : public CWnd {
+    friend class CTerminalDocListPeer;
 public:
     using CWnd::Create;
     CCeDocList(const CString& strFilter, const CString& strFolder);
@@ -58,7 +59,6 @@ public:
     static CString FormatSize(ULONGLONG nBytes);
 
     void RecalcLayout() override;
-    void OnPaint(CScreen& screen) override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
@@ -68,6 +68,7 @@ public:
     static constexpr int kMaxDepth = 32;
 
 protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     void OnPostCreate() override;
 
 private:

@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalDocListPeer.h"
 #include "afx/CTerminalListCtrlPeer.h"
 #include "afx/CTerminalCommandBarPeer.h"
 #include "afx/CTerminalMenuPeer.h"
@@ -101,6 +102,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CMenuPopup& wnd) { r
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CCeCommandBar& wnd) { return std::make_unique<CTerminalCommandBarPeer>(wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CListCtrl& wnd) { return std::make_unique<CTerminalListCtrlPeer>(wnd); }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CCeDocList& wnd) { return std::make_unique<CTerminalDocListPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);

@@ -23,6 +23,7 @@ public:
     using CWindowSystem::CreatePeer;
     std::unique_ptr<CWndPeer> CreatePeer(CButton& button) override;
     std::unique_ptr<CWndPeer> CreatePeer(CStatic& control) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CListCtrl& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup& wnd) override;

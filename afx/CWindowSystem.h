@@ -10,6 +10,7 @@
 #include "afx/CWndPeer.h"
 
 class CButton;
+class CCeDocList;
 class CListCtrl;
 class CCeCommandBar;
 class CMenuPopup;
@@ -42,6 +43,7 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CCeDocList&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
