@@ -6,6 +6,7 @@
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
+#include "afx/CTerminalViewPeer.h"
 #include "afx/CTerminalDocListPeer.h"
 #include "afx/CTerminalListCtrlPeer.h"
 #include "afx/CTerminalCommandBarPeer.h"
@@ -76,7 +77,6 @@ void CTerminalWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& mod
 void CTerminalWindowSystem::Paint(CWnd& wnd) {
     if (!wnd.IsWindow() || !(wnd.GetStyle() & WS_VISIBLE)) return;
     if (auto* peer = dynamic_cast<CTerminalPeer*>(wnd.GetPeer())) peer->Paint(m_screen);
-    else wnd.OnPaint(m_screen);
     const std::vector<CWnd*> children = wnd.GetChildren();
     for (CWnd* child : children) Paint(*child);
 }
@@ -104,6 +104,8 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CCeCommandBar& wnd) 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CListCtrl& wnd) { return std::make_unique<CTerminalListCtrlPeer>(wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CCeDocList& wnd) { return std::make_unique<CTerminalDocListPeer>(wnd); }
+
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CView& wnd) { return std::make_unique<CTerminalViewPeer>(wnd); }
 
 int AfxWinMain(CWinApp& app, CFrontEnd& frontEnd, std::vector<CString> args) {
     CTerminalWindowSystem system(frontEnd);

@@ -23,6 +23,7 @@ public:
     using CWindowSystem::CreatePeer;
     std::unique_ptr<CWndPeer> CreatePeer(CButton& button) override;
     std::unique_ptr<CWndPeer> CreatePeer(CStatic& control) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CView& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CListCtrl& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar& wnd) override;
@@ -38,7 +39,7 @@ public:
     const CScreen& GetScreen() const { return m_screen; }
 
 private:
-    // The window through its peer (or, for a kind that has none yet, itself), then its visible children.
+    // The window through its peer, then its visible children.
     void Paint(CWnd& wnd);
 
     CFrontEnd& m_frontEnd;

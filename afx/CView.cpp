@@ -1,6 +1,7 @@
 #include "afx/CView.h"
 
 #include "afx/CDocument.h"
+#include "afx/CWindowSystem.h"
 
 IMPLEMENT_DYNAMIC(CView, CObject)
 
@@ -13,11 +14,6 @@ CView::~CView() {
 }
 
 BOOL CView::HasUnsavedChanges() const { return m_pDocument && m_pDocument->IsModified(); }
-
-void CView::OnPaint(CScreen& screen) {
-    CDC dc(screen, m_rect);
-    OnDraw(&dc);
-}
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode) {
     if (CWnd::OnCmdMsg(nID, nCode)) return TRUE;
@@ -33,3 +29,5 @@ int CView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CView::OnDestroy() { CWnd::OnDestroy(); }
+
+std::unique_ptr<CWndPeer> CView::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -22,7 +22,6 @@ public:
     // on; FALSE calls it off and the document stays open as it is. A view may ask the user first.
     virtual BOOL SaveModified() { return TRUE; }
     virtual void OnDraw(CDC* pDC) = 0;
-    void OnPaint(CScreen& screen) override;
 
     // The view's own map, then its document's.
     BOOL OnCmdMsg(UINT nID, int nCode) override;
@@ -33,4 +32,7 @@ public:
     CDocument* m_pDocument = nullptr;
 
     DECLARE_MESSAGE_MAP()
+
+protected:
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 };

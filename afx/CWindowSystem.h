@@ -10,6 +10,7 @@
 #include "afx/CWndPeer.h"
 
 class CButton;
+class CView;
 class CCeDocList;
 class CListCtrl;
 class CCeCommandBar;
@@ -43,6 +44,7 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CView&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeDocList&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar&) { return nullptr; }

@@ -128,15 +128,6 @@ int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
 void CWnd::OnDestroy() { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 
-void CWnd::Paint(CScreen& screen) {
-    if (!m_hWnd || !(m_dwStyle & WS_VISIBLE)) return;
-    OnPaint(screen);
-    const std::vector<CWnd*> children = m_children;
-    for (CWnd* child : children) child->Paint(screen);
-}
-
-void CWnd::OnPaint(CScreen&) {}
-
 std::unique_ptr<CWndPeer> CWnd::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }
 
 CWndPeer* CWnd::GetPeer() {
@@ -149,6 +140,7 @@ CWndPeer* CWnd::GetPeer() {
     }
     return m_pPeer.get();
 }
+
 BOOL CWnd::OnKey(const CEvent&) { return FALSE; }
 BOOL CWnd::OnMouse(const CEvent&) { return FALSE; }
 BOOL CWnd::OnPaste(const CString&) { return FALSE; }

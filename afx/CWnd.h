@@ -8,7 +8,6 @@
 #include "afx/CCmdTarget.h"
 #include "afx/CEvent.h"
 #include "afx/CRect.h"
-#include "afx/CScreen.h"
 #include "afx/CString.h"
 #include "afx/CWndPeer.h"
 
@@ -43,9 +42,7 @@ public:
     void OnDestroy();
     void OnSetFocus(CWnd* pOldWnd);
 
-    // Drawing and input, for the terminal.
-    void Paint(CScreen& screen);                     // this window, then its visible children
-    virtual void OnPaint(CScreen& screen);
+    // Input from the window system.
     virtual BOOL OnKey(const CEvent& e);             // a key for the focused window; FALSE passes it to the parent
     virtual BOOL OnMouse(const CEvent& e);           // a mouse event inside the window
     virtual BOOL OnPaste(const CString& text);
