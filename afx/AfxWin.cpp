@@ -97,6 +97,14 @@ std::string XdgDocumentsFolder() {
 
 }  // namespace
 
+BOOL AfxConfirmReplace(const CString& strPath, const CFileIdentity& known) {
+    const CFileIdentity now = CFileIdentity::Of(strPath);
+    if (!now.Exists() || now == known) return TRUE;
+    const CString question = strPath.Mid(strPath.ReverseFind(u'/') + 1) +
+                             u" has been changed by another program since you opened it.\r\nDo you want to replace it?";
+    return AfxMessageBox(question, MB_YESNO) == IDYES;
+}
+
 CString AfxGetDocumentsFolder() {
     std::string folder;
     if (const char* name = AfxGetModule().lpszDocumentsVariable)

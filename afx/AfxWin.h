@@ -3,12 +3,18 @@
 
 #include <vector>
 
+#include "afx/CFileIdentity.h"
 #include "afx/CString.h"
 
 // Shows the text in a message box and returns the button pressed (IDOK, IDYES or IDNO; IDCANCEL for
 // Esc on a question of type MB_YESNO | MB_ESCAPECANCELS). Without a
 // screen (the batch commands) the text goes to standard error and the answer is IDOK, or IDNO for a question.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
+
+// Before a save writes over the file at the path, which was `known` when it was last read or
+// written: TRUE when it is still so, when there is no file there now, or when the user agrees to
+// replace what another program made of it.
+BOOL AfxConfirmReplace(const CString& strPath, const CFileIdentity& known);
 
 // The user's documents folder: the environment variable the program's module names for it, else
 // the XDG documents folder, else ~/Documents.

@@ -96,7 +96,7 @@ void CDocument::NoteFileIdentity(const CString& strPathName, const CFileIdentity
 BOOL CDocument::ConfirmReplaceChanged(const CString& strPathName) const {
     const std::string key = CFileIdentity::KeyOf(strPathName);
     for (const auto& known : m_knownFiles)
-        if (known.first == key) return CFileIdentity::ConfirmReplace(strPathName, known.second);
+        if (known.first == key) return AfxConfirmReplace(strPathName, known.second);
     return TRUE;
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "afx/AfxWin.h"
 
 CFileIdentity CFileIdentity::FromStat(const struct stat& st) {
     CFileIdentity identity;
@@ -26,12 +25,4 @@ std::string CFileIdentity::KeyOf(const CString& strPath) {
     std::error_code ec;
     const std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : key.string();
-}
-
-BOOL CFileIdentity::ConfirmReplace(const CString& strPath, const CFileIdentity& known) {
-    const CFileIdentity now = Of(strPath);
-    if (!now.Exists() || now == known) return TRUE;
-    const CString question = strPath.Mid(strPath.ReverseFind(u'/') + 1) +
-                             u" has been changed by another program since you opened it.\r\nDo you want to replace it?";
-    return AfxMessageBox(question, MB_YESNO) == IDYES;
 }

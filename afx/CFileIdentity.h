@@ -19,11 +19,6 @@ public:
     // The path as the key of a file: absolute, links resolved as far as they exist.
     static std::string KeyOf(const CString& strPath);
 
-    // Before a save writes over the file at the path, which was `known` when it was last read or
-    // written: TRUE when it is still so, when there is no file there now, or when the user agrees to
-    // replace what another program made of it.
-    static BOOL ConfirmReplace(const CString& strPath, const CFileIdentity& known);
-
     BOOL Exists() const { return m_bExists; }
     bool operator==(const CFileIdentity&) const = default;
 

@@ -43,7 +43,7 @@ void CProfile::Load() {
 }
 
 void CProfile::Save() {
-    if (m_bFileSeen && !CFileIdentity::ConfirmReplace(GetProfilePath(), m_fileSeen)) return;
+    if (m_bFileSeen && !AfxConfirmReplace(GetProfilePath(), m_fileSeen)) return;
     AfxCreateFolder(AfxGetDocumentsFolder());
     CFile file;
     // A failed write must not pass for a saved profile: the old file stays, and the user is told.
