@@ -10,16 +10,16 @@
 #include "afx/CWndPeer.h"
 
 class CButton;
-class CView;
-class CCeDocList;
-class CListCtrl;
 class CCeCommandBar;
-class CMenuPopup;
-class CKeyHelpWnd;
-class CFrameWnd;
+class CCeDocList;
 class CDialog;
 class CEdit;
+class CFrameWnd;
+class CKeyHelpWnd;
+class CListCtrl;
+class CMenuPopup;
 class CStatic;
+class CView;
 class CWnd;
 
 class CWindowSystem {
@@ -43,16 +43,16 @@ public:
     // The peer of each kind of window; nullptr where the window shows nothing of its own.
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CView&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CCeDocList&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd&) { return nullptr; }
-    virtual std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CCeDocList&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CDialog&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CEdit&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CView&) { return nullptr; }
     // While a list closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}
