@@ -8,7 +8,6 @@
 #include "afx/CWnd.h"
 
 class CCeCommandBar : public CWnd {
-    friend class CTerminalCommandBarPeer;
 public:
     using CWnd::Create;
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);

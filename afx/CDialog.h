@@ -11,7 +11,6 @@
 #include "afx/CWnd.h"
 
 class CDialog : public CWnd {
-    friend class CTerminalDialogPeer;
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
@@ -34,6 +33,8 @@ public:
     // the one row nearest its middle; a taller one runs from the row of its top to that of its bottom.
     static CRect DialogUnitsToCells(int x, int y, int cx, int cy);
     static CRect DialogSizeToCells(int cx, int cy);  // the whole box: borders and the caption row included
+    // Where the caption's [ok] stands, for a dialog of style WS_EX_CAPTIONOKBTN.
+    CRect GetCaptionOkRect() const;
 
     UINT m_nIDHelp;
 
@@ -44,7 +45,6 @@ protected:
     void AddControl(std::unique_ptr<CWnd> pControl) { m_controls.push_back(std::move(pControl)); }
     void NextTabStop(int nStep);
     CWnd* GetDefaultButton() const;
-    CRect GetCaptionOkRect() const;
 
     const AFX_DLGTEMPLATE* m_pTemplate = nullptr;
     CWnd* m_pParentWnd;

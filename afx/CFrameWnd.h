@@ -12,7 +12,6 @@ class CView;
 class CCeCommandBar;
 
 class CFrameWnd : public CWnd {
-    friend class CTerminalFrameWndPeer;
     DECLARE_DYNAMIC(CFrameWnd)
 public:
     // Creates the window over the whole screen with the resources of nIDResource: its accelerators and title.
@@ -41,6 +40,10 @@ public:
     void CloseActiveDocument();
     // A message in the command bar that shows, in place of its keys, until the next key.
     void SetMessageText(const CString& strMessage);
+    // What the title bar shows: the open document's title, else the frame's text.
+    CString GetTitleText() const;
+    // Where the title bar's [ok] stands while a document is open.
+    CRect GetOkButtonRect() const;
 
     DECLARE_MESSAGE_MAP()
 
@@ -48,8 +51,6 @@ protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     BOOL TranslateAccelerator(const CEvent& e);
     BOOL TranslateTerminalKey(const CEvent& e);
-    CString GetTitleText() const;
-    CRect GetOkButtonRect() const;
 
     CView* m_pActiveView = nullptr;
     std::span<const ACCEL> m_accelerators;

@@ -5,7 +5,6 @@
 #include "afx/CWnd.h"
 
 class CMenuPopup : public CWnd {
-    friend class CTerminalMenuPeer;
 public:
     static constexpr int kPrevious = -1;  // Left: the menu to the left is wanted instead
     static constexpr int kNext = -2;      // Right: the menu to the right
@@ -20,6 +19,7 @@ public:
     BOOL OnKey(const CEvent& e) override;
     void DispatchEvent(const CEvent& e) override;
     int GetSelection() const { return m_nSelected; }
+    const AFX_MENU_POPUP& GetPopup() const { return m_popup; }
     // The key that sends the command without the menu, as the menu shows it ("Ins"), or empty.
     static CString GetItemKey(UINT nID);
     const char16_t* GetKeyScreen() const override { return u"Menus"; }

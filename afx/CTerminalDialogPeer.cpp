@@ -9,19 +9,19 @@
 #include "afx/CDialog.h"
 
 void CTerminalDialogPeer::Paint(CScreen& screen) {
-    CDialog& w = m_wnd;
-    const int width = w.m_rect.Width(), height = w.m_rect.Height();
-    screen.Fill(w.m_rect.top, w.m_rect.left, width, height, CAttr::dialog);
+    const CDialog& self = m_wnd;
+    const int width = self.GetWindowRect().Width(), height = self.GetWindowRect().Height();
+    screen.Fill(self.GetWindowRect().top, self.GetWindowRect().left, width, height, CAttr::dialog);
     const auto inner = static_cast<size_t>(std::max(width - 2, 0));
-    screen.Fill(w.m_rect.top, w.m_rect.left, width, 1, CAttr::dialogTitle);
-    screen.DrawText(w.m_rect.top, w.m_rect.left + 1, w.m_strText.View(), CAttr::dialogTitle, width - 8);
-    if (w.m_dwExStyle & WS_EX_CAPTIONOKBTN) {
-        const CRect ok = w.GetCaptionOkRect();
+    screen.Fill(self.GetWindowRect().top, self.GetWindowRect().left, width, 1, CAttr::dialogTitle);
+    screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().left + 1, self.GetWindowText().View(), CAttr::dialogTitle, width - 8);
+    if (self.GetExStyle() & WS_EX_CAPTIONOKBTN) {
+        const CRect ok = self.GetCaptionOkRect();
         screen.DrawText(ok.top, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
     }
     for (int r = 1; r < height - 1; ++r) {
-        screen.DrawText(w.m_rect.top + r, w.m_rect.left, u"│", CAttr::dialog, 1);
-        screen.DrawText(w.m_rect.top + r, w.m_rect.right - 1, u"│", CAttr::dialog, 1);
+        screen.DrawText(self.GetWindowRect().top + r, self.GetWindowRect().left, u"│", CAttr::dialog, 1);
+        screen.DrawText(self.GetWindowRect().top + r, self.GetWindowRect().right - 1, u"│", CAttr::dialog, 1);
     }
-    screen.DrawText(w.m_rect.bottom - 1, w.m_rect.left, u"└" + std::u16string(inner, u'─') + u"┘", CAttr::dialog, width);
+    screen.DrawText(self.GetWindowRect().bottom - 1, self.GetWindowRect().left, u"└" + std::u16string(inner, u'─') + u"┘", CAttr::dialog, width);
 }

@@ -9,13 +9,13 @@
 #include "afx/CFrameWnd.h"
 
 void CTerminalFrameWndPeer::Paint(CScreen& screen) {
-    CFrameWnd& w = m_wnd;
-    const int width = w.m_rect.Width();
+    const CFrameWnd& self = m_wnd;
+    const int width = self.GetWindowRect().Width();
     screen.Fill(0, 0, width, 1, CAttr::titleBar);
-    const int titleRoom = w.m_pActiveView ? width - 7 : width - 2;
-    screen.DrawText(0, 1, w.GetTitleText().View(), CAttr::titleBar, titleRoom > 0 ? titleRoom : 0);
-    if (w.m_pActiveView) {
-        const CRect ok = w.GetOkButtonRect();
+    const int titleRoom = self.GetActiveView() ? width - 7 : width - 2;
+    screen.DrawText(0, 1, self.GetTitleText().View(), CAttr::titleBar, titleRoom > 0 ? titleRoom : 0);
+    if (self.GetActiveView()) {
+        const CRect ok = self.GetOkButtonRect();
         screen.DrawText(0, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
     }
 }
