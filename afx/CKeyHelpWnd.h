@@ -7,7 +7,6 @@
 #include "afx/CWnd.h"
 
 class CKeyHelpWnd : public CWnd {
-    friend class CTerminalKeyHelpPeer;
 public:
     // The lines of the screen nScreen's keys, then, with bEverywhere, those that work everywhere.
     CKeyHelpWnd(const CString& strScreen, BOOL bEverywhere);
@@ -21,12 +20,16 @@ public:
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
 
+    const CString& GetScreenName() const { return m_strScreen; }
+    const std::vector<CString>& GetLines() const { return m_lines; }
+    int GetTopLine() const { return m_nTop; }  // the first line that shows
+    int BodyRows() const { return m_rect.Height() > 3 ? m_rect.Height() - 3 : 1; }
+
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     CRect Placed() const;
-    int BodyRows() const { return m_rect.Height() > 3 ? m_rect.Height() - 3 : 1; }
     void ScrollTo(int nTop);
 
     CString m_strScreen;

@@ -9,25 +9,25 @@
 #include "afx/CEdit.h"
 
 void CTerminalEditPeer::Paint(CScreen& screen) {
-    CEdit& w = m_wnd;
-    const bool focused = CWnd::GetFocus() == &w;
+    CEdit& self = m_wnd;
+    const bool focused = CWnd::GetFocus() == &self;
     const CAttr attr = focused ? CAttr::fieldFocus : CAttr::field;
-    const int width = w.m_rect.Width();
-    screen.Fill(w.m_rect.top, w.m_rect.left, width, 1, attr);
+    const int width = self.m_rect.Width();
+    screen.Fill(self.m_rect.top, self.m_rect.left, width, 1, attr);
     if (!focused) {
         // The beginning, and a mark in the last column when more follows.
-        const bool more = AfxTextWidth(w.m_strText) > width;
-        screen.DrawText(w.m_rect.top, w.m_rect.left, w.m_strText.View(), attr, more ? width - 1 : width);
-        if (more && width > 0) screen.DrawText(w.m_rect.top, w.m_rect.right - 1, u"\u2026", attr, 1);
+        const bool more = AfxTextWidth(self.m_strText) > width;
+        screen.DrawText(self.m_rect.top, self.m_rect.left, self.m_strText.View(), attr, more ? width - 1 : width);
+        if (more && width > 0) screen.DrawText(self.m_rect.top, self.m_rect.right - 1, u"\u2026", attr, 1);
         return;
     }
-    const int caretCol = AfxTextWidth(w.m_strText.View().substr(0, static_cast<size_t>(w.m_nCaret)));
-    if (caretCol < w.m_nScroll) w.m_nScroll = caretCol;
-    if (caretCol >= w.m_nScroll + width) w.m_nScroll = caretCol - width + 1;
-    if (focused && w.HasSelection()) {
-        screen.DrawText(w.m_rect.top, w.m_rect.left, w.m_strText.View(), CAttr::listSelected, width, w.m_nScroll);
+    const int caretCol = AfxTextWidth(self.m_strText.View().substr(0, static_cast<size_t>(self.m_nCaret)));
+    if (caretCol < self.m_nScroll) self.m_nScroll = caretCol;
+    if (caretCol >= self.m_nScroll + width) self.m_nScroll = caretCol - width + 1;
+    if (focused && self.HasSelection()) {
+        screen.DrawText(self.m_rect.top, self.m_rect.left, self.m_strText.View(), CAttr::listSelected, width, self.m_nScroll);
     } else {
-        screen.DrawText(w.m_rect.top, w.m_rect.left, w.m_strText.View(), attr, width, w.m_nScroll);
+        screen.DrawText(self.m_rect.top, self.m_rect.left, self.m_strText.View(), attr, width, self.m_nScroll);
     }
-    if (focused) screen.SetCursor(w.m_rect.top, w.m_rect.left + caretCol - w.m_nScroll, true);
+    if (focused) screen.SetCursor(self.m_rect.top, self.m_rect.left + caretCol - self.m_nScroll, true);
 }
