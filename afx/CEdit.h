@@ -5,7 +5,6 @@
 #include "afx/CWnd.h"
 
 class CEdit : public CWnd {
-    friend class CTerminalEditPeer;
 public:
     using CWnd::Create;
     BOOL Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID);
@@ -18,6 +17,9 @@ public:
     // Whether the user has changed the text since SetWindowText last set it.
     BOOL GetModify() const { return m_bModified; }
     void SetModify(BOOL bModified = TRUE) { m_bModified = bModified; }
+    // The columns of the text scrolled out on the left: the field's peer keeps the caret in view.
+    int GetScroll() const { return m_nScroll; }
+    void SetScroll(int nCols) { m_nScroll = nCols; }
 
     void SetWindowText(const CString& text) override;
     BOOL OnKey(const CEvent& e) override;

@@ -12,22 +12,22 @@ void CTerminalEditPeer::Paint(CScreen& screen) {
     CEdit& self = m_wnd;
     const bool focused = CWnd::GetFocus() == &self;
     const CAttr attr = focused ? CAttr::fieldFocus : CAttr::field;
-    const int width = self.m_rect.Width();
-    screen.Fill(self.m_rect.top, self.m_rect.left, width, 1, attr);
+    const int width = self.GetWindowRect().Width();
+    screen.Fill(self.GetWindowRect().top, self.GetWindowRect().left, width, 1, attr);
     if (!focused) {
         // The beginning, and a mark in the last column when more follows.
-        const bool more = AfxTextWidth(self.m_strText) > width;
-        screen.DrawText(self.m_rect.top, self.m_rect.left, self.m_strText.View(), attr, more ? width - 1 : width);
-        if (more && width > 0) screen.DrawText(self.m_rect.top, self.m_rect.right - 1, u"\u2026", attr, 1);
+        const bool more = AfxTextWidth(self.GetWindowText()) > width;
+        screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().left, self.GetWindowText().View(), attr, more ? width - 1 : width);
+        if (more && width > 0) screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().right - 1, u"\u2026", attr, 1);
         return;
     }
-    const int caretCol = AfxTextWidth(self.m_strText.View().substr(0, static_cast<size_t>(self.m_nCaret)));
-    if (caretCol < self.m_nScroll) self.m_nScroll = caretCol;
-    if (caretCol >= self.m_nScroll + width) self.m_nScroll = caretCol - width + 1;
+    const int caretCol = AfxTextWidth(self.GetWindowText().View().substr(0, static_cast<size_t>(self.GetCaret())));
+    if (caretCol < self.GetScroll()) self.SetScroll(caretCol);
+    if (caretCol >= self.GetScroll() + width) self.SetScroll(caretCol - width + 1);
     if (focused && self.HasSelection()) {
-        screen.DrawText(self.m_rect.top, self.m_rect.left, self.m_strText.View(), CAttr::listSelected, width, self.m_nScroll);
+        screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().left, self.GetWindowText().View(), CAttr::listSelected, width, self.GetScroll());
     } else {
-        screen.DrawText(self.m_rect.top, self.m_rect.left, self.m_strText.View(), attr, width, self.m_nScroll);
+        screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().left, self.GetWindowText().View(), attr, width, self.GetScroll());
     }
-    if (focused) screen.SetCursor(self.m_rect.top, self.m_rect.left + caretCol - self.m_nScroll, true);
+    if (focused) screen.SetCursor(self.GetWindowRect().top, self.GetWindowRect().left + caretCol - self.GetScroll(), true);
 }
