@@ -16,7 +16,6 @@
 #include "afx/CWnd.h"
 
 class CCeDocList : public CWnd {
-    friend class CTerminalDocListPeer;
 public:
     using CWnd::Create;
     CCeDocList(const CString& strFilter, const CString& strFolder);
@@ -49,6 +48,12 @@ public:
     // TRUE when the last read was stopped before it had seen every folder.
     BOOL WasScanStopped() const { return m_bStopped; }
     int GetFoldersRead() const { return m_nFoldersRead; }
+    // The documents the last read found, whatever the filter shows of them.
+    int GetFoundCount() const { return static_cast<int>(m_all.size()); }
+    BOOL IsScanning() const { return m_bScanning; }
+    BOOL IsEditingFilter() const { return m_bEditingFilter; }
+    // A line above the command bar shows the filter, or that the last read was stopped.
+    BOOL HasStatusLine() const;
 
     // The commands, also reached by their keys.
     void DeleteSelected();
@@ -92,7 +97,6 @@ private:
     // Filters, sorts and fills the rows; the row of strSelectPath (else the row nSelect) is highlighted.
     void Fill(const CString& strSelectPath, int nSelect);
     void UpdateColumnTitles();
-    BOOL HasStatusLine() const;
     // The open list of the program, when it is the file at the path.
     BOOL IsOpenInProgram(const CString& strPath) const;
 
