@@ -41,14 +41,13 @@ public:
         m_pCur += 8;
         return *this;
     }
-    // Loading: n doubles one after another, as n reads of one would give them (and fail where they would).
-    void ReadDoubles(double* out, size_t n) {
-        if (static_cast<size_t>(m_pEnd - m_pCur) >= 8 * n) {
-            for (size_t i = 0; i < n; ++i) out[i] = std::bit_cast<double>(LoadLE<std::uint64_t>(m_pCur + 8 * i));
-            m_pCur += 8 * n;
-        } else {
-            for (size_t i = 0; i < n; ++i) *this >> out[i];
-        }
+    // Loading: n doubles one after another, taken straight from the buffer when it holds them all;
+    // FALSE, and nothing read, when it does not (read them one by one then).
+    BOOL ReadBufferedDoubles(double* out, size_t n) {
+        if (static_cast<size_t>(m_pEnd - m_pCur) < 8 * n) return FALSE;
+        for (size_t i = 0; i < n; ++i) out[i] = std::bit_cast<double>(LoadLE<std::uint64_t>(m_pCur + 8 * i));
+        m_pCur += 8 * n;
+        return TRUE;
     }
     CArchive& operator<<(BYTE b);
     CArchive& operator<<(WORD w);
