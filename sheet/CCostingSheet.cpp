@@ -86,6 +86,12 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
 // zeros. With decimals, and for whole numbers below 100000, that fixed form is also shorter than
 // the exponent form, as std::to_chars chooses; everything else goes to std::to_chars.
 size_t CCostingSheet::FormatShortest(double d, char* buf) {
+    if (d == 0.0) {  // most widths and heights
+        char* p = buf;
+        if (std::signbit(d)) *p++ = '-';
+        *p++ = '0';
+        return static_cast<size_t>(p - buf);
+    }
     const double magnitude = std::fabs(d);
     if (magnitude < 70368744177664.0) {  // 2^46
         const auto c = static_cast<std::uint64_t>(magnitude * 100.0 + 0.5);
@@ -103,8 +109,58 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
             return static_cast<size_t>(p - buf);
         }
     }
+    if (const size_t n = FormatFewDecimals(d, buf)) return n;
     const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
     return static_cast<size_t>(r.ptr - buf);
+}
+
+// Up to eight decimals (a quantity in quarters by a price in cents has four). Below 9 * 10^7 the
+// integers c near |d| * 10^8 are exact doubles, and c / 10^8, one correctly rounded division, is
+// the double that the text of c / 10^8 reads back to. When exactly one of the integers that can
+// lie nearest to |d| * 10^8 reads back to d, no other decimal of eight places does, and any that
+// reads back with fewer places is that one with its trailing zeros dropped: so the shortest text
+// is c / 10^8 without them. For |d| >= 1 that fixed form is shorter than the exponent form; below
+// 1 only while there are few zeros after the point. Anything else returns 0, for std::to_chars.
+size_t CCostingSheet::FormatFewDecimals(double d, char* buf) {
+    static constexpr double kScale = 1e8;
+    static constexpr std::uint64_t kPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const double magnitude = std::fabs(d);
+    if (!(magnitude >= 1e-4 && magnitude < 9e7)) return 0;
+    const auto base = static_cast<std::uint64_t>(magnitude * kScale);
+    std::uint64_t c = 0;
+    int hits = 0;
+    for (std::uint64_t n = base - 1; n <= base + 2; ++n) {
+        if (static_cast<double>(n) / kScale == magnitude) {
+            c = n;
+            ++hits;
+        }
+    }
+    if (hits != 1) return 0;
+    int places = 8;
+    while (places > 0 && c % 10 == 0) {
+        c /= 10;
+        --places;
+    }
+    const std::uint64_t whole = c / kPowers[places];
+    const std::uint64_t fraction = c % kPowers[places];
+    if (places == 0 && whole >= 100000) return 0;
+    if (whole == 0) {
+        int digits = 1;
+        while (digits < places && fraction >= kPowers[digits]) ++digits;
+        const int zeros = places - digits;
+        // "0.0ddd" against "d.dde-02": the fixed form only while it is the shorter.
+        if (zeros > (digits == 1 ? 1 : 2)) return 0;
+    }
+    char* p = buf;
+    if (std::signbit(d)) *p++ = '-';
+    p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+    if (places > 0) {
+        *p++ = '.';
+        std::uint64_t rest = fraction;
+        for (int i = places - 1; i >= 0; --i, rest /= 10) p[i] = static_cast<char>('0' + rest % 10);
+        p += places;
+    }
+    return static_cast<size_t>(p - buf);
 }
 
 CString CCostingSheet::AmountText(double d) {
