@@ -93,7 +93,10 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
         return static_cast<size_t>(p - buf);
     }
     const double magnitude = std::fabs(d);
-    if (magnitude < 70368744177664.0) {  // 2^46
+    if (magnitude >= 1e-4 && magnitude < 1e6) {
+        // Whole cents among them: what FormatFewDecimals cannot show is no shorter in cents.
+        if (const size_t n = FormatFewDecimals(d, buf)) return n;
+    } else if (magnitude < 70368744177664.0) {  // 2^46
         const auto c = static_cast<std::uint64_t>(magnitude * 100.0 + 0.5);
         const std::uint64_t whole = c / 100;
         const auto cents = static_cast<unsigned>(c % 100);
@@ -109,37 +112,38 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
             return static_cast<size_t>(p - buf);
         }
     }
-    if (const size_t n = FormatFewDecimals(d, buf)) return n;
     const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
     return static_cast<size_t>(r.ptr - buf);
 }
 
-// Up to eight decimals (a quantity in quarters by a price in cents has four). Below 9 * 10^7 the
-// integers c near |d| * 10^8 are exact doubles, and c / 10^8, one correctly rounded division, is
-// the double that the text of c / 10^8 reads back to. When exactly one of the integers that can
-// lie nearest to |d| * 10^8 reads back to d, no other decimal of eight places does, and any that
-// reads back with fewer places is that one with its trailing zeros dropped: so the shortest text
-// is c / 10^8 without them. For |d| >= 1 that fixed form is shorter than the exponent form; below
-// 1 only while there are few zeros after the point. Anything else returns 0, for std::to_chars.
+// Up to eight decimals (a quantity in quarters by a price in cents has four). Below 10^6 the
+// doubles lie less than 2^-32 apart, so at most one integer c lies where |d| * 10^8 reads back
+// to |d|, and it is the one nearest to the computed |d| * 10^8 (off by less than 0.02); c is an
+// exact double, and c / 10^8, one correctly rounded division, is the double that the text of
+// c / 10^8 reads back to. When it is |d|, no other decimal of eight places reads back to d, and
+// any that does with fewer places is c / 10^8 with its trailing zeros dropped: that is the
+// shortest text. For |d| >= 1 its fixed form is shorter than the exponent form; below 1 only
+// while there are few zeros after the point. Anything else returns 0, for std::to_chars.
 size_t CCostingSheet::FormatFewDecimals(double d, char* buf) {
     static constexpr double kScale = 1e8;
     static constexpr std::uint64_t kPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const double magnitude = std::fabs(d);
-    if (!(magnitude >= 1e-4 && magnitude < 9e7)) return 0;
-    const auto base = static_cast<std::uint64_t>(magnitude * kScale);
-    std::uint64_t c = 0;
-    int hits = 0;
-    for (std::uint64_t n = base - 1; n <= base + 2; ++n) {
-        if (static_cast<double>(n) / kScale == magnitude) {
-            c = n;
-            ++hits;
-        }
-    }
-    if (hits != 1) return 0;
+    if (!(magnitude >= 1e-4 && magnitude < 1e6)) return 0;
+    std::uint64_t c = static_cast<std::uint64_t>(magnitude * kScale + 0.5);
+    if (static_cast<double>(c) / kScale != magnitude) return 0;
+    // The trailing zeros dropped four, four, two and one at a time (c is not 0: at most eight).
     int places = 8;
-    while (places > 0 && c % 10 == 0) {
+    for (int round = 0; round < 2 && places == 8 - 4 * round && c % 10000 == 0; ++round) {
+        c /= 10000;
+        places -= 4;
+    }
+    if (places >= 2 && c % 100 == 0) {
+        c /= 100;
+        places -= 2;
+    }
+    if (places >= 1 && c % 10 == 0) {
         c /= 10;
-        --places;
+        places -= 1;
     }
     const std::uint64_t whole = c / kPowers[places];
     const std::uint64_t fraction = c % kPowers[places];
