@@ -1,11 +1,14 @@
 #include "afx/CArchive.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 // An archive with a buffer of its own reads and writes in blocks of at least this much, whatever
 // smaller size it is given: the bytes in the file are the same, with far fewer calls to the system.
 constexpr size_t kOwnBlock = 64 * 1024;
+// A file to be read of up to this much is read in one block of its size.
+constexpr size_t kWholeFileBlock = 128 * 1024;
 }  // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
@@ -14,10 +17,11 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
         m_pBuf = static_cast<BYTE*>(lpBuf);
     } else {
         size_t block = std::max(m_nBufSize, kOwnBlock);
-        // Loading a small file needs no more room than the file holds.
-        if (IsLoading() && m_pFile && m_pFile->GetLength() >= m_pFile->GetPosition())
-            block = std::clamp(static_cast<size_t>(std::min<ULONGLONG>(m_pFile->GetLength() - m_pFile->GetPosition() + 1, block)),
-                               m_nBufSize, block);
+        // Loading a small file needs no more room than the file holds, and takes it in one read.
+        if (IsLoading() && m_pFile && m_pFile->GetLength() >= m_pFile->GetPosition()) {
+            const ULONGLONG left = m_pFile->GetLength() - m_pFile->GetPosition() + 1;
+            if (left <= kWholeFileBlock) block = std::max(static_cast<size_t>(left), m_nBufSize);
+        }
         m_nBufSize = block;
         m_owned = std::make_unique_for_overwrite<BYTE[]>(m_nBufSize);
         m_pBuf = m_owned.get();
@@ -211,16 +215,36 @@ void CArchive::WidenNarrow(const BYTE* p, size_t n, char16_t* out) {
 }
 
 CArchive& CArchive::operator>>(CString& str) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The usual string, read without a call: wide, shorter than FF units, whole in the buffer
+        // after its head, its units aligned, and no longer than the file can still hold.
+        const BYTE* p = m_pCur;
+        if (m_pEnd - p >= 4 && p[0] == 0xFF && p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF) {
+            const size_t len = p[3];
+            if (static_cast<size_t>(m_pEnd - p - 4) >= 2 * len && reinterpret_cast<std::uintptr_t>(p + 4) % alignof(char16_t) == 0 &&
+                len <= Remaining() >> 1) {
+                str.Str() = std::u16string(reinterpret_cast<const char16_t*>(p + 4), len);
+                m_pCur += 4 + 2 * len;
+                return *this;
+            }
+        }
+    }
     ULONGLONG start;
     int charSize;
     const ULONGLONG len = ReadStringLength(start, charSize);
-    if (len > Remaining() / static_cast<ULONGLONG>(charSize)) ThrowFormat(CArchiveException::badIndex, start);
+    // A unit is one byte or two: a shift, not a division.
+    if (len > Remaining() >> (charSize - 1)) ThrowFormat(CArchiveException::badIndex, start);
     if constexpr (std::endian::native == std::endian::little) {
         // A wide string whole in the buffer goes straight into the string read: nothing can fail now.
         if (charSize == 2 && static_cast<ULONGLONG>(m_pEnd - m_pCur) >= 2 * len) {
             std::u16string& units = str.Str();
-            units.resize(static_cast<size_t>(len));
-            if (len) std::memcpy(units.data(), m_pCur, static_cast<size_t>(2 * len));
+            if (reinterpret_cast<std::uintptr_t>(m_pCur) % alignof(char16_t) == 0) {
+                // Copied as it is assigned (the string's traits copy with memcpy), never zeroed first.
+                units.assign(reinterpret_cast<const char16_t*>(m_pCur), static_cast<size_t>(len));
+            } else {
+                units.resize(static_cast<size_t>(len));
+                if (len) std::memcpy(units.data(), m_pCur, static_cast<size_t>(2 * len));
+            }
             m_pCur += 2 * len;
             return *this;
         }

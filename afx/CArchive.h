@@ -41,6 +41,14 @@ public:
         m_pCur += 8;
         return *this;
     }
+    // Loading: n doubles one after another, taken straight from the buffer when it holds them all;
+    // FALSE, and nothing read, when it does not (read them one by one then).
+    BOOL ReadBufferedDoubles(double* out, size_t n) {
+        if (static_cast<size_t>(m_pEnd - m_pCur) < 8 * n) return FALSE;
+        for (size_t i = 0; i < n; ++i) out[i] = std::bit_cast<double>(LoadLE<std::uint64_t>(m_pCur + 8 * i));
+        m_pCur += 8 * n;
+        return TRUE;
+    }
     CArchive& operator<<(BYTE b);
     CArchive& operator<<(WORD w);
     CArchive& operator<<(DWORD dw);
@@ -82,7 +90,11 @@ private:
     template <typename T>
     static T LoadLE(const BYTE* p) {
         T v = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p, sizeof(T));
+        } else {
+            for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
+        }
         return v;
     }
     static void StoreLE(BYTE* p, std::uint64_t v) {

@@ -27,6 +27,8 @@ public:
         m_data.push_back(std::move(newElement));
         return GetSize() - 1;
     }
+    // A new default element at the end, to be filled where it lies.
+    TYPE& AddNew() { return m_data.emplace_back(); }
     void RemoveAll() { std::vector<TYPE>().swap(m_data); }
     void RemoveAt(int nIndex) { m_data.erase(m_data.begin() + nIndex); }
     // Gives back the storage that geometric growth reserved beyond the size.

@@ -22,6 +22,9 @@ public:
     static std::u16string CleanUtf16(std::u16string_view text);
     // Columns of one code point as it shows: 0, 1 or 2.
     static int Width(char32_t cp);
+    // CleanChar and Width always from the Unicode data, without their shortcuts for common scripts.
+    static char32_t CleanCharFromData(char32_t cp);
+    static int WidthFromData(char32_t cp);
     static int Width(std::u32string_view clean);
     // Appends the clean text as UTF-8; returns its width in columns.
     static long long AppendUtf8(std::string& out, std::u16string_view text);

@@ -13,6 +13,8 @@ namespace {
 constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
 // Records from which a list read again takes the count of its first read for its room.
 constexpr int kRecountedList = 4096;
+// Unused room of a list read that is kept rather than given back by a copy of the list.
+constexpr size_t kKeptSpareRoom = size_t{128} << 10;
 // Units a string holds inside itself, without a block of its own.
 const size_t kInlineUnits = std::u16string().capacity();
 
@@ -45,16 +47,24 @@ void CTallivexList::Serialize(CArchive& ar) {
         const int before = m_items.GetSize();
         ULONGLONG nameBytes = 0;  // the names' own blocks, roughly
         while (!ar.AtEndOfFile()) {
-            CLineItem item;
-            item.Serialize(ar);
+            // Read where it is kept, never moved there; a record that fails to read leaves no item.
+            const int index = m_items.GetSize();
+            CLineItem& item = m_items.AddNew();
+            try {
+                item.Serialize(ar);
+            } catch (...) {
+                m_items.SetSize(index);
+                throw;
+            }
             if (const size_t units = item.m_strName.Str().capacity(); units > kInlineUnits) nameBytes += 2 * units + 18;
-            m_items.Add(std::move(item));
         }
         // FreeExtra copies the list into a block of its exact size, and for a moment both are
         // held. A file of small records with names just too long to live inside their strings
-        // would then take four times its size in memory: there the room stays, untouched.
+        // would then take four times its size in memory: there the room stays, untouched. So does
+        // a short list's: the little room it leaves unused costs less than copying the list.
         const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CLineItem) + nameBytes;
-        if (copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
+        const size_t spare = m_items.GetAllocatedBytes() - static_cast<size_t>(m_items.GetSize()) * sizeof(CLineItem);
+        if (spare > kKeptSpareRoom && copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
         const CFile* pFile = ar.GetFile();
         m_lastRead = pFile && start == 0 ? pFile->GetIdentity() : CFileIdentity();
         m_nLastReadCount = m_items.GetSize() - before;

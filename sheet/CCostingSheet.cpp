@@ -86,8 +86,17 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
 // zeros. With decimals, and for whole numbers below 100000, that fixed form is also shorter than
 // the exponent form, as std::to_chars chooses; everything else goes to std::to_chars.
 size_t CCostingSheet::FormatShortest(double d, char* buf) {
+    if (d == 0.0) {  // most widths and heights
+        char* p = buf;
+        if (std::signbit(d)) *p++ = '-';
+        *p++ = '0';
+        return static_cast<size_t>(p - buf);
+    }
     const double magnitude = std::fabs(d);
-    if (magnitude < 70368744177664.0) {  // 2^46
+    if (magnitude >= 1e-4 && magnitude < 1e6) {
+        // Whole cents among them: what FormatFewDecimals cannot show is no shorter in cents.
+        if (const size_t n = FormatFewDecimals(d, buf)) return n;
+    } else if (magnitude < 70368744177664.0) {  // 2^46
         const auto c = static_cast<std::uint64_t>(magnitude * 100.0 + 0.5);
         const std::uint64_t whole = c / 100;
         const auto cents = static_cast<unsigned>(c % 100);
@@ -105,6 +114,57 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
     }
     const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
     return static_cast<size_t>(r.ptr - buf);
+}
+
+// Up to eight decimals (a quantity in quarters by a price in cents has four). Below 10^6 the
+// doubles lie less than 2^-32 apart, so at most one integer c lies where |d| * 10^8 reads back
+// to |d|, and it is the one nearest to the computed |d| * 10^8 (off by less than 0.02); c is an
+// exact double, and c / 10^8, one correctly rounded division, is the double that the text of
+// c / 10^8 reads back to. When it is |d|, no other decimal of eight places reads back to d, and
+// any that does with fewer places is c / 10^8 with its trailing zeros dropped: that is the
+// shortest text. For |d| >= 1 its fixed form is shorter than the exponent form; below 1 only
+// while there are few zeros after the point. Anything else returns 0, for std::to_chars.
+size_t CCostingSheet::FormatFewDecimals(double d, char* buf) {
+    static constexpr double kScale = 1e8;
+    static constexpr std::uint64_t kPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const double magnitude = std::fabs(d);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6)) return 0;
+    std::uint64_t c = static_cast<std::uint64_t>(magnitude * kScale + 0.5);
+    if (static_cast<double>(c) / kScale != magnitude) return 0;
+    // The trailing zeros dropped four, four, two and one at a time (c is not 0: at most eight).
+    int places = 8;
+    for (int round = 0; round < 2 && places == 8 - 4 * round && c % 10000 == 0; ++round) {
+        c /= 10000;
+        places -= 4;
+    }
+    if (places >= 2 && c % 100 == 0) {
+        c /= 100;
+        places -= 2;
+    }
+    if (places >= 1 && c % 10 == 0) {
+        c /= 10;
+        places -= 1;
+    }
+    const std::uint64_t whole = c / kPowers[places];
+    const std::uint64_t fraction = c % kPowers[places];
+    if (places == 0 && whole >= 100000) return 0;
+    if (whole == 0) {
+        int digits = 1;
+        while (digits < places && fraction >= kPowers[digits]) ++digits;
+        const int zeros = places - digits;
+        // "0.0ddd" against "d.dde-02": the fixed form only while it is the shorter.
+        if (zeros > (digits == 1 ? 1 : 2)) return 0;
+    }
+    char* p = buf;
+    if (std::signbit(d)) *p++ = '-';
+    p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+    if (places > 0) {
+        *p++ = '.';
+        std::uint64_t rest = fraction;
+        for (int i = places - 1; i >= 0; --i, rest /= 10) p[i] = static_cast<char>('0' + rest % 10);
+        p += places;
+    }
+    return static_cast<size_t>(p - buf);
 }
 
 CString CCostingSheet::AmountText(double d) {

@@ -43,6 +43,9 @@ public:
     // The shortest text that reads back to the same finite double, as std::to_chars writes it (fixed
     // or exponent form, whichever is shorter); buf holds at least kAmountBufferSize bytes.
     static size_t FormatShortest(double d, char* buf);
+    // FormatShortest's text of a finite double of at most eight decimals, in the fixed form where
+    // std::to_chars would choose it; 0, and nothing written, where that cannot be shown cheaply.
+    static size_t FormatFewDecimals(double d, char* buf);
     static CString MarginLabel(double dProfitMargin);  // "PROFIT MARGIN: 20.00 %"
     static CString TaxLabel(double dSalesTax);         // "SALES TAX: 8.25 %"
 

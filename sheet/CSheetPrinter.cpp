@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "afx/AfxUtf.h"
@@ -111,43 +112,141 @@ void AppendCsvTextCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendHex4(std::string& out, unsigned u) {
+// TRUE when every unit is printable ASCII other than the quote and the backslash: text that goes
+// into a JSON string as it is. Four units at a time, each a 16-bit lane of one word (the usual
+// name is too short for the compiler's vector loop to pay).
+bool IsPlainJsonText(std::u16string_view text) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001;
+    constexpr std::uint64_t kHigh = 0x8000800080008000;
+    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    std::uint64_t bad = 0;
+    size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + i, sizeof x);
+        bad |= ((x - kOnes * 0x20) & ~x & kHigh)            // a unit below 0x20
+               | (((x + kOnes * (0x7FFF - 0x7E)) | x) & kHigh)  // a unit above 0x7E
+               | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\'));
+    }
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        bad |= static_cast<std::uint64_t>((static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == '"') | (u == '\\'));
+    }
+    return bad == 0;
+}
+
+// A text known when the program is built, written at p; returns the end.
+template <size_t N>
+char* PutText(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+// A raw field's number: the shortest text that reads back to it, or for infinities and NaN
+// (which JSON has not) the strings "inf", "-inf" and "nan". p has room for kAmountBufferSize bytes.
+char* PutJsonNumber(char* p, double value) {
+    if (std::isfinite(value)) return p + CCostingSheet::FormatShortest(value, p);
+    if (std::isnan(value)) return PutText(p, "\"nan\"");
+    return value < 0 ? PutText(p, "\"-inf\"") : PutText(p, "\"inf\"");
+}
+
+// The UTF-8 form of one code point written at p, as AfxAppendUtf8 appends it; returns the end.
+char* PutUtf8(char* p, char32_t cp) {
+    if (cp < 0x80) {
+        *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+
+char* PutHex4(char* p, unsigned u) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+    *p++ = '\\';
+    *p++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4) *p++ = kHex[(u >> shift) & 0xF];
+    return p;
+}
+
+char* PutEscape(char* p, char c) {
+    *p++ = '\\';
+    *p++ = c;
+    return p;
 }
 
 // The name exactly as stored: every code unit survives, lone surrogates as \u escapes; anything
 // the table would not show as it is (controls, bidi and format characters) is escaped too, so no
-// raw control reaches the terminal.
+// raw control reaches the terminal. Written in place: a unit takes at most six bytes (\uXXXX).
 void AppendJsonName(std::string& out, std::u16string_view name) {
-    out += '"';
+    const size_t old = out.size();
+    out.resize(old + 6 * name.size() + 2);
+    char* const start = out.data() + old;
+    char* p = start;
+    *p++ = '"';
     for (size_t i = 0; i < name.size(); ++i) {
         const char16_t u = name[i];
         if (u >= 0x20 && u < 0x7F) {
-            if (u == '"' || u == '\\') out += '\\';
-            out += static_cast<char>(u);
+            if (u == '"' || u == '\\') *p++ = '\\';
+            *p++ = static_cast<char>(u);
             continue;
         }
         switch (u) {
-        case u'\b': out += "\\b"; continue;
-        case u'\f': out += "\\f"; continue;
-        case u'\n': out += "\\n"; continue;
-        case u'\r': out += "\\r"; continue;
-        case u'\t': out += "\\t"; continue;
+        case u'\b': p = PutEscape(p, 'b'); continue;
+        case u'\f': p = PutEscape(p, 'f'); continue;
+        case u'\n': p = PutEscape(p, 'n'); continue;
+        case u'\r': p = PutEscape(p, 'r'); continue;
+        case u'\t': p = PutEscape(p, 't'); continue;
         default: break;
         }
         size_t next = i;
         const char32_t cp = AfxNextCodePoint(name, next);
         const size_t units = next - i;
         if (CDisplayText::CleanChar(cp) == cp) {
-            AfxAppendUtf8(out, cp);
+            p = PutUtf8(p, cp);
         } else {
-            for (size_t k = 0; k < units; ++k) AppendHex4(out, name[i + k]);
+            for (size_t k = 0; k < units; ++k) p = PutHex4(p, name[i + k]);
         }
         i += units - 1;
     }
-    out += '"';
+    *p++ = '"';
+    out.resize(old + static_cast<size_t>(p - start));
+}
+
+// The name as the table shows it, as a JSON string: the usual name, printable ASCII without a
+// quote or a backslash, copied a unit to a byte; any other cleaned a code point at a time, its
+// quotes and backslashes escaped (no byte of a longer UTF-8 sequence is either). Written in
+// place: a unit takes at most three bytes.
+void AppendJsonShownName(std::string& out, std::u16string_view name) {
+    const size_t old = out.size();
+    if (IsPlainJsonText(name)) {
+        out.resize(old + name.size() + 2);
+        char* p = out.data() + old;
+        *p++ = '"';
+        for (char16_t u : name) *p++ = static_cast<char>(u);
+        *p = '"';
+        return;
+    }
+    out.resize(old + 3 * name.size() + 2);
+    char* const start = out.data() + old;
+    char* p = start;
+    *p++ = '"';
+    for (size_t i = 0; i < name.size();) {
+        const char32_t cp = CDisplayText::NextClean(name, i);
+        if (cp == '"' || cp == '\\') *p++ = '\\';
+        p = PutUtf8(p, cp);
+    }
+    *p++ = '"';
+    out.resize(old + static_cast<size_t>(p - start));
 }
 
 // Shown text holds no controls: only the quote and the backslash need escaping.
@@ -388,9 +487,7 @@ void CSheetPrinter::AppendJsonHead(std::string& out) {
 void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFirst) {
     out += bFirst ? "\n    {\"name\": " : ",\n    {\"name\": ";
     // The usual name, printable ASCII without a quote or a backslash, is copied a unit to a byte.
-    bool special = false;
-    for (char16_t u : item.strName) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == '"') | (u == '\\');
-    if (special) {
+    if (!IsPlainJsonText(item.strName)) {
         AppendJsonName(out, item.strName);
     } else {
         const size_t old = out.size();
@@ -400,22 +497,13 @@ void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFir
         for (char16_t u : item.strName) *p++ = static_cast<char>(u);
         *p = '"';
     }
-    const std::pair<std::string_view, double> fields[] = {{", \"price\": ", item.dPrice},   {", \"qty\": ", item.dQty},
-                                                          {", \"width\": ", item.dWidth},   {", \"height\": ", item.dHeight},
-                                                          {", \"total\": ", item.dTotal}};
-    char text[std::size(fields) * (CCostingSheet::kAmountBufferSize + 16) + 1];
+    char text[5 * (CCostingSheet::kAmountBufferSize + 16) + 1];
     char* p = text;
-    for (const auto& [key, value] : fields) {
-        std::memcpy(p, key.data(), key.size());
-        p += key.size();
-        if (std::isfinite(value)) {
-            p += CCostingSheet::FormatShortest(value, p);
-        } else {
-            const std::string_view word = std::isnan(value) ? "\"nan\"" : value < 0 ? "\"-inf\"" : "\"inf\"";
-            std::memcpy(p, word.data(), word.size());
-            p += word.size();
-        }
-    }
+    p = PutJsonNumber(PutText(p, ", \"price\": "), item.dPrice);
+    p = PutJsonNumber(PutText(p, ", \"qty\": "), item.dQty);
+    p = PutJsonNumber(PutText(p, ", \"width\": "), item.dWidth);
+    p = PutJsonNumber(PutText(p, ", \"height\": "), item.dHeight);
+    p = PutJsonNumber(PutText(p, ", \"total\": "), item.dTotal);
     *p++ = '}';
     out.append(text, static_cast<size_t>(p - text));
 }
@@ -430,20 +518,8 @@ void CSheetPrinter::AppendJsonMiddle(std::string& out, const CProfile& profile, 
 }
 
 void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
-    // The shown name goes straight into the output, and is escaped afterwards only if it must be.
     out += "    [";
-    const size_t start = out.size();
-    out += '"';
-    AppendShownName(out, item.strName);
-    bool escape = false;
-    for (size_t i = start + 1; i < out.size(); ++i) escape = escape || out[i] == '"' || out[i] == '\\';
-    if (escape) {
-        const std::string name = out.substr(start + 1);
-        out.resize(start);
-        AppendJsonString(out, name);
-    } else {
-        out += '"';
-    }
+    AppendJsonShownName(out, item.strName);
     // Amounts hold neither a quote nor a backslash.
     char row[3 * CCostingSheet::kAmountBufferSize + 16];
     char* p = row;

@@ -127,3 +127,16 @@ TEST(DisplayText, TheLocaleChangesNothing) {
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(width, 9);
 }
+
+// The shortcuts for common scripts give what the Unicode data gives, for every code point and past
+// the last one.
+TEST(DisplayText, ShortcutsAgreeWithTheUnicodeData) {
+    int differences = 0;
+    for (char32_t cp = 0; cp <= 0x110010; ++cp) {
+        if (CDisplayText::CleanChar(cp) != CDisplayText::CleanCharFromData(cp) ||
+            CDisplayText::Width(cp) != CDisplayText::WidthFromData(cp)) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(cp);
+            if (++differences == 10) return;
+        }
+    }
+}

@@ -14,6 +14,7 @@
 
 #include "model/CTallivexDoc.h"
 #include "sheet/CCostingSheet.h"
+#include "sheet/CSheetPrinter.h"
 
 namespace {
 
@@ -246,5 +247,82 @@ TEST(CostingSheet, ShortestTextIsThatOfToChars) {
         char buf[CCostingSheet::kAmountBufferSize];
         const size_t n = CCostingSheet::FormatShortest(v, buf);
         ASSERT_EQ(std::string(buf, n), std::string(expected, r.ptr)) << std::bit_cast<std::uint64_t>(v);
+    }
+}
+
+// The shortest text of values of up to eight decimals, and of their neighbours, which need more:
+// the same as std::to_chars, in fixed and exponent form, at both ends of the range it covers and
+// around powers of ten.
+TEST(CostingSheet, ShortestTextOfFewDecimalsIsThatOfToChars) {
+    std::vector<double> values;
+    std::mt19937_64 rng(7);
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int i = 0; i < 300000; ++i) {
+        const int places = static_cast<int>(rng() % 10);
+        const auto c = static_cast<double>(rng() % (rng() % 2 ? 100000000000ull : 100000ull));
+        values.push_back(c / kPowers[places]);
+    }
+    // Quantities in quarters by prices in cents, as lists hold them.
+    for (int q = 1; q <= 400; ++q)
+        for (int cents = 0; cents < 2000; cents += 7) values.push_back((q * 0.25) * (cents / 100.0));
+    for (double edge : {1e-4, 0.001, 0.01, 0.1, 1.0, 10.0, 1e5, 1e7, 9e7, 90071992.0, 0.000105, 0.00123, 0.0123, 0.005, 0.05})
+        values.push_back(edge);
+    const size_t base = values.size();
+    for (size_t i = 0; i < base; ++i) {
+        values.push_back(std::nextafter(values[i], 0.0));
+        values.push_back(std::nextafter(values[i], 1e300));
+    }
+    for (size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+    for (double v : values) {
+        char expected[400];
+        const auto r = std::to_chars(expected, expected + sizeof expected, v);
+        char buf[CCostingSheet::kAmountBufferSize];
+        const size_t n = CCostingSheet::FormatShortest(v, buf);
+        ASSERT_EQ(std::string(buf, n), std::string(expected, r.ptr)) << std::bit_cast<std::uint64_t>(v);
+        if (const size_t m = CCostingSheet::FormatFewDecimals(v, buf)) {
+            ASSERT_EQ(std::string(buf, m), std::string(expected, r.ptr)) << std::bit_cast<std::uint64_t>(v);
+        }
+    }
+}
+
+// A JSON name is copied as it is only when every unit may be: one unit that must be escaped or
+// cleaned, at any place of a name read four units at a time, is found, in the raw "items" and
+// in the shown "rows" alike.
+TEST(SheetPrinter, JsonNamesEscapeAUnitAtAnyPlace) {
+    struct Case {
+        const char* what;
+        char16_t unit;
+        std::string raw;    // as "items" writes it
+        std::string shown;  // as "rows" writes it
+    };
+    const Case cases[] = {
+        {"a space", u' ', " ", " "},
+        {"a tilde", u'~', "~", "~"},
+        {"a quote", u'"', "\\\"", "\\\""},
+        {"a backslash", u'\\', "\\\\", "\\\\"},
+        {"a control", u'\x01', "\\u0001", "\u2401"},
+        {"the unit below the space", u'\x1F', "\\u001f", "\u241F"},
+        {"DEL", u'\x7F', "\\u007f", "\u2421"},
+        {"an accented letter", u'\u00E9', "\u00E9", "\u00E9"},
+        {"a soft hyphen", u'\u00AD', "\\u00ad", "\uFFFD"},
+        {"a lone surrogate", u'\xD800', "\\ud800", "\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        for (size_t at = 0; at < 9; ++at) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at));
+            std::u16string name = u"abcdefghi";
+            name[at] = c.unit;
+            const std::string before = "abcdefghi";
+            const std::string raw = before.substr(0, at) + c.raw + before.substr(at + 1);
+            const std::string shown = before.substr(0, at) + c.shown + before.substr(at + 1);
+            CSheetPrinter::Item item;
+            item.strName = name;
+            std::string out;
+            CSheetPrinter::AppendJsonItem(out, item, true);
+            EXPECT_EQ(out, "\n    {\"name\": \"" + raw + "\", \"price\": 0, \"qty\": 0, \"width\": 0, \"height\": 0, \"total\": 0}");
+            out.clear();
+            CSheetPrinter::AppendJsonItemRow(out, item);
+            EXPECT_EQ(out, "    [\"" + shown + "\", \"0.00\", \"0.00\", \"0.00\"],\n");
+        }
     }
 }
