@@ -17,7 +17,6 @@
 
 namespace {
 
-
 std::string Slurp(const std::string& path) {
     std::string bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -26,6 +25,33 @@ std::string Slurp(const std::string& path) {
         std::fclose(f);
     }
     return bytes;
+}
+
+// The sheet command and the reader, timed in the same iterations; the two take turns at going
+// first, so that neither always finds the file freshly cached. FALSE when a run failed.
+bool TimeInTurns(benchmark::State& state, const CChildRun& batch, const CChildRun& reader, int n) {
+    CPairTiming timing;
+    bool first = true;
+    for (auto _ : state) {
+        double seconds = -1.0, reference = -1.0;
+        if (first) {
+            seconds = batch.Run();
+            reference = reader.Run();
+        } else {
+            reference = reader.Run();
+            seconds = batch.Run();
+        }
+        first = !first;
+        if (seconds < 0 || reference < 0) {
+            state.SkipWithError(("a run failed: " + batch.Describe()).c_str());
+            return false;
+        }
+        timing.AddSubject(seconds);
+        timing.AddBaseline(reference);
+        state.SetIterationTime(seconds);
+    }
+    timing.Report(state, n);
+    return true;
 }
 
 void BM_BatchSheetCsv(benchmark::State& state) {
@@ -47,25 +73,7 @@ void BM_BatchSheetCsv(benchmark::State& state) {
         return;
     }
 
-    CPairTiming timing;
-    bool first = true;
-    for (auto _ : state) {
-        // The two take turns at going first, so that neither always finds the file freshly cached.
-        double seconds = -1.0, reference = -1.0;
-        if (first) {
-            seconds = batch.Run();
-            reference = reader.Run();
-        } else {
-            reference = reader.Run();
-            seconds = batch.Run();
-        }
-        first = !first;
-        if (seconds < 0 || reference < 0) { state.SkipWithError("a run failed"); return; }
-        timing.AddSubject(seconds);
-        timing.AddBaseline(reference);
-        state.SetIterationTime(seconds);
-    }
-    timing.Report(state, n);
+    if (!TimeInTurns(state, batch, reader, n)) return;
     state.counters["output_mb"] = static_cast<double>(a.size()) / 1e6;
 }
 
@@ -106,24 +114,7 @@ void BM_BatchSheet(benchmark::State& state) {
     long peakKb = 0;
     if (batch.Run("/dev/null", &peakKb) < 0) { state.SkipWithError(("failed: " + batch.Describe()).c_str()); return; }
 
-    CPairTiming timing;
-    bool first = true;
-    for (auto _ : state) {
-        double seconds = -1.0, reference = -1.0;
-        if (first) {
-            seconds = batch.Run();
-            reference = reader.Run();
-        } else {
-            reference = reader.Run();
-            seconds = batch.Run();
-        }
-        first = !first;
-        if (seconds < 0 || reference < 0) { state.SkipWithError(("a run failed: " + batch.Describe()).c_str()); return; }
-        timing.AddSubject(seconds);
-        timing.AddBaseline(reference);
-        state.SetIterationTime(seconds);
-    }
-    timing.Report(state, n);
+    if (!TimeInTurns(state, batch, reader, n)) return;
     state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
 }
 

@@ -191,6 +191,7 @@ void CTallivexView::OnProfileMyProfile() {
 }
 
 void CTallivexView::OnListDblClk(NMHDR*, LRESULT*) { SendMessage(WM_COMMAND, ID_LIST_CHANGE); }
+
 void CTallivexView::OnListFind() {
     CFindDlg dlg(nullptr);
     dlg.m_strText = m_strFind;
