@@ -19,7 +19,7 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD)/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=g++ -DTALLIVEX_WERROR=ON
+	  -DCMAKE_CXX_COMPILER=g++ -DTALLIVEX_WERROR=ON -DTALLIVEX_DESKTOP=ON
 	cmake --build $(BUILD)/debug
 
 # Unit tests with g++; then the same tests with clang under ASan and UBSan; then the fuzz smoke run.

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tallivex [FILE.tx]\n"
+    "Usage: tallivex [--window | --terminal] [FILE.tx]\n"
     "       tallivex sheet FILE.tx [--format text|csv|json] [--margin PCT] [--tax PCT]\n"
     "                      [--jobs N]\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
@@ -41,9 +41,11 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kHelp =
     "\n"
     "With no command, the list screen starts: with FILE.tx open, or with the\n"
-    "document list of the documents folder. It takes no other option, and one\n"
-    "list file at most; a first word close to a command that is not a file is\n"
-    "taken for a mistyped command.\n"
+    "document list of the documents folder. It takes one list file at most; a\n"
+    "first word close to a command that is not a file is taken for a mistyped\n"
+    "command. --window shows it in a desktop window, --terminal in the terminal;\n"
+    "with neither, the terminal when standard input and output are one, else a\n"
+    "window when there is a display.\n"
     "\n"
     "sheet   Prints the costing sheet of a list file: one row per item (Material,\n"
     "        Price, Qty, Total), then the TOTAL, PROFIT MARGIN and SALES TAX rows.\n"
@@ -387,6 +389,7 @@ std::optional<int> CBatchCommands::Run(int argc, char** argv) {
 
 std::optional<int> CBatchCommands::CheckListScreen(const Args& args) {
     Args files;
+    std::string_view showIn;
     bool onlyOperands = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -404,6 +407,9 @@ std::optional<int> CBatchCommands::CheckListScreen(const Args& args) {
         } else if (arg == "--version") {
             WriteStandardOutput("tallivex " TALLIVEX_VERSION "\n");
             return kExitDone;
+        } else if (arg == "--window" || arg == "--terminal") {
+            if (!showIn.empty() && showIn != arg) return UsageError(u"--window and --terminal: choose one");
+            showIn = arg;
         } else {
             const std::string name(arg.substr(0, arg.find('=')));
             const bool known = std::find(std::begin(kCommandOptions), std::end(kCommandOptions), name) != std::end(kCommandOptions);
@@ -427,6 +433,16 @@ std::vector<CString> CBatchCommands::ListScreenArguments(int argc, char** argv) 
         files.push_back(CString::FromPathBytes(arg[0] == '-' ? "./" + std::string(arg) : std::string(arg)));
     }
     return files;
+}
+
+AfxShowIn CBatchCommands::ListScreenShowIn(int argc, char** argv) {
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--window") return AfxShowIn::window;
+        if (arg == "--terminal") return AfxShowIn::terminal;
+    }
+    return AfxShowIn::either;
 }
 
 int CBatchCommands::ShowHelp() {

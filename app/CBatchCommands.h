@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "afx/CString.h"
+#include "afx/CWinApp.h"
 
 class CBatchCommands {
 public:
@@ -25,6 +26,8 @@ public:
     // The list screen's arguments, once Run has let them pass, as the framework's command line
     // takes them: the list file alone, "--" dropped (a name that starts with "-" as "./NAME").
     static std::vector<CString> ListScreenArguments(int argc, char** argv);
+    // Where the list screen is asked to show: --window, --terminal, or neither.
+    static AfxShowIn ListScreenShowIn(int argc, char** argv);
 
 private:
     using Args = std::vector<std::string_view>;

@@ -158,6 +158,7 @@ const AFX_MODULE& TallivexModule() {
     };
     static const AFX_MODULE module = {
         .lpszAppName = u"Tallivex",
+        .lpszCommandName = "tallivex",
         .lpszDocumentsVariable = "TALLIVEX_DOCUMENTS",
         .lpszStateFolder = "tallivex",
         .lpszRecoveryNote = ".tallivex-recovered",

@@ -81,7 +81,7 @@ TEST_F(CommandLine, UsageErrorsEndWithStatusTwoBeforeTheScreenStarts) {
         EXPECT_EQ(m_session.ExitStatus(), 2);
         const std::string err = m_session.Stderr();
         EXPECT_EQ(err.substr(0, err.find('\n')), c.message);
-        EXPECT_NE(err.find("Usage: tallivex [FILE.tx]"), std::string::npos) << err;
+        EXPECT_NE(err.find("Usage: tallivex [--window | --terminal] [FILE.tx]"), std::string::npos) << err;
     }
     EXPECT_EQ(CTempFolder::Listing(m_strWork), "");
 }

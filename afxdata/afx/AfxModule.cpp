@@ -13,6 +13,7 @@ void AfxSetModule(const AFX_MODULE& module) {
     AFX_MODULE& m = Module();
     m = module;
     if (!m.lpszAppName) m.lpszAppName = generic.lpszAppName;
+    if (!m.lpszCommandName || !*m.lpszCommandName) m.lpszCommandName = generic.lpszCommandName;
     if (!m.lpszStateFolder || !*m.lpszStateFolder) m.lpszStateFolder = generic.lpszStateFolder;
     if (!m.lpszRecoveryNote || !*m.lpszRecoveryNote) m.lpszRecoveryNote = generic.lpszRecoveryNote;
     if (!m.lpszHiddenFileTag || !*m.lpszHiddenFileTag) m.lpszHiddenFileTag = generic.lpszHiddenFileTag;

@@ -9,6 +9,9 @@ struct AFX_MODULE {
     // The application's name: message box titles, the framework's own notices, lines on standard
     // error; a CWinApp made without a name takes it.
     const char16_t* lpszAppName = u"This program";
+    // The command that starts the program: the name on its lines on standard error, and, with
+    // "-window" after it, its desktop build beside it.
+    const char* lpszCommandName = "afx-program";
     // The environment variable that names the documents folder; nullptr: none.
     const char* lpszDocumentsVariable = nullptr;
     // The program's own folder under the user's state folder ($XDG_STATE_HOME or ~/.local/state).

@@ -1,5 +1,7 @@
 #include "afx/CTerminalGuard.h"
 
+#include "afx/AfxWin.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,18 +85,7 @@ CTerminalGuard::CTerminalGuard(int fdIn, int fdOut) {
     Catch(SIGCONT, OnContinueSignal, SA_RESTART);
 }
 
-std::vector<int> CTerminalGuard::CloseSignals() {
-    std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1, SIGUSR2,
-                                SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGIO};
-#ifdef SIGPWR
-    signals.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-    signals.push_back(SIGSTKFLT);
-#endif
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
-    return signals;
-}
+std::vector<int> CTerminalGuard::CloseSignals() { return AfxCloseSignals(); }
 
 std::vector<int> CTerminalGuard::CrashSignals() { return {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}; }
 

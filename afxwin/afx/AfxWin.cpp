@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -244,4 +246,37 @@ std::vector<CString> AfxTakeRecoveryNotes() {
     std::vector<CString> paths;
     for (const std::string& note : RecoveryNotePaths()) TakeNote(note, paths);
     return paths;
+}
+
+int AfxRunOtherBuild(const char* pszSuffix, char** argv) {
+    const char* command = AfxGetModule().lpszCommandName;
+    std::string name = command;
+    if (pszSuffix && *pszSuffix) name += std::string("-") + pszSuffix;
+    std::string folder = ".";
+    char self[4096];
+    if (const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1); n > 0) {
+        const std::string path(self, static_cast<size_t>(n));
+        folder = path.substr(0, path.rfind('/'));
+    }
+    std::string path = folder + "/" + name;
+    std::vector<char*> args{path.data()};
+    for (int i = 1; argv && argv[0] && argv[i]; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv(path.c_str(), args.data());
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", command, path.c_str(), std::strerror(error));
+    return 1;
+}
+
+std::vector<int> AfxCloseSignals() {
+    std::vector<int> signals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1, SIGUSR2,
+                                SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU, SIGIO};
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+    return signals;
 }

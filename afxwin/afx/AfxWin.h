@@ -38,3 +38,7 @@ std::vector<CString> AfxTakeRecoveryNotes();
 
 // The longest setting file read (the recovery note, user-dirs.dirs): larger ones count as none.
 constexpr size_t AFX_SETTING_FILE_MAX = 64 * 1024;
+
+// The signals that end a program cleanly (SIGTERM, SIGHUP, SIGINT, SIGUSR1, the real-time ones...):
+// a window system catches them as a request to close, so that what would be lost is kept.
+std::vector<int> AfxCloseSignals();

@@ -33,6 +33,8 @@ public:
     // the one row nearest its middle; a taller one runs from the row of its top to that of its bottom.
     static CRect DialogUnitsToCells(int x, int y, int cx, int cy);
     static CRect DialogSizeToCells(int cx, int cy);  // the whole box: borders and the caption row included
+    // The template the box was made from; nullptr for a box that makes its own controls.
+    const AFX_DLGTEMPLATE* GetTemplate() const { return m_pTemplate; }
     // Where the caption's [ok] stands, for a dialog of style WS_EX_CAPTIONOKBTN.
     CRect GetCaptionOkRect() const;
 

@@ -1,7 +1,12 @@
-// One input event from a front end: a key, a mouse action, a paste, a resize, or the end of input.
+// One input event from a front end: a key, a mouse action, a paste, a resize, or the end of input;
+// or work that a window system's own widget hands to a window, done in the window layer's loop.
 #pragma once
 
+#include <functional>
+
 #include "afx/CString.h"
+
+class CWnd;
 
 // Keys that are not characters; characters are their code points.
 namespace AfxKey {
@@ -23,7 +28,7 @@ struct CEvent {
     // <unistd.h> came first (as <memory> brings it).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
-    enum Type { none, key, mouse, paste, resize, close };
+    enum Type { none, key, mouse, paste, resize, close, work };
 #pragma GCC diagnostic pop
     enum MouseAction { press, release, wheelUp, wheelDown };
 
@@ -36,6 +41,8 @@ struct CEvent {
     int nButton = 1;  // mouse: 1 left, 2 middle, 3 right
     int nClicks = 1;  // mouse press: 2 for the second press of a double click, at the same cell
     CString text;     // paste: the text as pasted, not yet cleaned
+    CWnd* pTarget = nullptr;           // work: the window it is done on
+    std::function<void()> fnAction;    // work: what is done
 
     static CEvent Key(int k, UINT mods = 0) {
         CEvent e;
@@ -67,6 +74,13 @@ struct CEvent {
     static CEvent Resize() {
         CEvent e;
         e.type = resize;
+        return e;
+    }
+    static CEvent Work(CWnd* pWnd, std::function<void()> fn) {
+        CEvent e;
+        e.type = work;
+        e.pTarget = pWnd;
+        e.fnAction = std::move(fn);
         return e;
     }
     static CEvent Close() {

@@ -188,15 +188,17 @@ BOOL CListCtrl::SetItemCell(int nItem, int nSubItem, CString* pText, std::u16str
     return TRUE;
 }
 
-CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
-    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return CString();
+std::u16string_view CListCtrl::GetItemTextView(int nItem, int nSubItem) const {
+    if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return {};
     const Row& row = m_rows[static_cast<size_t>(nItem)];
-    if (nSubItem < 4) return CString(CellText(row.cells[static_cast<size_t>(nSubItem)]));
-    if (row.nMore == 0) return CString();
+    if (nSubItem < 4) return CellText(row.cells[static_cast<size_t>(nSubItem)]);
+    if (row.nMore == 0) return {};
     const std::vector<Cell>& more = m_more[row.nMore - 1];
     const auto extra = static_cast<size_t>(nSubItem - 4);
-    return extra < more.size() ? CString(CellText(more[extra])) : CString();
+    return extra < more.size() ? CellText(more[extra]) : std::u16string_view();
 }
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const { return CString(GetItemTextView(nItem, nSubItem)); }
 
 // The rows go; which rows were selected, the mark and the focus stay for the rows inserted next,
 // and so does the room the rows and their texts took, since a rebuild puts as many back.

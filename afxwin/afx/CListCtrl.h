@@ -32,6 +32,12 @@ public:
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);
     BOOL SetItemText(int nItem, int nSubItem, CString&& text);
     CString GetItemText(int nItem, int nSubItem) const;
+    // The cell's text where the control keeps it, valid until the control next changes.
+    std::u16string_view GetItemTextView(int nItem, int nSubItem) const;
+    const CString& GetColumnTitle(int nCol) const { return m_columns[static_cast<size_t>(nCol)].strText; }
+    int GetColumnWidth(int nCol) const { return m_columns[static_cast<size_t>(nCol)].cx; }
+    // The row that has the focus (the keyboard's place in the list), or -1.
+    int GetFocusItem() const { return m_nFocusItem; }
     int GetItemCount() const { return static_cast<int>(m_rows.GetSize()); }
     BOOL DeleteAllItems();
     int GetSelectionMark() const;

@@ -236,6 +236,13 @@ BOOL CWinApp::ShowKeyHelp(CWnd* pTop, const CEvent& e) {
     return TRUE;
 }
 
+BOOL CWinApp::RunAction(CWnd* pTop, const CEvent& e) {
+    if (e.type != CEvent::work) return FALSE;
+    // Work for a window that has gone, or that stands under the window on top, is dropped.
+    if (pTop && e.fnAction && m_windows.IsLiveWindow(e.pTarget) && pTop->IsChild(e.pTarget)) e.fnAction();
+    return TRUE;
+}
+
 void CWinApp::AddExitReport(const CString& line, BOOL bLost) {
     m_exitReport.push_back(line);
     if (bLost) m_bLostChanges = TRUE;
@@ -253,9 +260,9 @@ int CWinApp::Run() {
             UpdateScreen();
             const CEvent e = NextEvent();
             if (m_bQuitting || !m_pMainWnd) break;
-            if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste) {
+            if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste || e.type == CEvent::work) {
                 try {
-                    if (ShowKeyHelp(m_pMainWnd, e)) continue;
+                    if (RunAction(m_pMainWnd, e) || ShowKeyHelp(m_pMainWnd, e)) continue;
                     m_pMainWnd->DispatchEvent(e);
                 } catch (const CException& ex) {
                     AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);

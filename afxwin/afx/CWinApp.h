@@ -71,6 +71,8 @@ public:
     void Quit() { m_bQuitting = TRUE; }
     // F1, or ? where the focus takes no text, shows the key screen of the screen that pTop (the
     // window that takes the events) shows; TRUE when the event was that request.
+    // Does the work of an action event for a window under pTop; FALSE for any other event.
+    BOOL RunAction(CWnd* pTop, const CEvent& e);
     BOOL ShowKeyHelp(CWnd* pTop, const CEvent& e);
     // Memory ran out in a step (the message and modal loops catch std::bad_alloc): the step is
     // dropped and the user told, with the memory held back for this moment. When that memory cannot
@@ -115,3 +117,18 @@ CWinApp* AfxGetApp();
 
 // The framework's main routine: InitInstance, then the message loop; the result is the exit code.
 int AfxWinMain(CWinApp& app, CWindowSystem& system, std::vector<CString> args);
+
+// Where the program asks to be shown: in a terminal, in a desktop window, or in whichever the run
+// has (the terminal when standard input and output are one, else a window when there is a display).
+enum class AfxShowIn { either, terminal, window };
+
+// Runs the application on the window system this build of the program has, after its main routine
+// has let its arguments pass: argv is the command line as main received it (to hand the run to the
+// program's other build when the one asked for is there), args what AfxWinMain takes. What the end
+// has to tell goes to standard error once the screen is given back. Returns the exit status.
+int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<CString> args);
+
+// Hands the run to the program's build named NAME-SUFFIX (SUFFIX empty: NAME) beside the running
+// executable, with the same arguments; returns only when that fails, with the exit status 1 and a
+// message on standard error.
+int AfxRunOtherBuild(const char* pszSuffix, char** argv);

@@ -233,9 +233,10 @@ int CWnd::RunModalLoop() {
         try {
             app->UpdateScreen();
             const CEvent e = app->NextEvent();
-            if (e.type != CEvent::key && e.type != CEvent::mouse && e.type != CEvent::paste) continue;
+            if (e.type != CEvent::key && e.type != CEvent::mouse && e.type != CEvent::paste && e.type != CEvent::work)
+                continue;
             try {
-                if (app->ShowKeyHelp(this, e)) continue;
+                if (app->RunAction(this, e) || app->ShowKeyHelp(this, e)) continue;
                 DispatchEvent(e);
             } catch (const CException& ex) {
                 AfxMessageBox(ex.GetErrorMessage(), MB_ICONEXCLAMATION);

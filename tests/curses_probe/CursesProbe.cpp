@@ -23,6 +23,7 @@ std::string Describe(const CEvent& e) {
     case CEvent::resize: return "resize";
     case CEvent::close: return "close";
     case CEvent::none: return "none";
+    case CEvent::work: return "work";
     case CEvent::paste: break;
     }
     std::string out = "paste ";

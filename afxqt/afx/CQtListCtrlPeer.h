@@ -1,0 +1,31 @@
+// The report list control on the desktop: a table view with column headers over the control's
+// rows (a model that reads them), the selected rows highlighted and the focused row current.
+#pragma once
+
+#include <QLabel>
+#include <QTableView>
+#include <memory>
+
+#include "afx/CQtPeer.h"
+
+class CListCtrl;
+class CQtListModel;
+
+class CQtListCtrlPeer : public CQtPeer {
+public:
+    CQtListCtrlPeer(CQtWindowSystem& system, CListCtrl& wnd);
+    ~CQtListCtrlPeer() override;
+
+protected:
+    QWidget* CreateWidget(QWidget* pParent) override;
+    void Update() override;
+
+private:
+    void OnPress(const QModelIndex& index, int nClicks);
+
+    CListCtrl& m_ctrl;
+    std::unique_ptr<CQtListModel> m_pModel;
+    QPointer<QLabel> m_pEmpty;
+    int m_nShownFocus = -2;
+    std::vector<int> m_widths;
+};

@@ -1,0 +1,53 @@
+#include "afx/CQtListModel.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include "afx/CListCtrl.h"
+
+int CQtListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nRows; }
+
+int CQtListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nColumns; }
+
+QVariant CQtListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_ctrl.GetItemCount() || index.column() >= m_ctrl.GetColumnCount()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const std::u16string_view text = m_ctrl.GetItemTextView(index.row(), index.column());
+        return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::TextAlignmentRole:
+        // The first column names; the others hold numbers.
+        return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
+    case Qt::BackgroundRole:
+        if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::Highlight);
+        return {};
+    case Qt::ForegroundRole:
+        if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::HighlightedText);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CQtListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_ctrl.GetColumnCount()) return {};
+    if (role == Qt::DisplayRole) return QString::fromStdU16String(m_ctrl.GetColumnTitle(section).Str());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignVCenter | (section == 0 ? Qt::AlignLeft : Qt::AlignRight));
+    return {};
+}
+
+void CQtListModel::Refresh() {
+    const int rows = m_ctrl.GetItemCount(), columns = m_ctrl.GetColumnCount();
+    if (rows != m_nRows || columns != m_nColumns) {
+        beginResetModel();
+        m_nRows = rows;
+        m_nColumns = columns;
+        endResetModel();
+        if (columns != 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+        return;
+    }
+    if (rows > 0 && columns > 0) emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+}

@@ -1,0 +1,29 @@
+#include "afx/CQtPeer.h"
+
+#include "afx/CQtWindowSystem.h"
+#include "afx/CWnd.h"
+
+CQtPeer::~CQtPeer() { delete m_pWidget.data(); }
+
+void CQtPeer::Sync() {
+    CQtPeer* parent = m_system.GetParentPeer(m_wnd);
+    if (!m_pWidget) {
+        QWidget* container = IsTopLevel() ? m_system.GetTopLevelParent(m_wnd) : (parent ? parent->GetContainer() : nullptr);
+        m_pWidget = CreateWidget(container);
+        if (!m_pWidget) return;
+        m_system.Watch(*m_pWidget, m_wnd);
+    }
+    if (!IsTopLevel() && parent) {
+        const QRect place = parent->PlaceChild(m_wnd);
+        if (place.isValid() && m_pWidget->geometry() != place) m_pWidget->setGeometry(place);
+    }
+    Update();
+    const bool visible = m_wnd.IsWindowVisible();
+    if (m_pWidget->isVisible() != visible) m_pWidget->setVisible(visible);
+}
+
+QRect CQtPeer::PlaceChild(const CWnd& child) const {
+    const CRect& mine = m_wnd.GetWindowRect();
+    const CRect& r = child.GetWindowRect();
+    return m_system.CellsToPixels(CRect(r.left - mine.left, r.top - mine.top, r.right - mine.left, r.bottom - mine.top));
+}

@@ -1,0 +1,37 @@
+// A window's peer on the desktop: a Qt widget that shows the window's state, made under the widget
+// of its parent's peer the first time it is brought in line.
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include "afx/CWndPeer.h"
+
+class CQtWindowSystem;
+class CWnd;
+
+class CQtPeer : public CWndPeer {
+public:
+    CQtPeer(CQtWindowSystem& system, CWnd& wnd) : m_system(system), m_wnd(wnd) {}
+    ~CQtPeer() override;
+
+    // Makes the widget on first call, then brings it in line with the window (text, state, place).
+    void Sync();
+    QWidget* GetWidget() const { return m_pWidget; }
+    // Where the widgets of the window's children go.
+    virtual QWidget* GetContainer() const { return m_pWidget; }
+    // The place of a child's widget in the container, in pixels.
+    virtual QRect PlaceChild(const CWnd& child) const;
+    // A top-level widget (the frame, a dialog, a menu) is shown over the others, not in a parent.
+    virtual bool IsTopLevel() const { return false; }
+    CWnd& GetWnd() const { return m_wnd; }
+
+protected:
+    virtual QWidget* CreateWidget(QWidget* pParent) = 0;
+    virtual void Update() {}
+
+    CQtWindowSystem& m_system;
+    CWnd& m_wnd;
+    QPointer<QWidget> m_pWidget;
+};

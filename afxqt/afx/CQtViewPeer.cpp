@@ -1,0 +1,13 @@
+#include "afx/CQtViewPeer.h"
+
+#include "afx/CView.h"
+
+CQtViewPeer::CQtViewPeer(CQtWindowSystem& system, CView& wnd) : CQtPeer(system, wnd) {}
+
+QWidget* CQtViewPeer::CreateWidget(QWidget* pParent) {
+    auto* widget = new QWidget(pParent);
+    widget->setObjectName(QStringLiteral("View"));
+    return widget;
+}
+
+QRect CQtViewPeer::PlaceChild(const CWnd&) const { return m_pWidget ? m_pWidget->rect() : QRect(); }

@@ -1,0 +1,77 @@
+// The desktop as the windows' system: each window is shown by a Qt widget that its peer keeps in
+// line with it; the widgets' input comes back as the window layer's events, pulled one at a time.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QSize>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "afx/CRect.h"
+#include "afx/CWindowSystem.h"
+
+class CQtPeer;
+class QKeyEvent;
+
+class CQtWindowSystem : public CWindowSystem {
+public:
+    CQtWindowSystem();
+    ~CQtWindowSystem() override;
+
+    void GetSize(int& nRows, int& nCols) const override;
+    CEvent NextEvent() override;
+    bool HasEvent() override;
+    void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
+                int nMinCols) override;
+    using CWindowSystem::CreatePeer;
+    std::unique_ptr<CWndPeer> CreatePeer(CButton& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CStatic& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CEdit& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CDialog& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CListCtrl& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CView& wnd) override;
+
+    // What the peers hand back: an event for the window layer, in the order they come.
+    void Post(CEvent e);
+    // Work on a window that the window layer does in its loop, if the window still exists and is
+    // part of what takes the events then.
+    void PostAction(CWnd& target, std::function<void()> fnAction);
+    // A press of the left button in the middle of the cells (a click where the window is).
+    void PostClick(const CRect& cells, int nClicks = 1);
+    // Nobody can answer any more (a signal, the end of the desktop session): the end of input.
+    void EndInput();
+
+    CQtPeer* GetParentPeer(const CWnd& wnd) const;
+    // The widget that a top-level widget stands over: the main window's, or none.
+    QWidget* GetTopLevelParent(const CWnd& wnd) const;
+    // The widget shows the window: a click that gives it the focus gives the window the focus.
+    void Watch(QWidget& widget, CWnd& wnd);
+    // The cells' place in pixels, and a cell's size: the font's average character width and a line.
+    QRect CellsToPixels(const CRect& cells) const;
+    QSize GetCellSize() const { return m_cell; }
+    // The window layer's key for a key press, or none (0) for a key that Qt's own widget takes.
+    static CEvent TranslateKey(const QKeyEvent& key);
+
+private:
+    class CEventFilter;
+    friend class CEventFilter;
+    bool FilterEvent(QObject* pObject, QEvent* pEvent);
+    void SyncTree(CWnd& wnd);
+    void SyncFocus(const std::vector<CWnd*>& modal);
+
+    std::deque<CEvent> m_events;
+    bool m_bEnded = false;
+    CWnd* m_pMainWnd = nullptr;
+    QSize m_cell;
+    std::unique_ptr<QObject> m_pFilter;
+    std::unordered_map<const QWidget*, CWnd*> m_watched;
+    CWnd* m_pSyncedFocus = nullptr;
+    const QKeyEvent* m_pPassedKey = nullptr;
+};

@@ -1,0 +1,46 @@
+// The terminal build's start: the curses front end, or the desktop build when a window is wanted.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "afx/AfxModule.h"
+#include "afx/CCursesFrontEnd.h"
+#include "afx/CDisplayText.h"
+#include "afx/CTerminalWindowSystem.h"
+#include "afx/CWinApp.h"
+
+namespace {
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+}  // namespace
+
+int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<CString> args) {
+    const bool terminal = where == AfxShowIn::terminal || (where == AfxShowIn::either && isatty(0) && isatty(1));
+    if (!terminal) {
+        if (where == AfxShowIn::window || HasDisplay()) return AfxRunOtherBuild("window", argv);
+        std::fprintf(stderr, "%s: there is no terminal to run in and no display to open a window on\n",
+                     AfxGetModule().lpszCommandName);
+        return 1;
+    }
+    // Only the character type follows the user's locale: numbers are read and written as in "C".
+    std::setlocale(LC_CTYPE, "");
+    std::string error;
+    std::unique_ptr<CCursesFrontEnd> frontEnd = CCursesFrontEnd::Create(error);
+    if (!frontEnd) {
+        std::fprintf(stderr, "%s: %s\n", AfxGetModule().lpszCommandName, error.c_str());
+        return 1;
+    }
+    const int result = AfxWinMain(app, *frontEnd, std::move(args));
+    // What the end has to tell goes to the shell's screen, after the terminal is given back.
+    frontEnd.reset();
+    for (const CString& line : app.GetExitReport())
+        std::fprintf(stderr, "%s: %s\n", AfxGetModule().lpszCommandName, CDisplayText::ToTerminal(line.View()).c_str());
+    return result;
+}
