@@ -38,7 +38,10 @@ QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
         size = m_system.CellsToPixels(CRect(0, 0, r.Width() - 2, r.Height() - 2)).size() + QSize(16, 8);
     }
     box->setFixedSize(size);
-    if (pParent) box->move(pParent->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    if (pParent) {
+        const QPoint at = pParent->geometry().center() - QPoint(size.width() / 2, size.height() / 2);
+        box->move(std::max(0, at.x()), std::max(0, at.y()));
+    }
     return box;
 }
 

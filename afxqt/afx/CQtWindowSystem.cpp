@@ -28,6 +28,7 @@
 #include "afx/CQtEditPeer.h"
 #include "afx/CQtFrameWndPeer.h"
 #include "afx/CQtListCtrlPeer.h"
+#include "afx/CQtMenuPeer.h"
 #include "afx/CQtPeer.h"
 #include "afx/CQtStaticPeer.h"
 #include "afx/CQtViewPeer.h"
@@ -57,7 +58,7 @@ private:
 
 CQtWindowSystem::CQtWindowSystem() : m_pFilter(std::make_unique<CEventFilter>(*this)) {
     const QFontMetrics metrics(QApplication::font());
-    m_cell = QSize(std::max(4, metrics.averageCharWidth()), metrics.height() + 10);
+    m_cell = QSize(std::max(4, metrics.averageCharWidth() + 2), metrics.height() + 8);
     qApp->installEventFilter(m_pFilter.get());
     if (s_signalPipe[0] < 0 && pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         for (int sig : AfxCloseSignals()) {
@@ -300,3 +301,4 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CFrameWnd& wnd) { return s
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeCommandBar& wnd) { return std::make_unique<CQtCommandBarPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CListCtrl& wnd) { return std::make_unique<CQtListCtrlPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CView& wnd) { return std::make_unique<CQtViewPeer>(*this, wnd); }
+std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CQtMenuPeer>(*this, wnd); }

@@ -37,6 +37,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CListCtrl& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CView& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup& wnd) override;
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);
@@ -49,6 +50,7 @@ public:
     void EndInput();
 
     CQtPeer* GetParentPeer(const CWnd& wnd) const;
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
     // The widget that a top-level widget stands over: the main window's, or none.
     QWidget* GetTopLevelParent(const CWnd& wnd) const;
     // The widget shows the window: a click that gives it the focus gives the window the focus.

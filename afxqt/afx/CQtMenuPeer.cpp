@@ -1,0 +1,67 @@
+#include "afx/CQtMenuPeer.h"
+
+#include <QCursor>
+#include <QTimer>
+
+#include "afx/CCeCommandBar.h"
+#include "afx/CFrameWnd.h"
+#include "afx/CMenuPopup.h"
+#include "afx/CQtCommandBarPeer.h"
+#include "afx/CQtWindowSystem.h"
+
+CQtMenuPeer::CQtMenuPeer(CQtWindowSystem& system, CMenuPopup& wnd) : CQtPeer(system, wnd), m_menu(wnd) {}
+
+QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
+    auto* menu = new QMenu(pParent);
+    menu->setObjectName(QStringLiteral("Menu"));
+    const AFX_MENU_POPUP& popup = m_menu.GetPopup();
+    const CRect& r = m_menu.GetWindowRect();
+    for (size_t i = 0; i < popup.items.size(); ++i) {
+        const AFX_MENU_ITEM& item = popup.items[i];
+        if (!item.nID) {
+            m_actions.push_back(menu->addSeparator());
+            continue;
+        }
+        QString text = QString::fromStdU16String(item.lpszText ? item.lpszText : u"");
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const CString key = CMenuPopup::GetItemKey(item.nID);
+        if (!key.IsEmpty()) text += QLatin1Char('\t') + QString::fromStdU16String(key.Str());
+        QAction* action = menu->addAction(text);
+        // The menu takes a click on its row, as on the terminal.
+        const int row = r.top + 1 + static_cast<int>(i);
+        QObject::connect(action, &QAction::triggered, menu, [this, row, left = r.left + 1] {
+            m_bChosen = true;
+            m_system.PostClick(CRect(left, row, left + 1, row + 1));
+        });
+        m_actions.push_back(action);
+    }
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [this, menu] {
+        // A choice comes after the menu hides: only a menu that closed without one is closed here.
+        QTimer::singleShot(0, menu, [this] {
+            if (!m_bChosen) m_system.Post(CEvent::Key(AfxKey::Escape));
+        });
+    });
+    menu->popup(Anchor());
+    return menu;
+}
+
+// Under the command bar button that has the menu's name, else where the pointer is.
+QPoint CQtMenuPeer::Anchor() const {
+    const CString title(m_menu.GetPopup().lpszText ? m_menu.GetPopup().lpszText : u"");
+    auto* frame = dynamic_cast<CFrameWnd*>(m_system.GetMainWnd());
+    if (CCeCommandBar* bar = frame ? frame->GetVisibleCommandBar() : nullptr)
+        if (auto* peer = dynamic_cast<CQtCommandBarPeer*>(bar->GetPeer()))
+            for (int i = 0; i < bar->GetButtonCount(); ++i)
+                if (bar->GetButtonLabel(i).Str() == title.Str()) {
+                    const QRect button = peer->GetButtonGlobalRect(i);
+                    if (button.isValid()) return button.bottomLeft();
+                }
+    return QCursor::pos();
+}
+
+void CQtMenuPeer::Update() {
+    auto* menu = static_cast<QMenu*>(m_pWidget.data());
+    const int selected = m_menu.GetSelection();
+    if (selected >= 0 && selected < static_cast<int>(m_actions.size()) && menu->activeAction() != m_actions[static_cast<size_t>(selected)])
+        menu->setActiveAction(m_actions[static_cast<size_t>(selected)]);
+}
