@@ -58,6 +58,7 @@ for size in $sizes; do
     fi
     # The signature, then the IHDR chunk: width and height (32-bit big-endian), depth, colour type.
     signature=$(od -An -tx1 -N16 "$png" | tr -d ' \n')
+    # shellcheck disable=SC2046 # the ten bytes, one word each
     set -- $(od -An -tu1 -j16 -N10 "$png")
     if [ "$signature" != "89504e470d0a1a0a0000000d49484452" ] || [ $# -ne 10 ]; then
         fail "${size}x${size}: not a PNG"
@@ -65,10 +66,12 @@ for size in $sizes; do
     fi
     width=$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))
     height=$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))
-    [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
+    if [ "$width" -ne "$size" ] || [ "$height" -ne "$size" ]; then
         fail "${size}x${size}: the picture is ${width}x${height}"
-    [ "$9" -eq 8 ] && [ "${10}" -eq 6 ] ||
+    fi
+    if [ "$9" -ne 8 ] || [ "${10}" -ne 6 ]; then
         fail "${size}x${size}: depth $9, colour type ${10}, not 8-bit RGBA"
+    fi
 done
 
 if command -v xmllint > /dev/null; then
@@ -87,11 +90,11 @@ if command -v update-mime-database > /dev/null; then
     case $out in
         *rror* | *arning*) fail "update-mime-database: $out" ;;
     esac
-    grep -qx 'application/x-tallivex:\*\.tx' "$share/mime/globs" ||
+    grep -qsx 'application/x-tallivex:\*\.tx' "$share/mime/globs" ||
         fail "the MIME database has no glob *.tx for application/x-tallivex"
-    grep -qx 'application/x-tallivex:tallivex' "$share/mime/icons" ||
+    grep -qsx 'application/x-tallivex:tallivex' "$share/mime/icons" ||
         fail "the MIME database gives application/x-tallivex no icon tallivex"
-    grep -q '<comment>Tallivex list</comment>' "$share/mime/application/x-tallivex.xml" ||
+    grep -qs '<comment>Tallivex list</comment>' "$share/mime/application/x-tallivex.xml" ||
         fail "the MIME database has no comment 'Tallivex list' for application/x-tallivex"
 else
     skip "update-mime-database (shared-mime-info) is not installed"
