@@ -1,5 +1,6 @@
 // The program's resources: string table, menus, menu bars, accelerators, the terminal's extra keys
-// and the version information. The dialog templates live with their dialogs.
+// and the version information. The dialog templates live with their dialogs, the icon's images in
+// a source made from res/icons/ at build time.
 #include "res/Resources.h"
 
 #include "afx/AfxRes.h"
@@ -163,7 +164,7 @@ const AFX_MODULE& TallivexModule() {
         .lpszStateFolder = "tallivex",
         .lpszRecoveryNote = ".tallivex-recovered",
         .lpszHiddenFileTag = ".tvx-",
-        .resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, keys, kVersion, kKeyHelp},
+        .resources = {kStrings, kMenus, kRcData, kAccelerators, dialogs, keys, kVersion, kKeyHelp, TallivexIcons()},
     };
     return module;
 }

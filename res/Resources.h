@@ -6,3 +6,5 @@
 #include "afx/AfxModule.h"
 
 const AFX_MODULE& TallivexModule();
+// The images of icon 128, the program's icon, one PNG file for each size (made from res/icons/).
+std::span<const AFX_ICON_IMAGE> TallivexIcons();

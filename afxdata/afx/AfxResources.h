@@ -1,5 +1,5 @@
 // The program's resources as the framework reads them: string table, menus, menu bars (raw
-// bytes), accelerators, dialog templates and the terminal's extra keys. The program hands them in
+// bytes), accelerators, dialog templates, the terminal's extra keys and the icons' images. The program hands them in
 // with its module at start-up (AfxSetModule); the framework never holds resources of its own.
 #pragma once
 
@@ -94,6 +94,12 @@ struct AFX_VERSION_STRING {
     const char16_t* lpszValue;
 };
 
+// One image of an icon, a PNG file's bytes; an icon has one such entry for each of its sizes.
+struct AFX_ICON_IMAGE {
+    UINT nID;
+    std::span<const BYTE> png;
+};
+
 struct AFX_RESOURCES {
     std::span<const AFX_STRING_ENTRY> strings;
     std::span<const AFX_MENU> menus;
@@ -103,6 +109,7 @@ struct AFX_RESOURCES {
     std::span<const AFX_KEY_BINDING> keys;
     std::span<const AFX_VERSION_STRING> version;
     std::span<const AFX_KEY_HELP> keyHelp;
+    std::span<const AFX_ICON_IMAGE> icons;
 };
 
 const AFX_RESOURCES& AfxGetResources();  // the resources of the module handed in (AfxModule.h)

@@ -1,5 +1,7 @@
 #include "afx/CQtFrameWndPeer.h"
 
+#include <QApplication>
+
 #include "afx/CCeCommandBar.h"
 #include "afx/CFrameWnd.h"
 #include "afx/CQtWindowSystem.h"
@@ -21,6 +23,12 @@ QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
     m_pOk->setToolTip(QStringLiteral("Close the list"));
     QObject::connect(m_pOk, &QAction::triggered, window, [this] { m_system.PostClick(m_frame.GetOkButtonRect()); });
     window->addToolBar(Qt::TopToolBarArea, m_pTitleBar);
+    // The frame's icon is the program's: its windows and boxes show it.
+    const QIcon icon = CQtWindowSystem::LoadIcon(m_frame.GetResourceID());
+    if (!icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+        window->setWindowIcon(icon);
+    }
     // The handheld's screen: 240 by 320 device-independent pixels.
     window->resize(240, 320);
     return window;

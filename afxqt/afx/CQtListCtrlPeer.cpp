@@ -1,30 +1,12 @@
 #include "afx/CQtListCtrlPeer.h"
 
+#include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 
 #include "afx/CListCtrl.h"
 #include "afx/CQtListModel.h"
+#include "afx/CQtTableView.h"
 #include "afx/CQtWindowSystem.h"
-
-namespace {
-// A table view whose presses go to the control: the control chooses the rows, the view shows them.
-class CTableView : public QTableView {
-public:
-    std::function<void(const QModelIndex&, int)> onPress;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        setFocus(Qt::MouseFocusReason);
-        if (e->button() == Qt::LeftButton && onPress) onPress(indexAt(e->position().toPoint()), 1);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && onPress) onPress(indexAt(e->position().toPoint()), 2);
-    }
-    void mouseMoveEvent(QMouseEvent*) override {}
-    void mouseReleaseEvent(QMouseEvent*) override {}
-};
-}  // namespace
 
 CQtListCtrlPeer::CQtListCtrlPeer(CQtWindowSystem& system, CListCtrl& wnd) : CQtPeer(system, wnd), m_ctrl(wnd) {}
 
@@ -35,22 +17,12 @@ CQtListCtrlPeer::~CQtListCtrlPeer() {
 
 QWidget* CQtListCtrlPeer::CreateWidget(QWidget* pParent) {
     m_pModel = std::make_unique<CQtListModel>(m_ctrl);
-    auto* view = new CTableView;
-    view->setParent(pParent);
+    auto* view = new CQtTableView(pParent);
     view->setObjectName(QStringLiteral("ListCtrl"));
     view->setModel(m_pModel.get());
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setShowGrid(false);
-    view->setWordWrap(false);
-    view->setTabKeyNavigation(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setSectionsClickable(false);
-    view->setFocusPolicy(Qt::StrongFocus);
-    view->onPress = [this](const QModelIndex& index, int nClicks) { OnPress(index, nClicks); };
+    view->OnPress = [this](const QModelIndex& index, int nClicks) {
+        if (index.isValid()) PostPress(m_system, m_ctrl, index.row(), nClicks);
+    };
     m_pEmpty = new QLabel(view->viewport());
     m_pEmpty->setObjectName(QStringLiteral("EmptyText"));
     m_pEmpty->setAlignment(Qt::AlignCenter);
@@ -59,17 +31,14 @@ QWidget* CQtListCtrlPeer::CreateWidget(QWidget* pParent) {
     return view;
 }
 
-void CQtListCtrlPeer::OnPress(const QModelIndex& index, int nClicks) {
-    if (!index.isValid()) return;
-    const int item = index.row();
+void CQtListCtrlPeer::PostPress(CQtWindowSystem& system, CListCtrl& ctrl, int nItem, int nClicks) {
     const UINT mods = (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? MOD_SHIFT : 0;
-    CListCtrl& ctrl = m_ctrl;
     // The control takes the press as on its own rows: bring the row to its first visible line.
-    m_system.PostAction(ctrl, [&ctrl, item, nClicks, mods] {
-        if (item >= ctrl.GetItemCount()) return;
-        ctrl.EnsureVisible(item, FALSE);
+    system.PostAction(ctrl, [&ctrl, nItem, nClicks, mods] {
+        if (nItem >= ctrl.GetItemCount()) return;
+        ctrl.EnsureVisible(nItem, FALSE);
         const CRect& r = ctrl.GetWindowRect();
-        CEvent e = CEvent::Mouse(r.top + 1 + item - ctrl.GetTopIndex(), r.left);
+        CEvent e = CEvent::Mouse(r.top + 1 + nItem - ctrl.GetTopIndex(), r.left);
         e.nClicks = nClicks;
         e.nMods = mods;
         ctrl.OnMouse(e);

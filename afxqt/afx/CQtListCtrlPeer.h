@@ -15,14 +15,15 @@ class CQtListCtrlPeer : public CQtPeer {
 public:
     CQtListCtrlPeer(CQtWindowSystem& system, CListCtrl& wnd);
     ~CQtListCtrlPeer() override;
+    // A press on row nItem of a view that shows the control, posted to the control as on its own
+    // rows (with Shift held, the rows between).
+    static void PostPress(CQtWindowSystem& system, CListCtrl& ctrl, int nItem, int nClicks);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
     void Update() override;
 
 private:
-    void OnPress(const QModelIndex& index, int nClicks);
-
     CListCtrl& m_ctrl;
     std::unique_ptr<CQtListModel> m_pModel;
     QPointer<QLabel> m_pEmpty;

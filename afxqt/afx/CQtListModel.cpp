@@ -5,10 +5,6 @@
 
 #include "afx/CListCtrl.h"
 
-int CQtListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nRows; }
-
-int CQtListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nColumns; }
-
 QVariant CQtListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_ctrl.GetItemCount() || index.column() >= m_ctrl.GetColumnCount()) return {};
     switch (role) {
@@ -39,15 +35,4 @@ QVariant CQtListModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-void CQtListModel::Refresh() {
-    const int rows = m_ctrl.GetItemCount(), columns = m_ctrl.GetColumnCount();
-    if (rows != m_nRows || columns != m_nColumns) {
-        beginResetModel();
-        m_nRows = rows;
-        m_nColumns = columns;
-        endResetModel();
-        if (columns != 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
-        return;
-    }
-    if (rows > 0 && columns > 0) emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
-}
+void CQtListModel::Refresh() { Reshape(m_ctrl.GetItemCount(), m_ctrl.GetColumnCount()); }

@@ -36,9 +36,10 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
         m_actions.push_back(action);
     }
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this, menu] {
-        // A choice comes after the menu hides: only a menu that closed without one is closed here.
+        // A choice comes after the menu hides: only a menu that closed without one is closed here,
+        // and only while it is still the window on top (a box that its choice opened hides it too).
         QTimer::singleShot(0, menu, [this] {
-            if (!m_bChosen) m_system.Post(CEvent::Key(AfxKey::Escape));
+            if (!m_bChosen) m_system.PostAction(m_menu, [&popup = m_menu] { popup.OnKey(CEvent::Key(AfxKey::Escape)); });
         });
     });
     menu->popup(Anchor());

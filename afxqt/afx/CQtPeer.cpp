@@ -7,6 +7,7 @@ CQtPeer::~CQtPeer() { delete m_pWidget.data(); }
 
 void CQtPeer::Sync() {
     CQtPeer* parent = m_system.GetParentPeer(m_wnd);
+    if (parent && parent->ShowsChild(m_wnd)) return;
     if (!m_pWidget) {
         QWidget* container = IsTopLevel() ? m_system.GetTopLevelParent(m_wnd) : (parent ? parent->GetContainer() : nullptr);
         m_pWidget = CreateWidget(container);

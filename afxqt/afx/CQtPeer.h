@@ -23,6 +23,9 @@ public:
     virtual QWidget* GetContainer() const { return m_pWidget; }
     // The place of a child's widget in the container, in pixels.
     virtual QRect PlaceChild(const CWnd& child) const;
+    // The child is shown by this peer's own widget (the document list's table shows its list's
+    // rows): it gets no widget of its own.
+    virtual bool ShowsChild(const CWnd&) const { return false; }
     // A top-level widget (the frame, a dialog, a menu) is shown over the others, not in a parent.
     virtual bool IsTopLevel() const { return false; }
     CWnd& GetWnd() const { return m_wnd; }

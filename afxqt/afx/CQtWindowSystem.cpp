@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <csignal>
 
 #include "afx/AfxRes.h"
+#include "afx/AfxResources.h"
 #include "afx/AfxWin.h"
 #include "afx/CButton.h"
 #include "afx/CCeCommandBar.h"
@@ -23,10 +25,12 @@
 #include "afx/CFrameWnd.h"
 #include "afx/CListCtrl.h"
 #include "afx/CQtButtonPeer.h"
+#include "afx/CQtDocListPeer.h"
 #include "afx/CQtCommandBarPeer.h"
 #include "afx/CQtDialogPeer.h"
 #include "afx/CQtEditPeer.h"
 #include "afx/CQtFrameWndPeer.h"
+#include "afx/CQtKeyHelpPeer.h"
 #include "afx/CQtListCtrlPeer.h"
 #include "afx/CQtMenuPeer.h"
 #include "afx/CQtPeer.h"
@@ -187,6 +191,16 @@ QRect CQtWindowSystem::CellsToPixels(const CRect& cells) const {
                  std::max(1, cells.Height()) * m_cell.height());
 }
 
+QIcon CQtWindowSystem::LoadIcon(UINT nID) {
+    QIcon icon;
+    for (const AFX_ICON_IMAGE& image : AfxGetResources().icons) {
+        if (image.nID != nID) continue;
+        QPixmap pixmap;
+        if (pixmap.loadFromData(image.png.data(), static_cast<uint>(image.png.size()), "PNG")) icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 CEvent CQtWindowSystem::TranslateKey(const QKeyEvent& key) {
     UINT mods = 0;
     const Qt::KeyboardModifiers qmods = key.modifiers();
@@ -279,7 +293,8 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     case QEvent::Close: {
         auto* widget = qobject_cast<QWidget*>(pObject);
         const auto it = m_watched.find(widget);
-        if (it == m_watched.end() || !widget->isWindow()) return false;
+        // A pop-up menu closes as Qt closes it (a box over it closes it too); its peer answers that.
+        if (it == m_watched.end() || !widget->isWindow() || widget->windowType() == Qt::Popup) return false;
         // The window's close button asks, as the program's own keys do: the main window quits,
         // a dialog is cancelled.
         pEvent->ignore();
@@ -302,3 +317,5 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeCommandBar& wnd) { retu
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CListCtrl& wnd) { return std::make_unique<CQtListCtrlPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CView& wnd) { return std::make_unique<CQtViewPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CQtMenuPeer>(*this, wnd); }
+std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeDocList& wnd) { return std::make_unique<CQtDocListPeer>(*this, wnd); }
+std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CQtKeyHelpPeer>(*this, wnd); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QObject>
 #include <QSize>
 
@@ -38,6 +39,8 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CListCtrl& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CView& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd& wnd) override;
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);
@@ -58,6 +61,8 @@ public:
     // The cells' place in pixels, and a cell's size: the font's average character width and a line.
     QRect CellsToPixels(const CRect& cells) const;
     QSize GetCellSize() const { return m_cell; }
+    // Icon nID of the program's resources, with an image for each size it has; null without one.
+    static QIcon LoadIcon(UINT nID);
     // The window layer's key for a key press, or none (0) for a key that Qt's own widget takes.
     static CEvent TranslateKey(const QKeyEvent& key);
 

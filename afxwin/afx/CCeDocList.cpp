@@ -30,7 +30,7 @@ constexpr auto kProgressAfter = std::chrono::milliseconds(150);
 constexpr int kProgressAfterFolders = 200;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
-const char16_t* const kColumnTitles[] = {u"Name", u"Folder", u"Date", u"Size"};
+const char16_t* const kColumnTitles[CCeDocList::kColumnCount] = {u"Name", u"Folder", u"Date", u"Size"};
 constexpr int kColumnWidths[] = {168, 108, 102, 48};
 
 CString FormatDate(long long seconds) {
@@ -77,7 +77,7 @@ BOOL CCeDocList::Create(CWnd* pParentWnd, const CRect& rect) {
 
 void CCeDocList::OnPostCreate() {
     m_wndList.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(), this, IDC_DOCLIST_FILES);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kColumnCount; ++i) {
         LVCOLUMN c;
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         c.pszText = kColumnTitles[i];
@@ -113,6 +113,48 @@ CString CCeDocList::FormatSize(ULONGLONG nBytes) {
 }
 
 BOOL CCeDocList::HasStatusLine() const { return m_bEditingFilter || !m_strFilterText.IsEmpty() || m_bStopped; }
+
+CString CCeDocList::GetStatusText() const {
+    if (m_bEditingFilter || !m_strFilterText.IsEmpty())
+        return CString(u"Filter: " + m_strFilterText.Str() + (m_bEditingFilter ? u"_   (Esc clears)" : u"   (/ changes, Esc clears)"));
+    if (m_bStopped)
+        return AfxFindString(AFX_IDS_DOCLIST_STOPPED, u"The search was stopped: some documents may be missing. Open reads again.");
+    return CString();
+}
+
+std::vector<CString> CCeDocList::GetNoteLines() const {
+    if (GetFileCount() > 0) return {};
+    if (m_bScanning) {
+        CString found;
+        found.Format(AfxFindString(AFX_IDS_DOCLIST_FOUND, u"%d documents found in %d folders so far."), GetFoundCount(),
+                     m_nFoldersRead);
+        return {AfxFindString(AFX_IDS_DOCLIST_LOOKING, u"Looking for documents..."), found, CString(),
+                CString(u"Press Esc to stop looking.")};
+    }
+    if (!m_strFilterText.IsEmpty() && GetFoundCount() > 0) {
+        CString none;
+        none.Format(AfxFindString(AFX_IDS_DOCLIST_NO_MATCH, u"No document name holds \"%s\"."), m_strFilterText);
+        return {none, AfxFindString(AFX_IDS_DOCLIST_SHOW_ALL, u"Press Esc to show every document.")};
+    }
+    return {AfxFindString(AFX_IDS_DOCLIST_EMPTY, u"There are no documents here yet."), CString(),
+            AfxFindString(AFX_IDS_DOCLIST_START, u"Choose New below to start one."),
+            AfxFindString(AFX_IDS_DOCLIST_KEPT, u"Documents are kept in:"), CString(u"  " + GetRootFolder().Str())};
+}
+
+CString CCeDocList::GetColumnTitle(int nColumn) {
+    return nColumn >= 0 && nColumn < kColumnCount ? CString(kColumnTitles[nColumn]) : CString();
+}
+
+CString CCeDocList::GetFileText(int nIndex, int nColumn) const {
+    const File& f = At(nIndex);
+    switch (nColumn) {
+    case 0: return f.strName;
+    case 1: return f.strFolder;
+    case 2: return FormatDate(f.nModified);
+    case 3: return FormatSize(f.nSize);
+    default: return CString();
+    }
+}
 
 void CCeDocList::RecalcLayout() {
     const int listBottom = std::max(m_rect.top, m_rect.bottom - 1 - (HasStatusLine() ? 1 : 0));
@@ -267,11 +309,8 @@ void CCeDocList::Fill(const CString& strSelectPath, int nSelect) {
 
     m_wndList.DeleteAllItems();
     for (int i = 0; i < GetFileCount(); ++i) {
-        const File& f = At(i);
-        m_wndList.InsertItem(i, f.strName.GetString());
-        m_wndList.SetItemText(i, 1, f.strFolder);
-        m_wndList.SetItemText(i, 2, FormatDate(f.nModified));
-        m_wndList.SetItemText(i, 3, FormatSize(f.nSize));
+        m_wndList.InsertItem(i, At(i).strName.GetString());
+        for (int c = 1; c < kColumnCount; ++c) m_wndList.SetItemText(i, c, GetFileText(i, c));
     }
     for (int i = 0; i < GetFileCount(); ++i)
         m_wndList.SetItemState(i, i == select ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);

@@ -32,6 +32,10 @@ public:
     CString GetFilePath(int nIndex) const { return At(nIndex).strPath; }
     CString GetFileName(int nIndex) const { return At(nIndex).strName; }
     ULONGLONG GetFileSize(int nIndex) const { return At(nIndex).nSize; }
+    // The columns' titles, and a row's text in a column as the list shows it.
+    static constexpr int kColumnCount = 4;
+    static CString GetColumnTitle(int nColumn);
+    CString GetFileText(int nIndex, int nColumn) const;
     // The root of the list: the documents folder.
     CString GetRootFolder() const;
     // The highlighted row, or -1.
@@ -54,6 +58,11 @@ public:
     BOOL IsEditingFilter() const { return m_bEditingFilter; }
     // A line above the command bar shows the filter, or that the last read was stopped.
     BOOL HasStatusLine() const;
+    // That line's text; empty without one.
+    CString GetStatusText() const;
+    // What shows in place of the rows while there are none: how far a read has come, that no name
+    // holds the filter, or how to start; a line that starts with spaces stands further in.
+    std::vector<CString> GetNoteLines() const;
 
     // The commands, also reached by their keys.
     void DeleteSelected();

@@ -44,6 +44,8 @@ public:
     CString GetTitleText() const;
     // Where the title bar's [ok] stands while a document is open.
     CRect GetOkButtonRect() const;
+    // The resources the frame was loaded with (LoadFrame): its title, accelerators and icon.
+    UINT GetResourceID() const { return m_nIDResource; }
 
     DECLARE_MESSAGE_MAP()
 
