@@ -16,14 +16,11 @@
 
 CQtDocListPeer::CQtDocListPeer(CQtWindowSystem& system, CCeDocList& wnd) : CQtPeer(system, wnd), m_list(wnd) {}
 
-CQtDocListPeer::~CQtDocListPeer() {
-    // The view goes before the model it shows.
-    delete m_pWidget.data();
-}
-
 QWidget* CQtDocListPeer::CreateWidget(QWidget* pParent) {
-    m_pModel = std::make_unique<CQtDocListModel>(m_list);
     auto* box = new QWidget(pParent);
+    // The box holds the model, so that it goes after the view that shows it.
+    m_pModel = new CQtDocListModel(m_list);
+    m_pModel->setParent(box);
     box->setObjectName(QStringLiteral("DocList"));
     box->setFocusPolicy(Qt::StrongFocus);
     m_pLayout = new QVBoxLayout(box);
@@ -32,7 +29,7 @@ QWidget* CQtDocListPeer::CreateWidget(QWidget* pParent) {
 
     m_pView = new CQtTableView(box);
     m_pView->setObjectName(QStringLiteral("DocListFiles"));
-    m_pView->setModel(m_pModel.get());
+    m_pView->setModel(m_pModel);
     m_pView->OnPress = [this](const QModelIndex& index, int nClicks) { OnPress(index, nClicks); };
     QHeaderView* header = m_pView->horizontalHeader();
     header->setSectionsClickable(true);

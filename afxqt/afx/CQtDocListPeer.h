@@ -6,19 +6,17 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <memory>
 
+#include "afx/CQtDocListModel.h"
 #include "afx/CQtPeer.h"
 
 class CCeDocList;
 class CListCtrl;
-class CQtDocListModel;
 class CQtTableView;
 
 class CQtDocListPeer : public CQtPeer {
 public:
     CQtDocListPeer(CQtWindowSystem& system, CCeDocList& wnd);
-    ~CQtDocListPeer() override;
 
     QRect PlaceChild(const CWnd& child) const override;
     bool ShowsChild(const CWnd& child) const override;
@@ -34,7 +32,7 @@ private:
     void FitColumns();
 
     CCeDocList& m_list;
-    std::unique_ptr<CQtDocListModel> m_pModel;
+    QPointer<CQtDocListModel> m_pModel;
     QPointer<QVBoxLayout> m_pLayout;
     QPointer<CQtTableView> m_pView;
     QPointer<QLabel> m_pNote;
