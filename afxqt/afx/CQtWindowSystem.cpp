@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSocketNotifier>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <csignal>
@@ -245,6 +248,9 @@ bool IsEditingKey(const QKeyEvent& key) {
 bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     switch (pEvent->type()) {
     case QEvent::KeyPress: {
+        // A window of Qt's own (the print dialog) takes its keys itself.
+        auto* receiver = qobject_cast<QWidget*>(pObject);
+        if (!receiver || !m_watched.count(receiver->window())) return false;
         auto* key = static_cast<QKeyEvent*>(pEvent);
         if (key == m_pPassedKey) return false;  // on its way up from the widget that let it pass
         if (qobject_cast<QLineEdit*>(pObject) && IsEditingKey(*key)) {
@@ -258,7 +264,7 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     }
     case QEvent::ShortcutOverride:
         // Every key goes to the window layer, which has the accelerators; none is a Qt shortcut.
-        pEvent->accept();
+        if (auto* receiver = qobject_cast<QWidget*>(pObject); receiver && m_watched.count(receiver->window())) pEvent->accept();
         return false;
     case QEvent::FocusIn: {
         auto* widget = qobject_cast<QWidget*>(pObject);
@@ -302,3 +308,20 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeCommandBar& wnd) { retu
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CListCtrl& wnd) { return std::make_unique<CQtListCtrlPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CView& wnd) { return std::make_unique<CQtViewPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CQtMenuPeer>(*this, wnd); }
+
+BOOL CQtWindowSystem::PrintPage(const std::string& strHtml, const CString& strTitle) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdU16String(strTitle.Str()));
+    QWidget* parent = nullptr;
+    if (m_pMainWnd)
+        if (auto* peer = dynamic_cast<CQtPeer*>(m_pMainWnd->GetPeer())) parent = peer->GetWidget();
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() == QDialog::Accepted) {
+        QTextDocument page;
+        page.setHtml(QString::fromUtf8(strHtml.data(), static_cast<qsizetype>(strHtml.size())));
+        // A page size left unset numbers the pages as they are printed.
+        page.print(&printer);
+    }
+    return TRUE;
+}

@@ -38,6 +38,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CListCtrl& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CView& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup& wnd) override;
+    BOOL PrintPage(const std::string& strHtml, const CString& strTitle) override;
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);

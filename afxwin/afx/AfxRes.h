@@ -31,3 +31,4 @@ inline constexpr UINT AFX_IDS_RENAME_EMPTY = 0xF189;
 inline constexpr UINT AFX_IDS_RENAME_SLASH = 0xF18A;
 inline constexpr UINT AFX_IDS_RENAME_DOT = 0xF18B;
 inline constexpr UINT AFX_IDS_RENAME_FAILED = 0xF18C;
+inline constexpr UINT AFX_IDS_PRINT_UNAVAILABLE = 0xF18D;  // a window system that cannot print
