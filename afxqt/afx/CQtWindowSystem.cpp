@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSocketNotifier>
@@ -285,7 +286,8 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     case QEvent::Close: {
         auto* widget = qobject_cast<QWidget*>(pObject);
         const auto it = m_watched.find(widget);
-        if (it == m_watched.end() || !widget->isWindow()) return false;
+        // A menu closes itself as it is chosen from: that is not the user closing a window.
+        if (it == m_watched.end() || !widget->isWindow() || qobject_cast<QMenu*>(widget)) return false;
         // The window's close button asks, as the program's own keys do: the main window quits,
         // a dialog is cancelled.
         pEvent->ignore();
