@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-constexpr int kLetterWidthMm = 216;
+constexpr unsigned int kLetterWidthMm = 216;
 
 // The running program's file, links resolved; empty when it cannot be read.
 std::string ProgramFile() {
@@ -79,8 +79,11 @@ void AppendPiece(void* pContext, const char* pData, size_t nSize) {
 short AfxGetDefaultPaper() {
     const locale_t locale = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
     if (!locale) return DMPAPER_A4;
-    // glibc gives the paper's width in millimetres as the pointer's value.
-    const auto width = reinterpret_cast<std::intptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, locale));
+    // glibc gives the paper's width in millimetres as the unsigned int that shares the returned
+    // pointer's storage; the pointer's other bytes are left as they were.
+    const char* value = nl_langinfo_l(_NL_PAPER_WIDTH, locale);
+    unsigned int width = 0;
+    std::memcpy(&width, &value, sizeof width);
     freelocale(locale);
     return width == kLetterWidthMm ? DMPAPER_LETTER : DMPAPER_A4;
 }
