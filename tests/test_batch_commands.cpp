@@ -812,7 +812,7 @@ TEST_F(BatchCommands, ThePaperComesFromTheOptionElseFromTheLocale) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Outcome o = Run(args);
         EXPECT_EQ(o.nStatus, 0) << o.strErr;
-        EXPECT_NE(o.strOut.find(c.size), std::string::npos) ;
+        EXPECT_NE(o.strOut.find(c.size), std::string::npos);
         EXPECT_NE(o.strOut.find("<title>two</title>"), std::string::npos);
     }
     const CScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
