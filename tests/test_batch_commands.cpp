@@ -8,9 +8,7 @@
 
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <bit>
 #include <filesystem>
@@ -22,6 +20,7 @@
 
 #include "model/CTallivexDoc.h"
 #include "tests/support/CArchiveOnFile.h"
+#include "tests/support/CChildProcess.h"
 #include "tests/support/CFileBytes.h"
 #include "tests/support/CHostileNames.h"
 #include "tests/support/CScopedEnv.h"
@@ -669,18 +668,6 @@ TEST_F(BatchCommands, SheetWarnsWhenThereIsNoProfileToRead) {
 
 namespace {
 
-// What a command prints on standard output.
-std::string CommandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // Lines of text laid out in columns, a row for each line that holds anything, a cell for each run
 // of text between gaps of two spaces or more.
 using Rows = std::vector<std::vector<std::string>>;
@@ -703,7 +690,7 @@ Rows ColumnRows(std::string_view text) {
 
 // The pages of a PDF file as pdftotext lays their text out.
 std::vector<Rows> PdfPages(const std::string& path) {
-    const std::string text = CommandOutput("pdftotext -layout '" + path + "' -");
+    const std::string text = CChildProcess::Output("pdftotext -layout '" + path + "' -");
     std::vector<Rows> pages;
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find('\f', at), text.size());
@@ -715,11 +702,8 @@ std::vector<Rows> PdfPages(const std::string& path) {
 }
 
 std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char text[32] = "";
-    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
+    const std::string date = CChildProcess::Output("date +%F");
+    return date.substr(0, date.find('\n'));
 }
 
 }  // namespace
@@ -819,7 +803,7 @@ TEST_F(BatchCommands, ThePaperComesFromTheOptionElseFromTheLocale) {
     for (const auto& [paper, size] : {std::pair{"a4", "pts (A4)"}, std::pair{"letter", "612 x 792 pts (letter)"}}) {
         const Outcome pdf = Run({"sheet", "two.tx", "--format", "pdf", "--paper", paper});
         WriteText(m_capture.PathOf("paper.pdf"), pdf.strOut);
-        EXPECT_NE(CommandOutput("pdfinfo " + m_capture.PathOf("paper.pdf")).find(size), std::string::npos) << paper;
+        EXPECT_NE(CChildProcess::Output("pdfinfo " + m_capture.PathOf("paper.pdf")).find(size), std::string::npos) << paper;
     }
     if (!haveLetterLocale) GTEST_SKIP() << "no locale sources for en_US: the locale's Letter paper is not tried";
 }

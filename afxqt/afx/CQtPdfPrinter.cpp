@@ -76,6 +76,21 @@ void SetError(const std::string& text, char* pszError, size_t nError) {
     pszError[n] = '\0';
 }
 
+// An entry's work, which no exception leaves: 1 when it is done, else 0 with the reason in pszError.
+template <typename Work>
+int Guarded(char* pszError, size_t nError, Work work) {
+    std::string error;
+    try {
+        if (work(error)) return 1;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "an unexpected failure in the print library";
+    }
+    SetError(error, pszError, nError);
+    return 0;
+}
+
 }  // namespace
 
 void CQtPdfPrinter::Load(QTextDocument& doc, const std::string& html, QPagedPaintDevice& device) {
@@ -138,45 +153,27 @@ bool CQtPdfPrinter::ToPdf(const std::string& html, int nPaper, std::string& pdf,
 extern "C" __attribute__((visibility("default"))) int AfxQtHtmlToPdf(const char* pszHtml, size_t nHtml, int nPaper,
                                                                      AFX_PRINT_WRITE_PROC pfnWrite, void* pContext,
                                                                      char* pszError, size_t nError) {
-    try {
-        std::string pdf, error;
-        if (!CQtPdfPrinter::ToPdf(std::string(pszHtml, nHtml), nPaper, pdf, error)) {
-            SetError(error, pszError, nError);
-            return 0;
-        }
+    return Guarded(pszError, nError, [&](std::string& error) {
+        std::string pdf;
+        if (!CQtPdfPrinter::ToPdf(std::string(pszHtml, nHtml), nPaper, pdf, error)) return false;
         pfnWrite(pContext, pdf.data(), pdf.size());
-        return 1;
-    } catch (const std::exception& e) {
-        SetError(e.what(), pszError, nError);
-    } catch (...) {
-        SetError("an unexpected failure in the print library", pszError, nError);
-    }
-    return 0;
+        return true;
+    });
 }
 
 extern "C" __attribute__((visibility("default"))) int AfxQtPrintHtml(const char* pszHtml, size_t nHtml, int nPaper,
                                                                      void* pParentWidget, char* pszError, size_t nError) {
-    try {
+    return Guarded(pszError, nError, [&](std::string& error) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            SetError("the print dialog needs the program's Qt application", pszError, nError);
-            return 0;
+            error = "the print dialog needs the program's Qt application";
+            return false;
         }
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(LayoutOf(nPaper));
         QPrintDialog dialog(&printer, static_cast<QWidget*>(pParentWidget));
-        if (dialog.exec() != QDialog::Accepted) return 1;
+        if (dialog.exec() != QDialog::Accepted) return true;
         QTextDocument doc;
         CQtPdfPrinter::Load(doc, std::string(pszHtml, nHtml), printer);
-        std::string error;
-        if (!CQtPdfPrinter::Paint(doc, printer, error)) {
-            SetError(error, pszError, nError);
-            return 0;
-        }
-        return 1;
-    } catch (const std::exception& e) {
-        SetError(e.what(), pszError, nError);
-    } catch (...) {
-        SetError("an unexpected failure in the print library", pszError, nError);
-    }
-    return 0;
+        return CQtPdfPrinter::Paint(doc, printer, error);
+    });
 }

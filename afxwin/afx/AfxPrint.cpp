@@ -77,14 +77,18 @@ void AppendPiece(void* pContext, const char* pData, size_t nSize) {
 }  // namespace
 
 short AfxGetDefaultPaper() {
-    const locale_t locale = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
-    if (!locale) return DMPAPER_A4;
-    // glibc gives the paper's width in millimetres as the unsigned int that shares the returned
-    // pointer's storage; the pointer's other bytes are left as they were.
-    const char* value = nl_langinfo_l(_NL_PAPER_WIDTH, locale);
+    // The program's own paper category is put back afterwards. (newlocale would leave the
+    // process's locale alone, but glibc's loses memory in it whenever LOCPATH is set.)
+    const char* current = setlocale(LC_PAPER, nullptr);
+    const std::string saved = current ? current : "C";
     unsigned int width = 0;
-    std::memcpy(&width, &value, sizeof width);
-    freelocale(locale);
+    if (setlocale(LC_PAPER, "")) {
+        // glibc gives the paper's width in millimetres as the unsigned int that shares the
+        // returned pointer's storage; the pointer's other bytes are left as they were.
+        const char* value = nl_langinfo(_NL_PAPER_WIDTH);
+        std::memcpy(&width, &value, sizeof width);
+    }
+    setlocale(LC_PAPER, saved.c_str());
     return width == kLetterWidthMm ? DMPAPER_LETTER : DMPAPER_A4;
 }
 
