@@ -75,7 +75,8 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
     AppendEscaped(out, date);
     out += "</p>\n<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>";
     for (int c = 0; c < 4; ++c) {
-        out += c == 0 ? "<th align=\"left\">" : "<th class=\"num\" align=\"right\">";
+        // Material takes what the numbers leave, so a long name wraps rather than squeezing them.
+        out += c == 0 ? "<th align=\"left\" width=\"55%\">" : "<th class=\"num\" align=\"right\" width=\"15%\">";
         out += CString(CCostingSheet::kColumnTitles[c]).ToUtf8();
         out += "</th>";
     }
