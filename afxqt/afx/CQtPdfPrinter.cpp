@@ -38,7 +38,7 @@ QPageLayout LayoutOf(int nPaper) {
 // Qt's own notices (fonts, platform) are not the program's to print: they are dropped while the
 // library works, and whatever handler the program had comes back after.
 void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) std::fputs(message.toLocal8Bit().constData(), stderr);
+    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 class CQuietQt {
