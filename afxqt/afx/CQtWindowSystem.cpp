@@ -10,14 +10,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSocketNotifier>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <csignal>
 
+#include "afx/AfxPrint.h"
 #include "afx/AfxRes.h"
 #include "afx/AfxWin.h"
 #include "afx/CButton.h"
@@ -311,19 +309,11 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CListCtrl& wnd) { return s
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CView& wnd) { return std::make_unique<CQtViewPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CQtMenuPeer>(*this, wnd); }
 
-BOOL CQtWindowSystem::PrintPage(const std::string& strHtml, const CString& strTitle) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdU16String(strTitle.Str()));
+BOOL CQtWindowSystem::PrintPage(const std::string& strHtml, const CString&) {
     QWidget* parent = nullptr;
     if (m_pMainWnd)
         if (auto* peer = dynamic_cast<CQtPeer*>(m_pMainWnd->GetPeer())) parent = peer->GetWidget();
-    QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (dialog.exec() == QDialog::Accepted) {
-        QTextDocument page;
-        page.setHtml(QString::fromUtf8(strHtml.data(), static_cast<qsizetype>(strHtml.size())));
-        // A page size left unset numbers the pages as they are printed.
-        page.print(&printer);
-    }
+    CString error;
+    if (!AfxPrintHtml(strHtml, AfxGetDefaultPaper(), parent, error)) AfxMessageBox(error, MB_ICONEXCLAMATION);
     return TRUE;
 }
