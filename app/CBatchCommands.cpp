@@ -362,15 +362,6 @@ bool ParsePaper(std::string_view value, short& paper) {
     return true;
 }
 
-// Today's date where the program runs, as 2026-12-18.
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    char text[32] = "";
-    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
-
 bool ParseJobs(std::string_view value, int& jobs) {
     int n = 0;
     const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -542,7 +533,7 @@ int CBatchCommands::Sheet(const Args& args) {
                                          std::to_string(kMaxPdfItems) + " at most); --format html takes any number"));
         doc.m_profile = profile;
         const short nPaper = paper.value_or(AfxGetDefaultPaper());
-        const std::string html = CSheetPage::Html(doc, CDocument::GetTitleOf(path).View(), Today(), nPaper);
+        const std::string html = CSheetPage::Html(doc, CDocument::GetTitleOf(path).View(), CSheetPage::Today(), nPaper);
         if (page == pageHtml) {
             WriteStandardOutput(html);
         } else {

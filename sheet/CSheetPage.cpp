@@ -1,5 +1,7 @@
 #include "sheet/CSheetPage.h"
 
+#include <ctime>
+
 #include "afx/AfxPrint.h"
 #include "afx/CDisplayText.h"
 #include "sheet/CCostingSheet.h"
@@ -106,4 +108,12 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
     }
     out += "</tbody>\n</table>\n</body>\n</html>\n";
     return out;
+}
+
+std::string CSheetPage::Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    char text[32] = "";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
 }

@@ -15,6 +15,9 @@ public:
     // nPaper: DMPAPER_A4 or DMPAPER_LETTER (afx/AfxPrint.h).
     static std::string Html(const CTallivexList& doc, std::u16string_view title, std::string_view date, short nPaper);
 
+    // Today's date where the program runs, as 2026-12-18: the date a page shows.
+    static std::string Today();
+
     // The text with & < > " and ' as character references, for element content and attributes alike.
     static void AppendEscaped(std::string& out, std::string_view text);
 };
