@@ -11,7 +11,7 @@ ARGS     ?=
 run:
 	@scripts/deps.sh --run-only
 	@cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALLIVEX_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)/release --target tallivex
+	@cmake --build $(BUILD)/release
 	@$(BUILD)/release/tallivex $(ARGS)
 
 deps:

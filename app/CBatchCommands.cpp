@@ -7,18 +7,22 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <string>
 
 #include "afx/AfxModule.h"
+#include "afx/AfxPrint.h"
 #include "afx/AfxResources.h"
 #include "afx/CArchive.h"
 #include "afx/CDisplayText.h"
+#include "afx/CDocument.h"
 #include "afx/CFile.h"
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
 #include "model/CTallivexList.h"
+#include "sheet/CSheetPage.h"
 #include "sheet/CSheetPrinter.h"
 #include "sheet/CSheetStream.h"
 
@@ -30,8 +34,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tallivex [--window | --terminal] [FILE.tx]\n"
-    "       tallivex sheet FILE.tx [--format text|csv|json] [--margin PCT] [--tax PCT]\n"
-    "                      [--jobs N]\n"
+    "       tallivex sheet FILE.tx [--format text|csv|json|html|pdf] [--margin PCT]\n"
+    "                      [--tax PCT] [--paper a4|letter] [--jobs N]\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
     "       tallivex export FILE.tx ITEMS.csv [--force]\n"
     "       tallivex --help | --version\n"
@@ -59,11 +63,22 @@ constexpr std::string_view kHelp =
     "                          every item, raw), \"profile\" and \"rows\" (the cells\n"
     "                          as the table shows them); infinities and NaN, which\n"
     "                          JSON cannot hold, are the strings \"inf\", \"-inf\", \"nan\"\n"
+    "          --format html   a printable page: the list's name and today's date,\n"
+    "                          the table with the numbers right-aligned, escaped\n"
+    "                          so that no name is read as markup\n"
+    "          --format pdf    that page as PDF with page numbers, to a file:\n"
+    "                          tallivex sheet FILE.tx --format pdf > quote.pdf\n"
+    "                          (needs Qt 6 and the print library libafx_qtprint.so;\n"
+    "                          10,000 items at most)\n"
+    "          --paper a4|letter\n"
+    "                          the paper of html and pdf (default: the locale's,\n"
+    "                          LC_PAPER: Letter where it is 216 mm wide, else A4);\n"
+    "                          text, csv and json have none and refuse it\n"
     "          --jobs N        the threads that format a large list (default: the\n"
     "                          processors, at most 8); --jobs 1 uses one\n"
-    "        Text and CSV show names as the table does: control, bidi and other\n"
-    "        invisible characters become visible symbols. JSON keeps every name\n"
-    "        exactly and writes such characters as \\u escapes.\n"
+    "        Text, CSV, HTML and PDF show names as the table does: control, bidi\n"
+    "        and other invisible characters become visible symbols. JSON keeps\n"
+    "        every name exactly and writes such characters as \\u escapes.\n"
     "        In CSV, a name that starts with =, +, -, @, a tab or a carriage\n"
     "        return gets a leading ' (and quotes), so that a spreadsheet shows it\n"
     "        as text and never runs it as a formula; a name with a ; is quoted.\n"
@@ -266,7 +281,7 @@ bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_
 
 // Names the commands, for a first word that is neither one nor a file.
 constexpr std::string_view kCommands[] = {"sheet", "import", "export"};
-constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--force"};
+constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--paper", "--force"};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -330,6 +345,21 @@ bool ParsePercent(std::string_view option, std::string_view value, double& d, st
     if (CCsvImport::ParseNumber(value, d) == CCsvImport::numberOk) return true;
     error = std::string(option) + ": \"" + std::string(value) + "\" is not a number";
     return false;
+}
+
+// The printable forms of the sheet, which are made from the whole list at once.
+enum Page { pageNone, pageHtml, pagePdf };
+// The longest list put into one PDF: Qt lays a table out in more than linear time, about 17 s
+// for this many rows (some 250 pages), and minutes for a few times more.
+constexpr int kMaxPdfItems = 10000;
+
+// "a4" or "letter", case ignored.
+bool ParsePaper(std::string_view value, short& paper) {
+    const std::string lower = Lower(value);
+    if (lower == "a4") paper = DMPAPER_A4;
+    else if (lower == "letter") paper = DMPAPER_LETTER;
+    else return false;
+    return true;
 }
 
 bool ParseJobs(std::string_view value, int& jobs) {
@@ -454,16 +484,24 @@ int CBatchCommands::ShowHelp() {
 int CBatchCommands::Sheet(const Args& args) {
     CommandLine line;
     std::string error;
-    if (!SplitArguments(args, {"--format", "--margin", "--tax", "--jobs"}, {}, line, error)) return UsageError(Text(error));
+    if (!SplitArguments(args, {"--format", "--margin", "--tax", "--paper", "--jobs"}, {}, line, error))
+        return UsageError(Text(error));
     if (line.bHelp) return ShowHelp();
     CSheetPrinter::Format format = CSheetPrinter::formatText;
+    Page page = pageNone;
+    std::optional<short> paper;
     std::optional<double> margin;
     std::optional<double> tax;
     int jobs = CSheetStream::DefaultJobs();
     for (const auto& [name, value] : line.options) {
         if (name == "--format") {
-            if (!CSheetPrinter::ParseFormat(value, format))
-                return UsageError(Text("--format: \"" + std::string(value) + "\" is not text, csv or json"));
+            page = value == "html" ? pageHtml : value == "pdf" ? pagePdf : pageNone;
+            if (page == pageNone && !CSheetPrinter::ParseFormat(value, format))
+                return UsageError(Text("--format: \"" + std::string(value) + "\" is not text, csv, json, html or pdf"));
+        } else if (name == "--paper") {
+            short p = DMPAPER_A4;
+            if (!ParsePaper(value, p)) return UsageError(Text("--paper: \"" + std::string(value) + "\" is not a4 or letter"));
+            paper = p;
         } else if (name == "--jobs") {
             if (!ParseJobs(value, jobs)) return UsageError(Text("--jobs: \"" + std::string(value) + "\" is not a number from 1 to 64"));
         } else {
@@ -474,13 +512,37 @@ int CBatchCommands::Sheet(const Args& args) {
     }
     if (line.operands.size() != 1)
         return UsageError(line.operands.empty() ? u"sheet: which list file?" : u"sheet: one list file at a time");
+    if (paper && page == pageNone) return UsageError(u"--paper: only --format html and pdf have a paper size");
+    if (page == pagePdf && isatty(STDOUT_FILENO))
+        return UsageError(u"--format pdf: standard output is a terminal; send the PDF to a file (> quote.pdf)");
 
     CProfile profile;
     profile.Load();
     if (margin) profile.m_dProfitMargin = *margin;
     if (tax) profile.m_dSalesTax = *tax;
-    // Straight from the file, as the list screen would read it, without a document.
-    CSheetStream(WriteStandardOutput, jobs).Print(CString::FromPathBytes(line.operands[0]), profile, format);
+    const CString path = CString::FromPathBytes(line.operands[0]);
+    if (page == pageNone) {
+        // Straight from the file, as the list screen would read it, without a document.
+        CSheetStream(WriteStandardOutput, jobs).Print(path, profile, format);
+    } else {
+        // The page is made whole before anything is written, so a damaged file prints nothing.
+        CTallivexList doc;
+        ReadList(path, doc);
+        if (page == pagePdf && doc.GetItemCount() > kMaxPdfItems)
+            return FileError(path + Text(": " + std::to_string(doc.GetItemCount()) + " items are more than one PDF takes (" +
+                                         std::to_string(kMaxPdfItems) + " at most); --format html takes any number"));
+        doc.m_profile = profile;
+        const short nPaper = paper.value_or(AfxGetDefaultPaper());
+        const std::string html = CSheetPage::Html(doc, CDocument::GetTitleOf(path).View(), CSheetPage::Today(), nPaper);
+        if (page == pageHtml) {
+            WriteStandardOutput(html);
+        } else {
+            std::string pdf;
+            CString why;
+            if (!AfxHtmlToPdf(html, nPaper, pdf, why)) return FileError(u"--format pdf: " + why);
+            WriteStandardOutput(pdf);
+        }
+    }
 
     // Only once the list has been read: a file that cannot be read gets its own message alone.
     if (!(margin && tax) && !HasReadableProfile()) {

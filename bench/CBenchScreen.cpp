@@ -50,9 +50,17 @@ const std::string& CBenchScreen::DocumentsFolder() {
     return folder;
 }
 
-CBenchScreen::CBenchScreen(int nRows, int nCols) : m_frontEnd(nRows, nCols), m_system(m_frontEnd) {
+CBenchScreen::CBenchScreen(int nRows, int nCols)
+    : m_pFrontEnd(std::make_unique<CHeadlessFrontEnd>(nRows, nCols)),
+      m_pTerminal(std::make_unique<CTerminalWindowSystem>(*m_pFrontEnd)) {
+    Start(*m_pTerminal);
+}
+
+CBenchScreen::CBenchScreen(CWindowSystem& system) { Start(system); }
+
+void CBenchScreen::Start(CWindowSystem& system) {
     DocumentsFolder();
-    m_app.SetWindowSystem(&m_system);
+    m_app.SetWindowSystem(&system);
     m_app.InitInstance();
 }
 

@@ -1,8 +1,9 @@
-// The program's list screen without a terminal: a CTallivexApp on a headless front end, started as
-// the program starts (InitInstance shows the document list of the benchmarks' documents folder),
+// The program's list screen without a terminal: a CTallivexApp on a headless front end (or on
+// another window system the benchmark makes), started as the program starts (InitInstance shows the document list of the benchmarks' documents folder),
 // and the list it opens there through its document template.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "afx/CHeadlessFrontEnd.h"
@@ -16,6 +17,7 @@ class CTallivexView;
 class CBenchScreen {
 public:
     CBenchScreen(int nRows, int nCols);
+    explicit CBenchScreen(CWindowSystem& system);
     CBenchScreen(const CBenchScreen&) = delete;
     CBenchScreen& operator=(const CBenchScreen&) = delete;
     ~CBenchScreen();
@@ -30,13 +32,15 @@ public:
     void Close();
 
     CTallivexApp& GetApp() { return m_app; }
-    CHeadlessFrontEnd& GetFrontEnd() { return m_frontEnd; }
+    CHeadlessFrontEnd& GetFrontEnd() { return *m_pFrontEnd; }
     CCeDocListDocTemplate* GetTemplate() const;
     CTallivexView* GetView() const;
     CTallivexDoc* GetDocument() const;
 
 private:
-    CHeadlessFrontEnd m_frontEnd;
-    CTerminalWindowSystem m_system;
+    void Start(CWindowSystem& system);
+
+    std::unique_ptr<CHeadlessFrontEnd> m_pFrontEnd;
+    std::unique_ptr<CTerminalWindowSystem> m_pTerminal;
     CTallivexApp m_app;
 };

@@ -37,6 +37,8 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {AFX_IDS_DOCLIST_SHOW_ALL, u"Press Esc to show every list."},
     {AFX_IDS_DOCLIST_STOPPED, u"The search was stopped: some lists may be missing. Ctrl+O reads again."},
     {AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the list!"},
+    {AFX_IDS_PRINT_UNAVAILABLE,
+     u"The terminal cannot print.\r\nTo print the list, make a PDF of it:\r\ntallivex sheet FILE.tx --format pdf > quote.pdf"},
     {AFX_IDS_RENAME_EMPTY, u"Please type the list's new name."},
     {AFX_IDS_RENAME_SLASH, u"A list name cannot hold \"/\"."},
     {AFX_IDS_RENAME_DOT, u"A list name cannot start with \".\"."},
@@ -91,7 +93,7 @@ constexpr BYTE kCtrlKey = FVIRTKEY | FCONTROL;
 constexpr ACCEL kMainAccelerators[] = {
     {kCtrlKey, 0x4E, ID_FILE_NEW},   {kCtrlKey, 0x4F, ID_FILE_OPEN},  {kCtrlKey, 0x53, ID_FILE_SAVE},
     {kCtrlKey, 0x51, ID_APP_EXIT},   {kCtrlKey, 0x5A, ID_EDIT_UNDO},  {kCtrlKey, 0x58, ID_EDIT_CUT},
-    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
+    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey, 0x50, ID_FILE_PRINT}, {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
 };
 constexpr AFX_ACCEL_TABLE kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
@@ -122,6 +124,8 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
      u"find the next item whose name contains a text, case and accents ignored; the selection moves there"},
     {u"List screen", u"n", u"find the next such item again"},
     {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name)"},
+    {u"List screen", u"Ctrl+P",
+     u"print the costing sheet (in a desktop window; the terminal names the command that makes a PDF of it)"},
     {u"List screen", u"Esc, Ctrl+O", u"close the list and go back to the document list, as [ok] does"},
     {u"Menus", u"Up, Down", u"move"},
     {u"Menus", u"Left, Right", u"go to the next menu"},

@@ -28,7 +28,10 @@ for exe in bench_document bench_memory bench_batch bench_view bench_format; do
 done
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); $(date -u +%Y-%m-%d)"
-for exe in bench_document bench_memory bench_batch bench_view bench_format; do
+# The desktop window's figures, where the desktop build is on (drawn offscreen: no display needed).
+window=""
+[ -x "$bin/bench_window" ] && window=bench_window
+for exe in bench_document bench_memory bench_batch bench_view bench_format $window; do
   echo
   echo "== $exe"
   "$bin/$exe" --benchmark_min_time="$min_time" \
@@ -37,7 +40,7 @@ done
 
 echo
 # Google Benchmark's JSON has one key to a line: each benchmark's "name", then its figures.
-awk '
+awk -v window="$window" '
   /^ *"name": / {
     name = $0; sub(/^ *"name": "/, "", name); sub(/",?$/, "", name); next
   }
@@ -134,6 +137,11 @@ awk '
     row("edit on 100k items: RefreshList + next screen (worst of 3)", worstEdit(100000, "redraw_ms"), 25, " ms")
     row("edit on 1M items: RefreshList + next screen (worst of 3)", worstEdit(1000000, "redraw_ms"), 250, " ms")
     row("open a 1M-item list: OpenDocumentFile", quotient(get(open1M, "open_ms"), 1000), 1, " s")
+    if (window != "") {
+      row("window: edit on 100k items, rebuilt and painted", get("BM_WindowEdit/100000/iterations:20/manual_time", "edit_ms"), 50, " ms")
+      row("window: open a 1M-item list, shown and painted",
+          quotient(get("BM_WindowOpenList/1000000/iterations:3/manual_time", "open_ms"), 1000), 2, " s")
+    }
     row("start to first screen, headless: app made to first flush",
         get("BM_StartToFirstScreen/manual_time", "first_screen_ms"), 30, " ms")
     row("start to first screen, tallivex on a terminal: from exec",
@@ -204,4 +212,4 @@ awk '
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0
   }
-' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json "$results"/bench_format.json
+' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json "$results"/bench_format.json ${window:+"$results/$window.json"}

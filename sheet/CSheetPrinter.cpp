@@ -20,16 +20,6 @@ bool IsPlainAscii(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x20 && u < 0x7F; });
 }
 
-// The name as the table shows it, every control and invisible character a visible symbol; returns
-// its width in columns.
-int AppendShownName(std::string& out, std::u16string_view name) {
-    if (IsPlainAscii(name)) {
-        for (char16_t u : name) out += static_cast<char>(u);
-        return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
-    }
-    return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
-}
-
 // The name's width in columns, counted no further than past the limit.
 int ShownWidth(std::u16string_view name, int nLimit) {
     if (IsPlainAscii(name)) return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
@@ -388,6 +378,14 @@ void CSheetPrinter::PrintJson(const CTallivexList& doc) {
         FlushIfFull();
     }
     AppendJsonTail(m_strOut, doc.m_profile, dTotal);
+}
+
+int CSheetPrinter::AppendShownName(std::string& out, std::u16string_view name) {
+    if (IsPlainAscii(name)) {
+        for (char16_t u : name) out += static_cast<char>(u);
+        return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
+    }
+    return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
 }
 
 CSheetPrinter::Item CSheetPrinter::ItemOf(const CLineItem& item) {

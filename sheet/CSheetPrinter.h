@@ -37,6 +37,9 @@ public:
         double dTotal = 0.0;
     };
     static Item ItemOf(const CLineItem& item);
+    // The name as the table shows it, in UTF-8, every control and invisible character a visible
+    // symbol; returns its width in columns.
+    static int AppendShownName(std::string& out, std::u16string_view name);
 
     // The pieces each format is made of, in the order they are printed: what comes before the
     // item rows, one item's row, and what follows them from the subtotal and the profile. Print

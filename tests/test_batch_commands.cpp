@@ -20,8 +20,10 @@
 
 #include "model/CTallivexDoc.h"
 #include "tests/support/CArchiveOnFile.h"
+#include "tests/support/CChildProcess.h"
 #include "tests/support/CFileBytes.h"
 #include "tests/support/CHostileNames.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -400,10 +402,13 @@ TEST_F(BatchCommands, TruncatedOrLyingListFilesAreRefusedWithRecordAndOffset) {
     };
     for (const auto& c : cases) {
         CFileBytes::Write(Work("bad.tx"), c.bytes);
-        const Outcome o = Run({"sheet", "bad.tx"});
-        EXPECT_EQ(o.nStatus, 1) << c.name;
-        EXPECT_EQ(o.strOut, "") << c.name;
-        EXPECT_EQ(o.strErr, std::string("tallivex: bad.tx: ") + c.message + "\n") << c.name;
+        for (const char* format : {"text", "html", "pdf"}) {
+            SCOPED_TRACE(format);
+            const Outcome o = Run({"sheet", "bad.tx", "--format", format});
+            EXPECT_EQ(o.nStatus, 1) << c.name;
+            EXPECT_EQ(o.strOut, "") << c.name;
+            EXPECT_EQ(o.strErr, std::string("tallivex: bad.tx: ") + c.message + "\n") << c.name;
+        }
     }
 }
 
@@ -437,6 +442,11 @@ TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
         {"sheet"},
         {"sheet", "a.tx", "b.tx"},
         {"sheet", "a.tx", "--format", "xml"},
+        {"sheet", "a.tx", "--format", "pdf", "--paper", "a5"},
+        {"sheet", "a.tx", "--paper=", "--format=html"},
+        {"sheet", "a.tx", "--paper", "letter"},
+        {"sheet", "a.tx", "--format", "csv", "--paper", "a4"},
+        {"sheet", "a.tx", "--paper"},
         {"sheet", "a.tx", "--margin", "ten"},
         {"sheet", "a.tx", "--tax"},
         {"sheet", "a.tx", "--force"},
@@ -459,6 +469,10 @@ TEST_F(BatchCommands, UsageErrorsGiveStatusTwoAndTheUsage) {
         EXPECT_NE(o.strErr.find("       tallivex sheet FILE.tx"), std::string::npos) << o.strErr;
     }
     EXPECT_EQ(m_work.Listing(), "");
+    const std::string badPaper = "tallivex: --paper: \"Legal\" is not a4 or letter\nUsage";
+    EXPECT_EQ(Run({"sheet", "a.tx", "--paper", "Legal", "--format", "pdf"}).strErr.substr(0, badPaper.size()), badPaper);
+    const std::string noPaper = "tallivex: --paper: only --format html and pdf have a paper size\nUsage";
+    EXPECT_EQ(Run({"sheet", "a.tx", "--paper", "A4"}).strErr.substr(0, noPaper.size()), noPaper);
 }
 
 TEST_F(BatchCommands, HelpAndVersion) {
@@ -650,4 +664,146 @@ TEST_F(BatchCommands, SheetWarnsWhenThereIsNoProfileToRead) {
         EXPECT_EQ(o.strErr, c.strErr);
         EXPECT_EQ(o.strOut.substr(0, o.strOut.find("TOTAL")), "Material,Price,Qty,Total\r\nA,10.00,3.00,30.00\r\nB,2.50,4.00,10.00\r\n");
     }
+}
+
+namespace {
+
+// Lines of text laid out in columns, a row for each line that holds anything, a cell for each run
+// of text between gaps of two spaces or more.
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows ColumnRows(std::string_view text) {
+    Rows rows;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        size_t at = line.find_first_not_of(' ');
+        while (at != std::string::npos) {
+            size_t end = line.find("  ", at);
+            cells.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+        }
+        if (!cells.empty()) rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The pages of a PDF file as pdftotext lays their text out.
+std::vector<Rows> PdfPages(const std::string& path) {
+    const std::string text = CChildProcess::Output("pdftotext -layout '" + path + "' -");
+    std::vector<Rows> pages;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\f', at), text.size());
+        pages.push_back(ColumnRows(std::string_view(text).substr(at, end - at)));
+        at = end + 1;
+    }
+    if (!pages.empty() && pages.back().empty()) pages.pop_back();
+    return pages;
+}
+
+std::string Today() {
+    const std::string date = CChildProcess::Output("date +%F");
+    return date.substr(0, date.find('\n'));
+}
+
+}  // namespace
+
+// The PDF holds the text sheet's rows, cell for cell, under the list's name and the date; a name
+// that looks like markup is printed as it is.
+TEST_F(BatchCommands, ThePdfSheetHoldsEveryCellOfTheTextSheet) {
+    CFileBytes::Write(Work("Bath room.tx"),
+                      CFileBytes::Concat({kTwoItems, Record(u"<b>Tiles</b> & \"grout\" 'white'", 18.75, 8.4, 157.5)}));
+    WriteProfile(8.25, 20);
+    const CScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const std::string before = Today();
+    const Outcome pdf = Run({"sheet", "Bath room.tx", "--format", "pdf"});
+    ASSERT_EQ(pdf.nStatus, 0) << pdf.strErr;
+    EXPECT_EQ(pdf.strErr, "");
+    EXPECT_EQ(pdf.strOut.rfind("%PDF-", 0), 0u);
+    WriteText(m_capture.PathOf("quote.pdf"), pdf.strOut);
+
+    const std::vector<Rows> pages = PdfPages(m_capture.PathOf("quote.pdf"));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_GT(pages[0].size(), 2u);
+    const std::string date = pages[0][1][0];
+    EXPECT_TRUE(date == before || date == Today()) << date;
+    Rows expected = {{"Bath room"}, {date}};
+    for (const auto& row : ColumnRows(Run({"sheet", "Bath room.tx"}).strOut)) expected.push_back(row);
+    expected.push_back({"Page 1 of 1"});
+    EXPECT_EQ(pages[0], expected);
+    EXPECT_EQ(pages[0][5][0], "<b>Tiles</b> & \"grout\" 'white'");
+}
+
+// A list of several pages: every page numbered, with the column titles at its head, and the rows
+// in order across the pages, each once.
+TEST_F(BatchCommands, ALongPdfSheetHasPageNumbers) {
+    Bytes file;
+    for (int i = 1; i <= 150; ++i) file = CFileBytes::Concat({file, Record(u"Item " + CString::FromUtf8(std::to_string(i)).Str(), i, 1, i)});
+    CFileBytes::Write(Work("long.tx"), file);
+    WriteProfile(0, 10);
+    const CScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const Outcome pdf = Run({"sheet", "long.tx", "--format", "pdf", "--paper", "letter"});
+    ASSERT_EQ(pdf.nStatus, 0) << pdf.strErr;
+    WriteText(m_capture.PathOf("long.pdf"), pdf.strOut);
+
+    const std::vector<Rows> pages = PdfPages(m_capture.PathOf("long.pdf"));
+    ASSERT_GE(pages.size(), 3u);
+    const std::string count = std::to_string(pages.size());
+    Rows rows;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        Rows page = pages[p];
+        if (p == 0) page.erase(page.begin(), page.begin() + 2);  // the name and the date
+        ASSERT_GE(page.size(), 2u);
+        EXPECT_EQ(page.front(), (std::vector<std::string>{"Material", "Price", "Qty", "Total"}));
+        EXPECT_EQ(page.back(), std::vector<std::string>{"Page " + std::to_string(p + 1) + " of " + count});
+        rows.insert(rows.end(), page.begin() + 1, page.end() - 1);
+    }
+    Rows expected = ColumnRows(Run({"sheet", "long.tx"}).strOut);
+    expected.erase(expected.begin());
+    EXPECT_EQ(rows, expected);
+}
+
+// The paper: --paper, else the locale's (LC_PAPER, under LC_ALL): Letter where the locale's paper
+// is 216 mm wide, as in the United States, else A4.
+TEST_F(BatchCommands, ThePaperComesFromTheOptionElseFromTheLocale) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    WriteProfile(0, 0);
+    const CScopedEnv all("LC_ALL", nullptr);
+    const CScopedEnv lang("LANG", "C.UTF-8");
+    // A locale of Letter paper, made for the test where the system has the locale sources.
+    const std::string locales = m_capture.PathOf("locales");
+    std::filesystem::create_directories(locales);
+    const bool haveLetterLocale =
+        std::system(("localedef -i en_US -f UTF-8 '" + locales + "/en_US.UTF-8' >/dev/null 2>&1").c_str()) == 0;
+    const CScopedEnv path("LOCPATH", locales.c_str());
+    const struct {
+        const char* paper;  // LC_PAPER
+        std::vector<std::string> options;
+        const char* size;
+    } cases[] = {
+        {"C", {}, "size: A4;"},
+        {"xx_NOWHERE.UTF-8", {}, "size: A4;"},
+        {"C", {"--paper", "letter"}, "size: letter;"},
+        {"en_US.UTF-8", {}, "size: letter;"},
+        {"en_US.UTF-8", {"--paper=A4"}, "size: A4;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paper) + (c.options.empty() ? "" : " " + c.options.back()));
+        if (std::string_view(c.paper) == "en_US.UTF-8" && !haveLetterLocale) continue;
+        const CScopedEnv paper("LC_PAPER", c.paper);
+        std::vector<std::string> args = {"sheet", "two.tx", "--format", "html"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.nStatus, 0) << o.strErr;
+        EXPECT_NE(o.strOut.find(c.size), std::string::npos);
+        EXPECT_NE(o.strOut.find("<title>two</title>"), std::string::npos);
+    }
+    const CScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [paper, size] : {std::pair{"a4", "pts (A4)"}, std::pair{"letter", "612 x 792 pts (letter)"}}) {
+        const Outcome pdf = Run({"sheet", "two.tx", "--format", "pdf", "--paper", paper});
+        WriteText(m_capture.PathOf("paper.pdf"), pdf.strOut);
+        EXPECT_NE(CChildProcess::Output("pdfinfo " + m_capture.PathOf("paper.pdf")).find(size), std::string::npos) << paper;
+    }
+    if (!haveLetterLocale) GTEST_SKIP() << "no locale sources for en_US: the locale's Letter paper is not tried";
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "afx/CEvent.h"
+#include "tests/support/CChildProcess.h"
 
 namespace {
 
@@ -56,16 +57,8 @@ protected:
     }
 
     std::string Tmux(const std::string& args) {
-        const std::string cmd =
-            "LC_ALL=C.UTF-8 tmux -u -S " + m_dir + "/sock" + std::to_string(m_nServer) + " -f /dev/null " + args;
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            size_t n = 0;
-            while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            pclose(p);
-        }
-        return out;
+        return CChildProcess::Output("LC_ALL=C.UTF-8 tmux -u -S " + m_dir + "/sock" + std::to_string(m_nServer) +
+                                     " -f /dev/null " + args);
     }
 
     // The probe in a fresh 80x24 pane of a tmux server of its own (a server being killed still

@@ -16,19 +16,11 @@
 
 #include "afx/AfxResources.h"
 #include "afx/CString.h"
+#include "tests/support/CChildProcess.h"
 
 namespace {
 
-std::string HelpText() {
-    std::string out;
-    if (FILE* p = popen(TALLIVEX_BINARY " --help", "r")) {
-        char buf[4096];
-        size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string HelpText() { return CChildProcess::Output(TALLIVEX_BINARY " --help"); }
 
 // The arguments of a font macro line (".B", ".BR", ".IB" ...), quotes removed, "\-" as "-".
 std::vector<std::string> MacroArguments(const std::string& line) {

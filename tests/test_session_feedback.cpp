@@ -208,3 +208,19 @@ TEST(Find, ChangeActsOnTheItemFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal has no print dialog: Ctrl+P says how to make a PDF of the list instead, and the
+// list stays as it was.
+TEST(Print, OnTheTerminalNamesTheCommandThatMakesAPdf) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {kTile});
+    bool box = false;
+    s.Type(Ctrl + u"p").Call([&] { box = s.Shows("The terminal cannot print.") && s.Shows("--format pdf"); });
+    s.Type(u"\r" + Ctrl + u"q");
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_TRUE(box) << s.Screen();
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "view/CTallivexView.h"
 
+#include "afx/AfxPrint.h"
 #include "afx/AfxWin.h"
 #include "afx/CFrameWnd.h"
 #include "dialogs/CFindDlg.h"
@@ -7,6 +8,7 @@
 #include "dialogs/CProfileDlg.h"
 #include "model/CTallivexDoc.h"
 #include "res/Resource.h"
+#include "sheet/CSheetPage.h"
 #include "sheet/CCostingSheet.h"
 #include "view/CNameMatcher.h"
 
@@ -24,6 +26,7 @@ BEGIN_MESSAGE_MAP(CTallivexView, CListView)
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
     ON_COMMAND(ID_PROFILE_MYPROFILE, OnProfileMyProfile)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
     ON_COMMAND(ID_LIST_FIND, OnListFind)
     ON_COMMAND(ID_LIST_FIND_NEXT, OnListFindNext)
@@ -222,4 +225,11 @@ void CTallivexView::OnListFindNext() {
         return;
     }
     AfxSetMessageText(u"No item's name contains " + m_strFind);
+}
+
+void CTallivexView::OnFilePrint() {
+    CTallivexDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    const CString title = pDoc->GetTitle();
+    AfxPrintPage(CSheetPage::Html(*pDoc, title.View(), CSheetPage::Today(), AfxGetDefaultPaper()), title);
 }

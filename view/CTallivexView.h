@@ -35,6 +35,8 @@ public:
     void OnListChange();
     void OnListDelete();
     void OnProfileMyProfile();
+    // The costing sheet as a printable page, through the window system's print dialog.
+    void OnFilePrint();
     // A double click on a row of the table is List > Change on it.
     void OnListDblClk(NMHDR* pNotifyStruct, LRESULT* result);
     // Find: the next item after the selection mark whose name contains the text asked for (or, for

@@ -13,6 +13,20 @@
 #include "afx/CWinApp.h"
 
 namespace {
+// A display that cannot be reached is a fatal error to Qt, which aborts; here it is a message.
+QtMessageHandler s_qtDefaultHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (s_qtDefaultHandler) s_qtDefaultHandler(type, context, message);
+        return;
+    }
+    const QString firstLine = message.section(QLatin1Char('\n'), 0, 0);
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", AfxGetModule().lpszCommandName, firstLine.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         if (const char* value = std::getenv(name); value && *value) return true;
@@ -27,11 +41,10 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
         std::fprintf(stderr, "%s: there is no display to open a window on\n", command);
         return 1;
     }
-    int argc = 0;
-    while (argv && argv[argc]) ++argc;
-    // Qt takes its own options (-platform, -display ...) out of the command line it is given; the
-    // program's have been read already.
-    int qtArgc = argc > 0 ? 1 : 0;
+    // Qt is given the program's name alone: the program has read its own options, and a list file
+    // named like one of Qt's (-display, -style) stays a file.
+    int qtArgc = argv && argv[0] ? 1 : 0;
+    s_qtDefaultHandler = qInstallMessageHandler(OnQtMessage);
     QApplication qtApp(qtArgc, argv);
     QApplication::setApplicationName(QString::fromUtf8(command));
     QApplication::setApplicationDisplayName(QString::fromStdU16String(app.GetAppName().Str()));

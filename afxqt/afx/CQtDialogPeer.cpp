@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QPushButton>
 
 #include "afx/AfxResources.h"
 #include "afx/CDialog.h"
@@ -38,6 +39,17 @@ QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
         size = m_system.CellsToPixels(CRect(0, 0, r.Width() - 2, r.Height() - 2)).size() + QSize(16, 8);
     }
     box->setFixedSize(size);
+    // The handheld's [ok] in the caption: a small OK in the box's top right corner.
+    if (m_dialog.GetExStyle() & WS_EX_CAPTIONOKBTN) {
+        auto* ok = new QPushButton(QStringLiteral("OK"), box);
+        ok->setObjectName(QStringLiteral("CaptionOk"));
+        ok->setFocusPolicy(Qt::NoFocus);
+        ok->setAutoDefault(false);
+        const QSize hint = ok->sizeHint();
+        const int width = std::min(hint.width(), 48);
+        ok->setGeometry(size.width() - width - 4, 4, width, hint.height());
+        QObject::connect(ok, &QPushButton::clicked, box, [this] { m_system.PostClick(m_dialog.GetCaptionOkRect()); });
+    }
     if (pParent) {
         const QPoint at = pParent->geometry().center() - QPoint(size.width() / 2, size.height() / 2);
         box->move(std::max(0, at.x()), std::max(0, at.y()));

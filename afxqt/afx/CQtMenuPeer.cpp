@@ -15,7 +15,6 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
     auto* menu = new QMenu(pParent);
     menu->setObjectName(QStringLiteral("Menu"));
     const AFX_MENU_POPUP& popup = m_menu.GetPopup();
-    const CRect& r = m_menu.GetWindowRect();
     for (size_t i = 0; i < popup.items.size(); ++i) {
         const AFX_MENU_ITEM& item = popup.items[i];
         if (!item.nID) {
@@ -27,19 +26,22 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
         const CString key = CMenuPopup::GetItemKey(item.nID);
         if (!key.IsEmpty()) text += QLatin1Char('\t') + QString::fromStdU16String(key.Str());
         QAction* action = menu->addAction(text);
-        // The menu takes a click on its row, as on the terminal.
-        const int row = r.top + 1 + static_cast<int>(i);
-        QObject::connect(action, &QAction::triggered, menu, [this, row, left = r.left + 1] {
+        // The menu takes a click on its row, as on the terminal, where it stands now.
+        QObject::connect(action, &QAction::triggered, menu, [this, i] {
             m_bChosen = true;
-            m_system.PostClick(CRect(left, row, left + 1, row + 1));
+            const CRect& now = m_menu.GetWindowRect();
+            const int row = now.top + 1 + static_cast<int>(i);
+            m_system.PostClick(CRect(now.left + 1, row, now.left + 2, row + 1));
         });
         m_actions.push_back(action);
     }
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this, menu] {
-        // A choice comes after the menu hides: only a menu that closed without one is closed here,
-        // and only while it is still the window on top (a box that its choice opened hides it too).
+        // Qt hides its menu before it tells of the choice: a menu that hid without one (a click
+        // elsewhere) is closed, if it is still open by then.
         QTimer::singleShot(0, menu, [this] {
-            if (!m_bChosen) m_system.PostAction(m_menu, [&popup = m_menu] { popup.OnKey(CEvent::Key(AfxKey::Escape)); });
+            if (m_bChosen) return;
+            CMenuPopup& shown = m_menu;
+            m_system.PostAction(shown, [&shown] { shown.EndModalLoop(0); });
         });
     });
     menu->popup(Anchor());

@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <csignal>
 
+#include "afx/AfxPrint.h"
 #include "afx/AfxRes.h"
 #include "afx/AfxResources.h"
 #include "afx/AfxWin.h"
@@ -259,6 +261,9 @@ bool IsEditingKey(const QKeyEvent& key) {
 bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     switch (pEvent->type()) {
     case QEvent::KeyPress: {
+        // A window of Qt's own (the print dialog) takes its keys itself.
+        auto* receiver = qobject_cast<QWidget*>(pObject);
+        if (!receiver || !m_watched.count(receiver->window())) return false;
         auto* key = static_cast<QKeyEvent*>(pEvent);
         if (key == m_pPassedKey) return false;  // on its way up from the widget that let it pass
         if (qobject_cast<QLineEdit*>(pObject) && IsEditingKey(*key)) {
@@ -272,7 +277,7 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     }
     case QEvent::ShortcutOverride:
         // Every key goes to the window layer, which has the accelerators; none is a Qt shortcut.
-        pEvent->accept();
+        if (auto* receiver = qobject_cast<QWidget*>(pObject); receiver && m_watched.count(receiver->window())) pEvent->accept();
         return false;
     case QEvent::FocusIn: {
         auto* widget = qobject_cast<QWidget*>(pObject);
@@ -293,8 +298,8 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     case QEvent::Close: {
         auto* widget = qobject_cast<QWidget*>(pObject);
         const auto it = m_watched.find(widget);
-        // A pop-up menu closes as Qt closes it (a box over it closes it too); its peer answers that.
-        if (it == m_watched.end() || !widget->isWindow() || widget->windowType() == Qt::Popup) return false;
+        // A menu closes itself as it is chosen from: that is not the user closing a window.
+        if (it == m_watched.end() || !widget->isWindow() || qobject_cast<QMenu*>(widget)) return false;
         // The window's close button asks, as the program's own keys do: the main window quits,
         // a dialog is cancelled.
         pEvent->ignore();
@@ -319,3 +324,12 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CView& wnd) { return std::
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CQtMenuPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeDocList& wnd) { return std::make_unique<CQtDocListPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CQtKeyHelpPeer>(*this, wnd); }
+
+BOOL CQtWindowSystem::PrintPage(const std::string& strHtml, const CString&) {
+    QWidget* parent = nullptr;
+    if (m_pMainWnd)
+        if (auto* peer = dynamic_cast<CQtPeer*>(m_pMainWnd->GetPeer())) parent = peer->GetWidget();
+    CString error;
+    if (!AfxPrintHtml(strHtml, AfxGetDefaultPaper(), parent, error)) AfxMessageBox(error, MB_ICONEXCLAMATION);
+    return TRUE;
+}

@@ -19,6 +19,8 @@
 #include "afx/CDisplayText.h"
 #include "afx/CHandle.h"
 #include "afx/CWinApp.h"
+#include "afx/CWindowSystem.h"
+#include "afx/AfxRes.h"
 
 // A message's lines are those its text breaks with "\r\n"; any other control in it (a file name's
 // line feed, an escape) shows as a visible symbol, as names do in the table.
@@ -35,6 +37,14 @@ int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
     if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(CString(shown), nType, nIDHelp);
     std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
+
+BOOL AfxPrintPage(const std::string& strHtml, const CString& strTitle) {
+    CWinApp* app = AfxGetApp();
+    CWindowSystem* system = app ? app->GetWindowSystem() : nullptr;
+    if (system && system->PrintPage(strHtml, strTitle)) return TRUE;
+    AfxMessageBox(CString(AfxFindString(AFX_IDS_PRINT_UNAVAILABLE, u"This screen cannot print.")), MB_ICONINFORMATION);
+    return FALSE;
 }
 
 namespace {

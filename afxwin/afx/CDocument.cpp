@@ -115,10 +115,14 @@ void CDocument::SetPathName(const CString& strPathName) {
         const std::filesystem::path full = std::filesystem::absolute(strPathName.ToPathBytes(), ec).lexically_normal();
         if (!ec) m_strPathName = CString::FromPathBytes(full.string());
     }
-    CString name = m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1);
+    SetTitle(GetTitleOf(m_strPathName));
+}
+
+CString CDocument::GetTitleOf(const CString& strPathName) {
+    CString name = strPathName.Mid(strPathName.ReverseFind(u'/') + 1);
     const int dot = name.ReverseFind(u'.');
     if (dot > 0) name = name.Left(dot);
-    SetTitle(name);
+    return name;
 }
 
 BOOL CDocument::SaveRecoveryCopy(CString* pWhere, std::vector<CString>* pTried) {

@@ -41,6 +41,8 @@ public:
     const CString& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const CString& strPathName);
     const CString& GetTitle() const { return m_strTitle; }
+    // The title a document takes with that path: the file's name without its extension.
+    static CString GetTitleOf(const CString& strPathName);
     virtual void SetTitle(const CString& strTitle) { m_strTitle = strTitle; }
 
     // Writes the document to a new file, never over an existing one, and notes its path for the

@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <exception>
 
+std::string CChildProcess::Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
 CChildProcess::Result CChildProcess::Run(const std::function<int()>& step) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};

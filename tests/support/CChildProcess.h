@@ -13,6 +13,8 @@ public:
     };
 
     static Result Run(const std::function<int()>& step);
+    // What a shell command prints on standard output.
+    static std::string Output(const std::string& command);
 
     // Root may write anything, so the steps that need an ordinary user run as "nobody". Run as
     // another user, the tests are that ordinary user already, and these two do nothing.

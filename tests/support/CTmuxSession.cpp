@@ -1,5 +1,7 @@
 #include "tests/support/CTmuxSession.h"
 
+#include "tests/support/CChildProcess.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,15 +52,7 @@ CTmuxSession::~CTmuxSession() {
 std::string CTmuxSession::Socket() const { return m_strFolder + "/sock" + std::to_string(m_nServer); }
 
 std::string CTmuxSession::Tmux(const std::string& args) const {
-    const std::string cmd = "LC_ALL=C.UTF-8 tmux -u -S " + Socket() + " -f /dev/null " + args;
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return CChildProcess::Output("LC_ALL=C.UTF-8 tmux -u -S " + Socket() + " -f /dev/null " + args);
 }
 
 // A server being killed still holds its socket for a moment: each start gets a server of its own.

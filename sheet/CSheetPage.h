@@ -1,0 +1,23 @@
+// The costing sheet of a list as a printable HTML page: the list's title and a date at the head,
+// then the table with its four columns (the numbers right-aligned) and the three summary rows,
+// with exactly the cells of the text sheet. Every text from the list, its title included, is
+// escaped, so nothing from a file is ever read as markup. The page asks for A4 or Letter paper
+// and for "Page N of M" at the foot of each page; AfxHtmlToPdf lays it out the same way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/CTallivexList.h"
+
+class CSheetPage {
+public:
+    // nPaper: DMPAPER_A4 or DMPAPER_LETTER (afx/AfxPrint.h).
+    static std::string Html(const CTallivexList& doc, std::u16string_view title, std::string_view date, short nPaper);
+
+    // Today's date where the program runs, as 2026-12-18: the date a page shows.
+    static std::string Today();
+
+    // The text with & < > " and ' as character references, for element content and attributes alike.
+    static void AppendEscaped(std::string& out, std::string_view text);
+};
