@@ -1,6 +1,7 @@
 // The program's resources as the framework reads them: string table, menus, menu bars (raw
-// bytes), accelerators, dialog templates, the terminal's extra keys and the icons' images. The program hands them in
-// with its module at start-up (AfxSetModule); the framework never holds resources of its own.
+// bytes), accelerators, dialog templates, the terminal's extra keys and the icons' images. The
+// program hands them in with its module at start-up (AfxSetModule); the framework never holds
+// resources of its own.
 #pragma once
 
 #include <span>
