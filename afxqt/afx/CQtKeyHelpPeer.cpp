@@ -35,9 +35,9 @@ QWidget* CQtKeyHelpPeer::CreateWidget(QWidget* pParent) {
     m_pLines->setFocusPolicy(Qt::NoFocus);
     m_pLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(m_pLines, 1);
-    auto* foot = new QLabel(QStringLiteral("Esc close"), box);
-    foot->setObjectName(QStringLiteral("KeyHelpFoot"));
-    layout->addWidget(foot);
+    m_pFoot = new QLabel(box);
+    m_pFoot->setObjectName(QStringLiteral("KeyHelpFoot"));
+    layout->addWidget(m_pFoot);
     return box;
 }
 
@@ -63,6 +63,8 @@ void CQtKeyHelpPeer::Update() {
         const int shown = std::clamp(static_cast<int>(lines.size()), 4, kMaxLinesShown);
         const QSize area(widest + m_pLines->verticalScrollBar()->sizeHint().width() + 24, shown * metrics.lineSpacing() + 16);
         m_pLines->setMinimumSize(area);
+        m_pFoot->setText(static_cast<int>(lines.size()) > shown ? QStringLiteral("Up, Down, PgUp, PgDn scroll  Esc close")
+                                                                : QStringLiteral("Esc close"));
         m_pWidget->adjustSize();
         if (QWidget* owner = m_pWidget->parentWidget()) {
             const QPoint at = owner->geometry().center() - QPoint(m_pWidget->width() / 2, m_pWidget->height() / 2);

@@ -24,6 +24,7 @@ private:
     CKeyHelpWnd& m_help;
     QPointer<QLabel> m_pTitle;
     QPointer<QPlainTextEdit> m_pLines;
+    QPointer<QLabel> m_pFoot;
     std::vector<CString> m_shownLines;
     int m_nShownTop = -1;
 };
