@@ -29,7 +29,7 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {IDS_HINTS_DOCLIST, u"Enter Open  ^N New  F2 Rename  Del Delete  F6 Sort  / Filter  F10 Menu  ^Q Quit"},
     // The document list's texts about lists, and the Rename dialog's.
     {AFX_IDS_DOCLIST_EMPTY, u"There are no lists here yet."},
-    {AFX_IDS_DOCLIST_START, u"Press Ctrl+N, or choose New below, to start one."},
+    {AFX_IDS_DOCLIST_START, u"Press Ctrl+N, or choose New in the command bar, to start one."},
     {AFX_IDS_DOCLIST_KEPT, u"Lists are kept in:"},
     {AFX_IDS_DOCLIST_LOOKING, u"Looking for lists..."},
     {AFX_IDS_DOCLIST_FOUND, u"%d lists found in %d folders so far."},
