@@ -36,9 +36,10 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
         m_actions.push_back(action);
     }
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this, menu] {
-        // A choice comes after the menu hides: only a menu that closed without one is closed here.
+        // A choice comes after the menu hides: only a menu that closed without one, and is still
+        // running, is closed here (not the dialog that a choice by key has opened meanwhile).
         QTimer::singleShot(0, menu, [this] {
-            if (!m_bChosen) m_system.Post(CEvent::Key(AfxKey::Escape));
+            if (!m_bChosen && m_menu.ContinueModal()) m_system.Post(CEvent::Key(AfxKey::Escape));
         });
     });
     menu->popup(Anchor());

@@ -279,7 +279,8 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     case QEvent::Close: {
         auto* widget = qobject_cast<QWidget*>(pObject);
         const auto it = m_watched.find(widget);
-        if (it == m_watched.end() || !widget->isWindow()) return false;
+        // A pop-up menu closes itself when another window comes up; its peer tells the menu.
+        if (it == m_watched.end() || !widget->isWindow() || widget->windowType() == Qt::Popup) return false;
         // The window's close button asks, as the program's own keys do: the main window quits,
         // a dialog is cancelled.
         pEvent->ignore();
