@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "afx/CListCtrl.h"
 #include "afx/CQtListModel.h"
 #include "afx/CQtWindowSystem.h"
@@ -13,7 +15,17 @@ class CTableView : public QTableView {
 public:
     std::function<void(const QModelIndex&, int)> onPress;
 
+    // The control's widths; the first column, the names, widens to take the room the others leave.
+    void SetColumnWidths(std::vector<int> widths) {
+        m_widths = std::move(widths);
+        FitColumns();
+    }
+
 protected:
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() == QEvent::Resize) FitColumns();
+        return QTableView::viewportEvent(e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
         if (e->button() == Qt::LeftButton && onPress) onPress(indexAt(e->position().toPoint()), 1);
@@ -23,6 +35,18 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent*) override {}
     void mouseReleaseEvent(QMouseEvent*) override {}
+
+private:
+    void FitColumns() {
+        int others = 0;
+        for (size_t c = 1; c < m_widths.size(); ++c) others += m_widths[c];
+        for (size_t c = 0; c < m_widths.size(); ++c) {
+            const int width = c == 0 ? std::max(m_widths[c], viewport()->width() - others) : m_widths[c];
+            if (columnWidth(static_cast<int>(c)) != width) setColumnWidth(static_cast<int>(c), width);
+        }
+    }
+
+    std::vector<int> m_widths;
 };
 }  // namespace
 
@@ -77,13 +101,12 @@ void CQtListCtrlPeer::OnPress(const QModelIndex& index, int nClicks) {
 }
 
 void CQtListCtrlPeer::Update() {
-    auto* view = static_cast<QTableView*>(m_pWidget.data());
+    auto* view = static_cast<CTableView*>(m_pWidget.data());
     m_pModel->Refresh();
     std::vector<int> widths;
     for (int c = 0; c < m_ctrl.GetColumnCount(); ++c) widths.push_back(m_ctrl.GetColumnWidth(c));
     if (widths != m_widths) {
-        for (int c = 0; c < static_cast<int>(widths.size()); ++c) view->setColumnWidth(c, widths[static_cast<size_t>(c)]);
-        view->horizontalHeader()->setStretchLastSection(true);
+        view->SetColumnWidths(widths);
         m_widths = widths;
     }
     const int focus = m_ctrl.GetFocusItem();
