@@ -19,25 +19,16 @@ fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallivex-screenshot-XXXXXX")
-# shellcheck source=x-session.sh
+app=
+# shellcheck source=scripts/x-session.sh
 . scripts/x-session.sh
+trap x_cleanup EXIT
+trap 'exit 1' INT TERM
 missing=$(x_tools_missing)
 if [ -n "$missing" ]; then
-    rm -rf "$work"
-    echo "window-screenshot: needs $(echo "$missing" | tr '\n' ' ')(scripts/deps.sh installs them)" >&2
+    echo "window-screenshot: needs ${missing}(scripts/deps.sh installs them)" >&2
     exit 1
 fi
-app=
-cleanup() {
-    if [ -n "$app" ]; then
-        kill "$app" 2> /dev/null || true
-        wait "$app" 2> /dev/null || true
-    fi
-    x_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
 mkdir "$work/docs" "$work/home" "$work/run"
 chmod 700 "$work/run"

@@ -13,26 +13,16 @@ build=$2
 source=$3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallivex-window-XXXXXX")
-# shellcheck source=../../scripts/x-session.sh
+app=
+# shellcheck source=scripts/x-session.sh
 . "$source/scripts/x-session.sh"
+trap x_cleanup EXIT
+trap 'exit 1' INT TERM
 missing=$(x_tools_missing)
 if [ -n "$missing" ]; then
-    rm -rf "$work"
-    echo "SKIP: the desktop session needs $(echo "$missing" | tr '\n' ' ')(scripts/deps.sh installs them)"
+    echo "SKIP: the desktop session needs ${missing}(scripts/deps.sh installs them)"
     exit 77
 fi
-
-app=
-cleanup() {
-    if [ -n "$app" ]; then
-        kill "$app" 2> /dev/null || true
-        wait "$app" 2> /dev/null || true
-    fi
-    x_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 shots=$build/desktop-screens
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -77,14 +67,11 @@ start() {
     app=$!
 }
 
+x_ended() { ! kill -0 "$app" 2> /dev/null; }
+
 # Waits for the program to end by itself and checks that it ended well.
 finish() {
-    tries=0
-    while kill -0 "$app" 2> /dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le 200 ] || fail "$1: the program did not end"
-        sleep 0.05
-    done
+    x_poll "the program did not end" x_ended || fail "$1: the program did not end"
     status=0
     wait "$app" || status=$?
     app=
@@ -93,15 +80,10 @@ finish() {
 
 # Waits until FILE holds the bytes of EXPECTED: the program writes a file once its dialog has gone.
 same_file() {
-    tries=0
-    until cmp -s "$1" "$2"; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 200 ]; then
-            cmp "$1" "$2" >&2 || true
-            return 1
-        fi
-        sleep 0.05
-    done
+    x_poll "$1 is not as expected" cmp -s "$1" "$2" || {
+        cmp "$1" "$2" >&2
+        return 1
+    }
 }
 
 key() { xdotool key --clearmodifiers "$@"; }
