@@ -159,7 +159,12 @@ void CQtWindowSystem::SyncFocus(const std::vector<CWnd*>& modal) {
     const bool arrived = focus != m_pSyncedFocus;
     m_pSyncedFocus = focus;
     if (!widget || !widget->isVisible()) return;
-    if (QApplication::focusWidget() != widget) widget->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() != widget) {
+        // The keys move the focus in the window layer, never through Qt's own Tab: the style is told,
+        // so that it marks the focused button as after a Tab.
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        widget->setFocus(Qt::OtherFocusReason);
+    }
     if (arrived)
         if (auto* edit = dynamic_cast<CEdit*>(focus); edit && edit->HasSelection())
             if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
