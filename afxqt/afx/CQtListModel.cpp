@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "afx/CListCtrl.h"
+#include "afx/CQtPeer.h"
 
 int CQtListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nRows; }
 
@@ -14,8 +15,7 @@ QVariant CQtListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const std::u16string_view text = m_ctrl.GetItemTextView(index.row(), index.column());
-        return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+        return CQtPeer::ShownText(m_ctrl.GetItemTextView(index.row(), index.column()));
     }
     case Qt::TextAlignmentRole:
         // The first column names; the others hold numbers.
