@@ -67,7 +67,8 @@ start() {
     app=$!
 }
 
-x_ended() { ! kill -0 "$app" 2> /dev/null; }
+# Ended: gone, or a zombie that the shell has not yet reaped.
+x_ended() { ! kill -0 "$app" 2> /dev/null || [ "$(ps -o stat= -p "$app" | cut -c1)" = Z ]; }
 
 # Waits for the program to end by itself and checks that it ended well.
 finish() {
