@@ -68,11 +68,11 @@ start() {
 }
 
 # Ended: gone, or a zombie that the shell has not yet reaped.
-x_ended() { ! kill -0 "$app" 2> /dev/null || [ "$(ps -o stat= -p "$app" | cut -c1)" = Z ]; }
+program_ended() { ! kill -0 "$app" 2> /dev/null || [ "$(ps -o stat= -p "$app" | cut -c1)" = Z ]; }
 
 # Waits for the program to end by itself and checks that it ended well.
 finish() {
-    x_poll "the program did not end" x_ended || fail "$1: the program did not end"
+    x_poll "the program did not end" program_ended || fail "$1: the program did not end"
     status=0
     wait "$app" || status=$?
     app=
