@@ -68,7 +68,7 @@ start() {
 }
 
 # Ended: gone, or a zombie that the shell has not yet reaped.
-program_ended() { ! kill -0 "$app" 2> /dev/null || [ "$(ps -o stat= -p "$app" | cut -c1)" = Z ]; }
+program_ended() { ! kill -0 "$app" 2> /dev/null || grep -qs '^[0-9]* (.*) Z' "/proc/$app/stat"; }
 
 # Waits for the program to end by itself and checks that it ended well.
 finish() {
