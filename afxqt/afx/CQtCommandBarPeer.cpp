@@ -59,7 +59,7 @@ void CQtCommandBarPeer::Update() {
         m_labels = labels;
     }
     const CString& message = m_bar.GetMessageText();
-    const QString text = QString::fromStdU16String((message.IsEmpty() ? m_bar.GetKeyHints() : message).Str());
+    const QString text = ShownLines((message.IsEmpty() ? m_bar.GetKeyHints() : message).View());
     if (m_pHints && m_pHints->text() != text) m_pHints->setText(text);
 }
 

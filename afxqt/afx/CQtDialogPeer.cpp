@@ -58,7 +58,7 @@ QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
 }
 
 void CQtDialogPeer::Update() {
-    const QString title = QString::fromStdU16String(m_dialog.GetWindowText().Str());
+    const QString title = ShownText(m_dialog.GetWindowText().View());
     if (m_pWidget->windowTitle() != title) m_pWidget->setWindowTitle(title);
 }
 

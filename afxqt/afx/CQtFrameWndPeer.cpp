@@ -35,7 +35,7 @@ QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
 }
 
 void CQtFrameWndPeer::Update() {
-    const QString title = QString::fromStdU16String(m_frame.GetTitleText().Str());
+    const QString title = ShownText(m_frame.GetTitleText().View());
     if (m_pWidget->windowTitle() != title) m_pWidget->setWindowTitle(title);
     const bool open = m_frame.GetActiveView() != nullptr;
     if (m_pOk->isVisible() != open) m_pOk->setVisible(open);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 
+#include <algorithm>
+
 #include "afx/CListCtrl.h"
 #include "afx/CQtListModel.h"
 #include "afx/CQtTableView.h"
@@ -46,13 +48,12 @@ void CQtListCtrlPeer::PostPress(CQtWindowSystem& system, CListCtrl& ctrl, int nI
 }
 
 void CQtListCtrlPeer::Update() {
-    auto* view = static_cast<QTableView*>(m_pWidget.data());
+    auto* view = static_cast<CQtTableView*>(m_pWidget.data());
     m_pModel->Refresh();
     std::vector<int> widths;
     for (int c = 0; c < m_ctrl.GetColumnCount(); ++c) widths.push_back(m_ctrl.GetColumnWidth(c));
     if (widths != m_widths) {
-        for (int c = 0; c < static_cast<int>(widths.size()); ++c) view->setColumnWidth(c, widths[static_cast<size_t>(c)]);
-        view->horizontalHeader()->setStretchLastSection(true);
+        view->SetColumnWidths(widths);
         m_widths = widths;
     }
     const int focus = m_ctrl.GetFocusItem();

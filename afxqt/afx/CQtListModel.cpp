@@ -4,14 +4,14 @@
 #include <QPalette>
 
 #include "afx/CListCtrl.h"
+#include "afx/CQtPeer.h"
 
 QVariant CQtListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_ctrl.GetItemCount() || index.column() >= m_ctrl.GetColumnCount()) return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const std::u16string_view text = m_ctrl.GetItemTextView(index.row(), index.column());
-        return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+        return CQtPeer::ShownText(m_ctrl.GetItemTextView(index.row(), index.column()));
     }
     case Qt::TextAlignmentRole:
         // The first column names; the others hold numbers.

@@ -1,5 +1,8 @@
 #include "afx/CQtPeer.h"
 
+#include <QStringList>
+
+#include "afx/CDisplayText.h"
 #include "afx/CQtWindowSystem.h"
 #include "afx/CWnd.h"
 
@@ -27,4 +30,19 @@ QRect CQtPeer::PlaceChild(const CWnd& child) const {
     const CRect& mine = m_wnd.GetWindowRect();
     const CRect& r = child.GetWindowRect();
     return m_system.CellsToPixels(CRect(r.left - mine.left, r.top - mine.top, r.right - mine.left, r.bottom - mine.top));
+}
+
+QString CQtPeer::ShownText(std::u16string_view text) { return QString::fromStdU16String(CDisplayText::CleanUtf16(text)); }
+
+QString CQtPeer::ShownLines(std::u16string_view text) {
+    QStringList lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(u'\n', start);
+        std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? end : end - start);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        lines << ShownText(line);
+        if (end == std::u16string_view::npos) break;
+        start = end + 1;
+    }
+    return lines.join(QLatin1Char('\n'));
 }

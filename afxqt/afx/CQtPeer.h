@@ -4,7 +4,9 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QWidget>
+#include <string_view>
 
 #include "afx/CWndPeer.h"
 
@@ -29,6 +31,12 @@ public:
     // A top-level widget (the frame, a dialog, a menu) is shown over the others, not in a parent.
     virtual bool IsTopLevel() const { return false; }
     CWnd& GetWnd() const { return m_wnd; }
+
+    // A text as the terminal shows it: controls and characters that draw nothing as visible
+    // symbols, so that no name hides or turns round what stands beside it.
+    static QString ShownText(std::u16string_view text);
+    // The same, line by line: a message's line breaks stay breaks.
+    static QString ShownLines(std::u16string_view text);
 
 protected:
     virtual QWidget* CreateWidget(QWidget* pParent) = 0;

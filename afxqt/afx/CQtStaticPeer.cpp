@@ -44,6 +44,6 @@ QWidget* CQtStaticPeer::CreateWidget(QWidget* pParent) {
 void CQtStaticPeer::Update() {
     auto* label = static_cast<QLabel*>(m_pWidget.data());
     if (label->objectName() == QLatin1String("Icon")) return;
-    const QString text = QString::fromStdU16String(m_static.GetWindowText().Str());
+    const QString text = ShownLines(m_static.GetWindowText().View());
     if (label->text() != text) label->setText(text);
 }

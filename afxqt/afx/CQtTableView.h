@@ -5,6 +5,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 class CQtTableView : public QTableView {
 public:
@@ -12,9 +13,18 @@ public:
 
     std::function<void(const QModelIndex&, int)> OnPress;
 
+    // The columns' widths; the first column, the names, widens to take the room the others leave.
+    void SetColumnWidths(std::vector<int> widths);
+
 protected:
+    bool viewportEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent*) override {}
     void mouseReleaseEvent(QMouseEvent*) override {}
+
+private:
+    void FitColumns();
+
+    std::vector<int> m_widths;
 };

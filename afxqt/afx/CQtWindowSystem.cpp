@@ -165,7 +165,12 @@ void CQtWindowSystem::SyncFocus(const std::vector<CWnd*>& modal) {
     const bool arrived = focus != m_pSyncedFocus;
     m_pSyncedFocus = focus;
     if (!widget || !widget->isVisible()) return;
-    if (QApplication::focusWidget() != widget) widget->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() != widget) {
+        // The keys move the focus in the window layer, never through Qt's own Tab: the style is told,
+        // so that it marks the focused button as after a Tab.
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        widget->setFocus(Qt::OtherFocusReason);
+    }
     if (arrived)
         if (auto* edit = dynamic_cast<CEdit*>(focus); edit && edit->HasSelection())
             if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
@@ -256,6 +261,12 @@ bool IsEditingKey(const QKeyEvent& key) {
                k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Backspace || k == Qt::Key_Delete;
     return false;
 }
+
+// A key that a field takes the same way on every window system: a character, Backspace, Delete,
+// the caret's keys.
+bool IsTypingKey(const QKeyEvent& key) {
+    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 }  // namespace
 
 bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
@@ -265,11 +276,11 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
         auto* receiver = qobject_cast<QWidget*>(pObject);
         if (!receiver || !m_watched.count(receiver->window())) return false;
         auto* key = static_cast<QKeyEvent*>(pEvent);
-        if (key == m_pPassedKey) return false;  // on its way up from the widget that let it pass
-        if (qobject_cast<QLineEdit*>(pObject) && IsEditingKey(*key)) {
-            m_pPassedKey = key;
+        // While the window layer has events still to take (a Tab that moves the focus), a key
+        // typed after them must not overtake them into the widget that has Qt's focus now: it
+        // goes the window layer's way too, and the field takes it there.
+        if (qobject_cast<QLineEdit*>(pObject) && IsEditingKey(*key) && (m_events.empty() || !IsTypingKey(*key)))
             return false;
-        }
         const CEvent e = TranslateKey(*key);
         if (e.type == CEvent::none) return false;
         Post(e);
@@ -298,8 +309,9 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
     case QEvent::Close: {
         auto* widget = qobject_cast<QWidget*>(pObject);
         const auto it = m_watched.find(widget);
-        // A menu closes itself as it is chosen from: that is not the user closing a window.
-        if (it == m_watched.end() || !widget->isWindow() || qobject_cast<QMenu*>(widget)) return false;
+        // A pop-up menu closes itself as it is chosen from, or when another window comes up: that is
+        // not the user closing a window; its peer tells the menu.
+        if (it == m_watched.end() || !widget->isWindow() || widget->windowType() == Qt::Popup) return false;
         // The window's close button asks, as the program's own keys do: the main window quits,
         // a dialog is cancelled.
         pEvent->ignore();

@@ -81,5 +81,4 @@ private:
     std::unique_ptr<QObject> m_pFilter;
     std::unordered_map<const QWidget*, CWnd*> m_watched;
     CWnd* m_pSyncedFocus = nullptr;
-    const QKeyEvent* m_pPassedKey = nullptr;
 };

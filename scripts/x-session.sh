@@ -1,0 +1,91 @@
+# A display of its own under Xvfb, and waits on the program's windows by their names: sourced by the
+# desktop session test and the README's window picture. The caller sets $work, a scratch folder,
+# and $app, the process id of the program it runs (empty when none runs); x_cleanup ends both.
+# Names are matched as xdotool does, as extended regular expressions, case ignored.
+# shellcheck shell=sh disable=SC2154 # $work and $app are the caller's
+
+# The tools that are not installed, on one line; empty when all are.
+x_tools_missing() {
+    for x_tool in Xvfb xdotool import; do
+        command -v "$x_tool" > /dev/null || printf '%s ' "$x_tool"
+    done
+}
+
+# Runs COMMAND every 50 ms until it succeeds; after 10 s says MESSAGE and fails.
+x_poll() {
+    x_message=$1
+    shift
+    x_tries=0
+    until "$@"; do
+        x_tries=$((x_tries + 1))
+        if [ "$x_tries" -gt 200 ]; then
+            echo "$x_message" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+x_ready() { [ -s "$work/display" ]; }
+
+# Starts Xvfb on a display that no other server holds (it picks the number itself) and sets DISPLAY.
+x_start() {
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    x_server=$!
+    if ! x_poll "Xvfb did not start:" x_ready; then
+        cat "$work/xvfb.log" >&2
+        return 1
+    fi
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY
+}
+
+x_cleanup() {
+    for x_pid in ${app:-} ${x_server:-}; do
+        kill "$x_pid" 2> /dev/null || true
+        wait "$x_pid" 2> /dev/null || true
+    done
+    app=
+    x_server=
+    rm -rf "$work"
+}
+
+x_shown() { x_id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1) && [ -n "$x_id" ]; }
+x_hidden() { ! x_shown "$1"; }
+x_titled() { [ "$(xdotool getwindowname "$1" 2> /dev/null)" = "$2" ]; }
+x_has_keyboard() { [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]; }
+
+# Prints the id of the shown window named NAME, once there is one.
+x_window() { x_poll "no window named '$1' came up" x_shown "$1" && echo "$x_id"; }
+
+# Waits until no window named NAME shows.
+x_gone() { x_poll "the window named '$1' did not close" x_hidden "$1"; }
+
+# Waits until window WID is titled TITLE.
+x_title() { x_poll "the window's title did not become '$2'" x_titled "$1" "$2"; }
+
+# Waits until window WID has the keyboard, so that keys typed go to it.
+x_keyboard() { x_poll "the window '$(xdotool getwindowname "$1" 2> /dev/null)' did not get the keyboard" x_has_keyboard "$1"; }
+
+# Waits until a window named NAME shows and has the keyboard.
+x_focus() { x_want=$(x_window "$1") && x_keyboard "$x_want"; }
+
+# Saves the screen within window WID's rectangle as the PNG FILE: the window and any dialog over it,
+# once two pictures in a row are the same (the program has drawn what it was last sent).
+x_shot() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    # shellcheck disable=SC2153 # set by the line above
+    x_crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+    import -window root -crop "$x_crop" +repage -strip "$2"
+    x_tries=0
+    while [ "$x_tries" -lt 40 ]; do
+        x_tries=$((x_tries + 1))
+        sleep 0.05
+        import -window root -crop "$x_crop" +repage -strip "$2.next.png"
+        if cmp -s "$2" "$2.next.png"; then
+            break
+        fi
+        mv "$2.next.png" "$2"
+    done
+    rm -f "$2.next.png"
+}

@@ -1,0 +1,192 @@
+#!/bin/sh
+# A user's session in the desktop window of the installed program, on a display of its own (Xvfb):
+# a new list with two items typed into List Maint (the second through Calc), My Profile, About,
+# Ctrl+S with its Save As, Save As from the Tools menu, Ctrl+Q; then the saved list opened again
+# from the command line. The files must hold exactly the bytes that `tallivex import` writes for the
+# same items. A picture of each screen goes to BUILD_DIR/desktop-screens.
+#
+#   window_session.sh CMAKE BUILD_DIR SOURCE_DIR
+set -eu
+
+cmake=$1
+build=$2
+source=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tallivex-window-XXXXXX")
+app=
+# shellcheck source=scripts/x-session.sh
+. "$source/scripts/x-session.sh"
+trap x_cleanup EXIT
+trap 'exit 1' INT TERM
+missing=$(x_tools_missing)
+if [ -n "$missing" ]; then
+    echo "SKIP: the desktop session needs ${missing}(scripts/deps.sh installs them)"
+    exit 77
+fi
+shots=$build/desktop-screens
+rm -rf "$shots"
+mkdir -p "$shots"
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$shots/failure.png" 2> /dev/null && echo "the screen: $shots/failure.png" >&2
+    fi
+    if [ -s "$work/app.err" ]; then
+        echo "the program's standard error:" >&2
+        cat "$work/app.err" >&2
+    fi
+    exit 1
+}
+
+if ! env -u DESTDIR "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    fail "cmake --install"
+fi
+tallivex=$work/prefix/bin/tallivex
+docs=$work/docs
+mkdir -p "$docs" "$work/home" "$work/run"
+chmod 700 "$work/run"
+
+# The items as the batch import reads them: the second item's Qty is Width x Height, as Calc sets it.
+printf 'Material,Price,Qty,Width,Height\nPlywood sheet,42.5,6,,\nWall tiles,18.75,,2.4,3.5\n' > "$work/items.csv"
+"$tallivex" import "$work/items.csv" "$work/expected.tx" > /dev/null || fail "tallivex import"
+# Sales tax 8.25, then profit margin 20, as little-endian doubles.
+printf '\000\000\000\000\000\200\040\100\000\000\000\000\000\000\064\100' > "$work/profile.dat"
+
+x_start 1024x768x24 || fail "Xvfb"
+
+# Runs the installed program in the window, with a home and documents folder of its own.
+start() {
+    env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+        XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" \
+        XDG_DATA_DIRS="$work/prefix/share:/usr/share" TALLIVEX_DOCUMENTS="$docs" QT_QPA_PLATFORM=xcb \
+        LSAN_OPTIONS="suppressions=$source/tests/desktop/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        LC_ALL=C.UTF-8 "$tallivex" --window "$@" > "$work/app.out" 2> "$work/app.err" &
+    app=$!
+}
+
+# Ended: gone, or a zombie that the shell has not yet reaped.
+program_ended() { ! kill -0 "$app" 2> /dev/null || grep -qs '^[0-9]* (.*) Z' "/proc/$app/stat"; }
+
+# Waits for the program to end by itself and checks that it ended well.
+finish() {
+    x_poll "the program did not end" program_ended || fail "$1: the program did not end"
+    status=0
+    wait "$app" || status=$?
+    app=
+    [ "$status" -eq 0 ] || fail "$1: the program ended with status $status"
+}
+
+# Waits until FILE holds the bytes of EXPECTED: the program writes a file once its dialog has gone.
+same_file() {
+    x_poll "$1 is not as expected" cmp -s "$1" "$2" || {
+        cmp "$1" "$2" >&2
+        return 1
+    }
+}
+
+key() { xdotool key --clearmodifiers "$@"; }
+type_text() { xdotool type --delay 10 "$1"; }
+
+start
+main=$(x_window '^Tallivex$') || fail "the document list's window did not come up"
+# Bigger than the handheld's screen, so that the pictures show all four columns.
+xdotool windowsize "$main" 640 420
+x_keyboard "$main" || fail "the main window did not get the keyboard"
+
+key ctrl+n Insert
+x_focus '^List Maint' || fail "Insert did not open List Maint"
+type_text 'Plywood sheet'
+key Tab
+type_text '42.5'
+key Tab
+type_text '6'
+x_shot "$main" "$shots/list-maint.png"
+key Return
+x_gone '^List Maint' || fail "Enter did not close List Maint"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+
+# Item, Price, then Qty left as it is; Width and Height; Calc, then OK.
+key Insert
+x_focus '^List Maint' || fail "Insert did not open List Maint a second time"
+type_text 'Wall tiles'
+key Tab
+type_text '18.75'
+key Tab Tab
+type_text '2.4'
+key Tab
+type_text '3.5'
+key Tab Return
+x_shot "$main" "$shots/list-maint-calc.png"
+key Tab Return
+x_gone '^List Maint' || fail "OK did not close List Maint after Calc"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+
+key alt+p Return
+x_focus '^My Profile' || fail "Profile > My Profile did not open My Profile"
+type_text '8.25'
+key Tab
+type_text '20'
+x_shot "$main" "$shots/my-profile.png"
+key Return
+x_gone '^My Profile' || fail "Enter did not close My Profile"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+same_file "$docs/TallivexProfile.dat" "$work/profile.dat" || fail "My Profile wrote other bytes than 8.25 and 20"
+x_shot "$main" "$shots/list.png"
+
+key alt+t a
+x_focus '^About Tallivex' || fail "Tools > About Tallivex... did not open the About box"
+x_shot "$main" "$shots/about.png"
+key Return
+x_gone '^About Tallivex' || fail "Enter did not close the About box"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+
+# A new list: Ctrl+S asks for its name.
+key ctrl+s
+x_focus '^Save As' || fail "Ctrl+S on a new list did not ask for a name"
+type_text 'Kitchen'
+x_shot "$main" "$shots/save-as.png"
+key Return
+x_gone '^Save As' || fail "Enter did not close Save As"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+x_title "$main" "Kitchen — Tallivex" || fail "the saved list's window has the wrong title"
+same_file "$docs/Kitchen.tx" "$work/expected.tx" || fail "Kitchen.tx is not the list that tallivex import makes"
+
+key alt+t s
+x_focus '^Save As' || fail "Tools > Save As... did not open Save As"
+type_text 'Kitchen copy'
+key Return
+x_gone '^Save As' || fail "Enter did not close Save As from the menu"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+same_file "$docs/Kitchen copy.tx" "$work/expected.tx" || fail "Kitchen copy.tx is not the list that tallivex import makes"
+
+# Save As has saved the changes: Ctrl+Q ends the program without a question.
+key ctrl+q
+finish "Ctrl+Q"
+
+# Opened again from the command line: its name in the title, its items written again as they were.
+start "$docs/Kitchen.tx"
+main=$(x_window '^Kitchen') || fail "Kitchen.tx did not open in the window"
+x_title "$main" "Kitchen — Tallivex" || fail "the opened list's window has the wrong title"
+xdotool windowsize "$main" 640 420
+x_keyboard "$main" || fail "the opened list's window did not get the keyboard"
+x_shot "$main" "$shots/list-opened.png"
+key alt+t s
+x_focus '^Save As' || fail "Tools > Save As... did not open Save As on the opened list"
+type_text 'Kitchen again'
+key Return
+x_gone '^Save As' || fail "Enter did not close Save As on the opened list"
+x_keyboard "$main" || fail "the main window did not get the keyboard back"
+same_file "$docs/Kitchen again.tx" "$work/expected.tx" || fail "the opened list, saved again, is not the same list"
+
+# Esc closes the list: the document list, with the three lists.
+key Escape
+x_title "$main" "Tallivex" || fail "Esc did not go back to the document list"
+x_shot "$main" "$shots/document-list.png"
+key ctrl+q
+finish "Ctrl+Q on the document list"
+cmp "$docs/Kitchen.tx" "$work/expected.tx" || fail "Kitchen.tx changed after it was opened again"
+
+echo "desktop session passed; the screens are in $shots"
