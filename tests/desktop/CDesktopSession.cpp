@@ -224,19 +224,11 @@ void CDesktopSession::Abandon(const std::string& strWhy) {
     m_pSystem->EndInput();
 }
 
-CCeDocListDocTemplate* CDesktopSession::Template() const {
-    return dynamic_cast<CCeDocListDocTemplate*>(m_pApp->GetFirstDocTemplate());
-}
+CCeDocListDocTemplate* CDesktopSession::Template() const { return CTestSession::TemplateOf(*m_pApp); }
 
-CTallivexDoc* CDesktopSession::Doc() const {
-    CCeDocListDocTemplate* pTemplate = Template();
-    return pTemplate ? dynamic_cast<CTallivexDoc*>(pTemplate->GetDocument()) : nullptr;
-}
+CTallivexDoc* CDesktopSession::Doc() const { return CTestSession::DocOf(*m_pApp); }
 
-CTallivexView* CDesktopSession::View() const {
-    CCeDocListDocTemplate* pTemplate = Template();
-    return pTemplate ? dynamic_cast<CTallivexView*>(pTemplate->GetView()) : nullptr;
-}
+CTallivexView* CDesktopSession::View() const { return CTestSession::ViewOf(*m_pApp); }
 
 bool CDesktopSession::DocListShown() const {
     CCeDocListDocTemplate* pTemplate = Template();
