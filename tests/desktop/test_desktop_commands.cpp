@@ -3,6 +3,7 @@
 // worked through the widgets as a user would.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(
                              "SALES TAX: 0.00 %|0.00||9.00"}},
                     AddCase{"TypedQuantityWithoutCalc", "3", "10", "", "", "", kTileText, kTileRows}),
     CCaseName());
+
+// The item dialog's own close button cancels it, as Esc does.
+TEST(DesktopItemDialog, ClosingItsWindowAddsNothing) {
+    CDesktopSession s;
+    s.WriteList("list.tx", {kTile});
+    std::vector<std::string> items;
+    int changed = -1;
+    s.Key(Qt::Key_Insert)
+        .Type(IDC_ITEM, QStringLiteral("Grout"))
+        .Then([] { CDesktopSession::DialogOnTop(IDD_LIST_MAINT)->close(); })
+        .WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Then([&] {
+            items = s.Items();
+            changed = s.Changed();
+        })
+        .Quit(false);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_EQ(items, std::vector<std::string>{kTileText});
+    EXPECT_EQ(changed, 0);
+}
 
 TEST(DesktopChange, ADoubleClickedRowOpensWithItsValuesAndOkStoresTheNewQuantity) {
     CDesktopSession s;

@@ -174,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"OkButtonThenEscOnTheQuestion", true, CloseBy::okButton, IDCANCEL, "", true, {}}),
     CCaseName());
 
+// The main window's own close button quits as Ctrl+Q does: the close prompt first, and No ends the program.
+TEST(DesktopWindowClose, AsksForTheChangedListAndNoQuits) {
+    CDesktopSession s;
+    s.WriteList("list.tx", kBefore);
+    AddGrout(s).Then([] { CDesktopSession::MainWindow()->close(); }).Answer(IDNO, kClosePrompt);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_EQ(ListFiles(s), (Files{{"list.tx", Hex(s, kBefore)}}));
+}
+
 // What the window shows first: the list named, or the document list; a file that cannot be read
 // is reported in a box first.
 struct StartCase {
