@@ -42,8 +42,8 @@ std::string Name(const QWidget* pWidget) {
 
 // What the screen shows, for the message of a step that waited in vain.
 std::string ShownState() {
-    std::string text = "on top: " + Name(CDesktopSession::OnTop()) + ", keyboard: " + Name(QApplication::focusWidget()) +
-                       ", windows:";
+    std::string text =
+        "on top: " + Name(CDesktopSession::OnTop()) + ", keyboard: " + Name(QApplication::focusWidget()) + ", windows:";
     for (const QWidget* pWidget : QApplication::topLevelWidgets())
         if (pWidget->isVisible()) text += " " + Name(pWidget);
     if (const QWidget* pTop = CDesktopSession::OnTop()) text += ", its text: \"" + CDesktopSession::Texts(pTop) + "\"";
@@ -62,7 +62,8 @@ CDesktopSession::CDesktopSession()
 
 CDesktopSession::~CDesktopSession() = default;
 
-CDesktopSession& CDesktopSession::Step(std::string strWhat, std::function<bool()> fnUntil, std::function<void()> fnAct) {
+CDesktopSession& CDesktopSession::Step(std::string strWhat, std::function<bool()> fnUntil,
+                                       std::function<void()> fnAct) {
     m_steps.push_back(CStep{std::move(strWhat), std::move(fnUntil), std::move(fnAct)});
     return *this;
 }
@@ -71,45 +72,52 @@ CDesktopSession& CDesktopSession::WaitFor(std::string strWhat, std::function<boo
     return Step(std::move(strWhat), std::move(fnUntil));
 }
 
-CDesktopSession& CDesktopSession::Then(std::function<void()> fnCheck) { return Step("a check", {}, std::move(fnCheck)); }
+CDesktopSession& CDesktopSession::Then(std::function<void()> fnCheck) {
+    return Step("a check", {}, std::move(fnCheck));
+}
 
 CDesktopSession& CDesktopSession::Key(int nKey, Qt::KeyboardModifiers mods) {
-    return Step("a widget to press the key " + QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(nKey))).toString().toStdString() + " on",
-                [] { return QApplication::focusWidget() || OnTop(); },
-                [nKey, mods] {
-                    QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : OnTop();
-                    QTest::keyClick(pTarget, static_cast<Qt::Key>(nKey), mods);
-                });
+    return Step(
+        "a widget to press the key " +
+            QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(nKey))).toString().toStdString() + " on",
+        [] { return QApplication::focusWidget() || OnTop(); },
+        [nKey, mods] {
+            QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : OnTop();
+            QTest::keyClick(pTarget, static_cast<Qt::Key>(nKey), mods);
+        });
 }
 
 CDesktopSession& CDesktopSession::Type(UINT nID, const QString& text) {
-    return Step("the field Edit" + std::to_string(nID) + " with the keyboard, to type \"" + text.toStdString() + "\"",
-                [nID] {
-                    QLineEdit* pField = Field(nID);
-                    return pField && pField->hasFocus();
-                },
-                [nID, text] { QTest::keyClicks(Field(nID), text); });
+    return Step(
+        "the field Edit" + std::to_string(nID) + " with the keyboard, to type \"" + text.toStdString() + "\"",
+        [nID] {
+            QLineEdit* pField = Field(nID);
+            return pField && pField->hasFocus();
+        },
+        [nID, text] { QTest::keyClicks(Field(nID), text); });
 }
 
 CDesktopSession& CDesktopSession::Click(const QString& name) {
-    return Step("the widget " + name.toStdString() + " to click",
-                [name] {
-                    QWidget* pWidget = FindOnTop(name);
-                    return pWidget && pWidget->isEnabled();
-                },
-                [name] { QTest::mouseClick(FindOnTop(name), Qt::LeftButton); });
+    return Step(
+        "the widget " + name.toStdString() + " to click",
+        [name] {
+            QWidget* pWidget = FindOnTop(name);
+            return pWidget && pWidget->isEnabled();
+        },
+        [name] { QTest::mouseClick(FindOnTop(name), Qt::LeftButton); });
 }
 
 CDesktopSession& CDesktopSession::ClickOk() {
-    const auto button = [] () -> QWidget* {
+    const auto button = []() -> QWidget* {
         QWidget* pWindow = MainWindow();
         auto* pBar = pWindow ? pWindow->findChild<QToolBar*>(QStringLiteral("TitleBar")) : nullptr;
         auto* pOk = pBar ? pBar->findChild<QAction*>(QStringLiteral("OkButton")) : nullptr;
         QWidget* pButton = pOk && pOk->isVisible() ? pBar->widgetForAction(pOk) : nullptr;
         return pButton && pButton->isVisible() && OnTop() == pWindow ? pButton : nullptr;
     };
-    return Step("the title bar's [ok] to click", [button] { return button() != nullptr; },
-                [button] { QTest::mouseClick(button(), Qt::LeftButton); });
+    return Step(
+        "the title bar's [ok] to click", [button] { return button() != nullptr; },
+        [button] { QTest::mouseClick(button(), Qt::LeftButton); });
 }
 
 CDesktopSession& CDesktopSession::ClickMenuItem(const QString& text) {
@@ -120,32 +128,34 @@ CDesktopSession& CDesktopSession::ClickMenuItem(const QString& text) {
             if (!pAction->isSeparator() && pAction->text().startsWith(text)) return pAction;
         return nullptr;
     };
-    return Step("the menu item " + text.toStdString() + " to click", [item] { return item() != nullptr; },
-                [item] {
-                    QMenu* pMenu = MenuShown();
-                    const QPoint at = pMenu->actionGeometry(item()).center();
-                    // The pointer comes onto the item, then presses and lets go there.
-                    QTest::mouseMove(pMenu, at);
-                    QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, at);
-                });
+    return Step(
+        "the menu item " + text.toStdString() + " to click", [item] { return item() != nullptr; },
+        [item] {
+            QMenu* pMenu = MenuShown();
+            const QPoint at = pMenu->actionGeometry(item()).center();
+            // The pointer comes onto the item, then presses and lets go there.
+            QTest::mouseMove(pMenu, at);
+            QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, at);
+        });
 }
 
 CDesktopSession& CDesktopSession::ClickRow(int nRow, bool bDouble) {
-    return Step("row " + std::to_string(nRow) + " of the table to click",
-                [nRow] {
-                    QTableView* pTable = Table();
-                    return pTable && OnTop() == MainWindow() && pTable->model()->rowCount() > nRow;
-                },
-                [nRow, bDouble] {
-                    QTableView* pTable = Table();
-                    QWidget* pViewport = pTable->viewport();
-                    const QPoint at = pTable->visualRect(pTable->model()->index(nRow, 0)).center();
-                    QTest::mouseClick(pViewport, Qt::LeftButton, Qt::NoModifier, at);
-                    if (bDouble) {
-                        QTest::mouseDClick(pViewport, Qt::LeftButton, Qt::NoModifier, at);
-                        QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, at);
-                    }
-                });
+    return Step(
+        "row " + std::to_string(nRow) + " of the table to click",
+        [nRow] {
+            QTableView* pTable = Table();
+            return pTable && OnTop() == MainWindow() && pTable->model()->rowCount() > nRow;
+        },
+        [nRow, bDouble] {
+            QTableView* pTable = Table();
+            QWidget* pViewport = pTable->viewport();
+            const QPoint at = pTable->visualRect(pTable->model()->index(nRow, 0)).center();
+            QTest::mouseClick(pViewport, Qt::LeftButton, Qt::NoModifier, at);
+            if (bDouble) {
+                QTest::mouseDClick(pViewport, Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, at);
+            }
+        });
 }
 
 CDesktopSession& CDesktopSession::AddItem(const QString& name, const QString& price, const QString& qty) {
@@ -266,7 +276,8 @@ QWidget* CDesktopSession::FindOnTop(const QString& name) {
 
 QDialog* CDesktopSession::DialogOnTop(UINT nIDD) {
     auto* pDialog = qobject_cast<QDialog*>(OnTop());
-    return pDialog && pDialog->isVisible() && pDialog->objectName() == QStringLiteral("Dialog%1").arg(nIDD) ? pDialog : nullptr;
+    return pDialog && pDialog->isVisible() && pDialog->objectName() == QStringLiteral("Dialog%1").arg(nIDD) ? pDialog
+                                                                                                            : nullptr;
 }
 
 QDialog* CDesktopSession::QuestionOnTop() {
@@ -279,8 +290,9 @@ QDialog* CDesktopSession::QuestionOnTop() {
 
 QLineEdit* CDesktopSession::Field(UINT nID) {
     auto* pDialog = qobject_cast<QDialog*>(OnTop());
-    return pDialog ? qobject_cast<QLineEdit*>(Visible(pDialog->findChildren<QWidget*>(QStringLiteral("Edit%1").arg(nID))))
-                   : nullptr;
+    return pDialog
+               ? qobject_cast<QLineEdit*>(Visible(pDialog->findChildren<QWidget*>(QStringLiteral("Edit%1").arg(nID))))
+               : nullptr;
 }
 
 QMenu* CDesktopSession::MenuShown() {
@@ -311,7 +323,8 @@ std::vector<std::string> CDesktopSession::Rows() {
 std::string CDesktopSession::Texts(const QWidget* pBox) {
     std::string text;
     for (const QLabel* pLabel : pBox->findChildren<QLabel*>())
-        if (pLabel->isVisible() && !pLabel->text().isEmpty()) text += (text.empty() ? "" : " ") + pLabel->text().toStdString();
+        if (pLabel->isVisible() && !pLabel->text().isEmpty())
+            text += (text.empty() ? "" : " ") + pLabel->text().toStdString();
     return text;
 }
 

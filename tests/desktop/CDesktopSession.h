@@ -74,7 +74,7 @@ public:
     CTallivexDoc* Doc() const;  // the open list, or nullptr while the document list shows
     CTallivexView* View() const;
     bool DocListShown() const;
-    int Changed() const;  // the view's unsaved-changes flag, -1 with no list open
+    int Changed() const;                     // the view's unsaved-changes flag, -1 with no list open
     std::vector<std::string> Items() const;  // the open list's items, as CTestSession::Describe gives them
 
     // The widgets.

@@ -31,14 +31,16 @@ void PrintTo(const Case& c, std::ostream* os) {
 const CLineItem kTile = CTestSession::Item(u"Tile", 3, 10, 30);
 const CLineItem kGrout = CTestSession::Item(u"Grout", 2, 5, 99);  // a stored total that is not qty × price
 const std::string kTileText = "Tile 3 10 0 0 30", kGroutText = "Grout 2 5 0 0 99";
-const std::vector<std::string> kTileRows = {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
-                                            "SALES TAX: 0.00 %|0.00||30.00"};
+// The table of a list of one item at the profile's 0 %: its row, then the summary rows.
+std::vector<std::string> OneItemTable(const std::string& row, const std::string& total) {
+    return {row, "TOTAL|||" + total, "PROFIT MARGIN: 0.00 %|0.00||" + total, "SALES TAX: 0.00 %|0.00||" + total};
+}
 
 // The item dialog filled from the keyboard, Calc pressed when there are width and height, then OK.
 struct AddCase {
     const char* name;
     QString price, qty, width, height;  // an empty field is tabbed past as it stands
-    QString qtyAfterCalc;                // empty: Calc is not pressed
+    QString qtyAfterCalc;               // empty: Calc is not pressed
     std::string item;
     std::vector<std::string> rows;
 };
@@ -51,7 +53,8 @@ TEST_P(DesktopAdd, ShowsTheNewRowWithItsTotal) {
     s.WriteList("list.tx", {});
     s.Key(Qt::Key_Insert).WaitFor("the item dialog", [] { return CDesktopSession::DialogOnTop(IDD_LIST_MAINT); });
     s.Type(IDC_ITEM, QStringLiteral("Tile"));
-    const std::pair<UINT, QString> fields[] = {{IDC_PRICE, c.price}, {IDC_QTY, c.qty}, {IDC_WIDTH, c.width}, {IDC_HEIGHT, c.height}};
+    const std::pair<UINT, QString> fields[] = {
+        {IDC_PRICE, c.price}, {IDC_QTY, c.qty}, {IDC_WIDTH, c.width}, {IDC_HEIGHT, c.height}};
     for (const auto& [id, text] : fields) {
         s.Key(Qt::Key_Tab);
         if (!text.isEmpty()) s.Type(id, text);
@@ -65,8 +68,11 @@ TEST_P(DesktopAdd, ShowsTheNewRowWithItsTotal) {
     std::vector<std::string> items, rows;
     int changed = -1;
     s.ClickButton(IDOK)
-        .WaitFor("the new row", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && !CDesktopSession::Rows().empty() &&
-                                            CDesktopSession::Rows()[0].rfind("Tile|", 0) == 0; })
+        .WaitFor("the new row",
+                 [] {
+                     return CDesktopSession::OnTop() == CDesktopSession::MainWindow() &&
+                            !CDesktopSession::Rows().empty() && CDesktopSession::Rows()[0].rfind("Tile|", 0) == 0;
+                 })
         .Then([&] {
             items = s.Items();
             rows = CDesktopSession::Rows();
@@ -82,12 +88,11 @@ TEST_P(DesktopAdd, ShowsTheNewRowWithItsTotal) {
 INSTANTIATE_TEST_SUITE_P(
     Desktop, DesktopAdd,
     testing::Values(AddCase{"CalcOfTwoAndAHalfByFour", "3", "", "2.5", "4", "10", "Tile 3 10 2.5 4 30",
-                            {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
-                             "SALES TAX: 0.00 %|0.00||30.00"}},
+                            OneItemTable("Tile|3.00|10.00|30.00", "30.00")},
                     AddCase{"CalcOverATypedQuantity", "1.5", "7", "3", "2", "6", "Tile 1.5 6 3 2 9",
-                            {"Tile|1.50|6.00|9.00", "TOTAL|||9.00", "PROFIT MARGIN: 0.00 %|0.00||9.00",
-                             "SALES TAX: 0.00 %|0.00||9.00"}},
-                    AddCase{"TypedQuantityWithoutCalc", "3", "10", "", "", "", kTileText, kTileRows}),
+                            OneItemTable("Tile|1.50|6.00|9.00", "9.00")},
+                    AddCase{"TypedQuantityWithoutCalc", "3", "10", "", "", "", kTileText,
+                            OneItemTable("Tile|3.00|10.00|30.00", "30.00")}),
     CCaseName());
 
 // The item dialog's own close button cancels it, as Esc does.
@@ -121,15 +126,18 @@ TEST(DesktopChange, ADoubleClickedRowOpensWithItsValuesAndOkStoresTheNewQuantity
                 shown.push_back(CDesktopSession::Field(id)->text().toStdString());
         })
         .Click(QStringLiteral("Edit%1").arg(IDC_QTY))
-        .WaitFor("the Qty field's window to take the focus", [] { return CWnd::GetFocus() && CWnd::GetFocus()->GetDlgCtrlID() == IDC_QTY; })
+        .WaitFor("the Qty field's window to take the focus",
+                 [] { return CWnd::GetFocus() && CWnd::GetFocus()->GetDlgCtrlID() == IDC_QTY; })
         .Key(Qt::Key_End)
         .Key(Qt::Key_Backspace)
         .Type(IDC_QTY, QStringLiteral("7"))
         .ClickButton(IDOK)
-        .WaitFor("the changed row", [] {
-            const std::vector<std::string> now = CDesktopSession::Rows();
-            return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && now.size() > 1 && now[1] != "Grout|2.00|5.00|99.00";
-        })
+        .WaitFor("the changed row",
+                 [] {
+                     const std::vector<std::string> now = CDesktopSession::Rows();
+                     return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && now.size() > 1 &&
+                            now[1] != "Grout|2.00|5.00|99.00";
+                 })
         .Then([&] {
             items = s.Items();
             rows = CDesktopSession::Rows();
@@ -139,7 +147,7 @@ TEST(DesktopChange, ADoubleClickedRowOpensWithItsValuesAndOkStoresTheNewQuantity
     EXPECT_EQ(shown, (std::vector<std::string>{"Grout", "2", "5", "0", "0"}));
     EXPECT_EQ(items, (std::vector<std::string>{kTileText, "Grout 2 7 0 0 14"}));
     EXPECT_EQ(rows, (std::vector<std::string>{"Tile|3.00|10.00|30.00", "Grout|2.00|7.00|14.00", "TOTAL|||44.00",
-                                               "PROFIT MARGIN: 0.00 %|0.00||44.00", "SALES TAX: 0.00 %|0.00||44.00"}));
+                                              "PROFIT MARGIN: 0.00 %|0.00||44.00", "SALES TAX: 0.00 %|0.00||44.00"}));
 }
 
 // The question of Delete, answered by its buttons.
@@ -180,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopDelete,
 TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
     CDesktopSession s;
     s.WriteList("list.tx", {kTile});
-    CFileBytes::Write(s.PathOf("TallivexProfile.dat"), CFileBytes::Concat({CFileBytes::Double(8.25), CFileBytes::Double(20)}));
+    CFileBytes::Write(s.PathOf("TallivexProfile.dat"),
+                      CFileBytes::Concat({CFileBytes::Double(8.25), CFileBytes::Double(20)}));
     std::vector<std::string> shown, rows;
     int changed = -1;
     // A change first, so that the flag has something to keep.
@@ -189,7 +198,8 @@ TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
         .ClickMenuItem(QStringLiteral("My Profile"))
         .WaitFor("the profile dialog", [] { return CDesktopSession::DialogOnTop(IDD_MY_PROFILE); })
         .Then([&] {
-            for (UINT id : {IDC_SALES_TAX, IDC_PROFIT_MARGIN}) shown.push_back(CDesktopSession::Field(id)->text().toStdString());
+            for (UINT id : {IDC_SALES_TAX, IDC_PROFIT_MARGIN})
+                shown.push_back(CDesktopSession::Field(id)->text().toStdString());
         })
         .Type(IDC_SALES_TAX, QStringLiteral("10"))
         .Key(Qt::Key_Tab)
@@ -206,8 +216,9 @@ TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
     EXPECT_EQ(CFileBytes::ToHex(CFileBytes::Read(s.PathOf("TallivexProfile.dat"))),
               CFileBytes::ToHex(CFileBytes::Concat({CFileBytes::Double(10), CFileBytes::Double(-5)})));
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(rows, (std::vector<std::string>{"Tile|3.00|10.00|30.00", "Grout|2.00|5.00|10.00", "TOTAL|||40.00",
-                                               "PROFIT MARGIN: -5.00 %|-2.00||38.00", "SALES TAX: 10.00 %|3.80||41.80"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"Tile|3.00|10.00|30.00", "Grout|2.00|5.00|10.00", "TOTAL|||40.00",
+                                        "PROFIT MARGIN: -5.00 %|-2.00||38.00", "SALES TAX: 10.00 %|3.80||41.80"}));
 }
 
 // Each command bar button, hovered: its label, and the tooltip the frame's table gives its position.
@@ -217,7 +228,8 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheTooltipsOfTheTable) {
     std::vector<std::pair<std::string, std::string>> shown;
     s.WaitFor("the command bar", [] { return CDesktopSession::FindOnTop(QStringLiteral("CommandButton2")); })
         .Then([&] {
-            for (int i = 0; QWidget* pButton = CDesktopSession::FindOnTop(QStringLiteral("CommandButton%1").arg(i)); ++i) {
+            for (int i = 0; QWidget* pButton = CDesktopSession::FindOnTop(QStringLiteral("CommandButton%1").arg(i));
+                 ++i) {
                 const QPoint at = pButton->rect().center();
                 QTest::mouseMove(pButton, at);
                 QHelpEvent hover(QEvent::ToolTip, at, pButton->mapToGlobal(at));
@@ -230,7 +242,8 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheTooltipsOfTheTable) {
         })
         .Quit(false);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Tools", "New"}, {"List", "File"}, {"Profile", "Help"}}));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                         {"Tools", "New"}, {"List", "File"}, {"Profile", "Help"}}));
 }
 
 // A click beside the open menu closes it, and nothing more: the list stays open and unchanged.
@@ -240,12 +253,18 @@ TEST(DesktopCommandBar, AMenuClosedByAClickElsewhereLeavesTheListAsItWas) {
     bool open = false, docList = true;
     std::vector<std::string> items;
     s.ClickCommandButton(1)
-        .Step("the List menu", [] { return CDesktopSession::MenuShown(); },
-              [] {
-                  QMenu* pMenu = CDesktopSession::MenuShown();
-                  QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, QPoint(pMenu->width() + 20, pMenu->height() / 2));
-              })
-        .WaitFor("the menu to close", [] { return !QApplication::activePopupWidget() && CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Step(
+            "the List menu", [] { return CDesktopSession::MenuShown(); },
+            [] {
+                QMenu* pMenu = CDesktopSession::MenuShown();
+                QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(pMenu->width() + 20, pMenu->height() / 2));
+            })
+        .WaitFor("the menu to close",
+                 [] {
+                     return !QApplication::activePopupWidget() &&
+                            CDesktopSession::OnTop() == CDesktopSession::MainWindow();
+                 })
         .ClickRow(0)
         .Then([&] {
             open = s.Doc() != nullptr;

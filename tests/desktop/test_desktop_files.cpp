@@ -28,7 +28,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 constexpr UINT kNameField = 0x4001;  // the save dialog's name
-const QString kClosePrompt = QStringLiteral("You have made changes to your list. Would you like to save your data now?");
+const QString kClosePrompt =
+    QStringLiteral("You have made changes to your list. Would you like to save your data now?");
 
 const CLineItem kTile = CTestSession::Item(u"Tile", 3, 10, 30);
 const CLineItem kGrout = CTestSession::Item(u"Grout", 2, 5, 10);
@@ -47,9 +48,13 @@ Files ListFiles(const CDesktopSession& s) {
     return files;
 }
 
-std::string Hex(const CDesktopSession& s, const std::vector<CLineItem>& items) { return CFileBytes::ToHex(s.ListBytes(items)); }
+std::string Hex(const CDesktopSession& s, const std::vector<CLineItem>& items) {
+    return CFileBytes::ToHex(s.ListBytes(items));
+}
 
-CDesktopSession& AddGrout(CDesktopSession& s) { return s.AddItem(QStringLiteral("Grout"), QStringLiteral("2"), QStringLiteral("5")); }
+CDesktopSession& AddGrout(CDesktopSession& s) {
+    return s.AddItem(QStringLiteral("Grout"), QStringLiteral("2"), QStringLiteral("5"));
+}
 
 CDesktopSession& WaitForTheSaveDialog(CDesktopSession& s) {
     return s.WaitFor("the save dialog", [] {
@@ -62,8 +67,8 @@ CDesktopSession& WaitForTheSaveDialog(CDesktopSession& s) {
 struct SaveAsCase {
     const char* name;
     QString typed;
-    bool bSave;          // Save, else Cancel
-    int nReplaceAnswer;  // the answer to the question whether to replace the file, if it is asked
+    bool bSave;                        // Save, else Cancel
+    int nReplaceAnswer;                // the answer to the question whether to replace the file, if it is asked
     std::vector<std::string> savedAs;  // besides list.tx, which holds the list as it was unless replaced
     bool bReplaced;
     int nChanged;
@@ -81,7 +86,8 @@ TEST_P(DesktopSaveAs, WritesTheListsBytesWhereTheNameSays) {
     WaitForTheSaveDialog(s).Then([&] { shownName = CDesktopSession::Field(kNameField)->text().toStdString(); });
     if (!c.typed.isEmpty()) s.Type(kNameField, c.typed);
     s.ClickButton(c.bSave ? IDOK : IDCANCEL);
-    if (c.nReplaceAnswer) s.Answer(c.nReplaceAnswer, QStringLiteral("list.tx already exists. Do you want to replace it?"));
+    if (c.nReplaceAnswer)
+        s.Answer(c.nReplaceAnswer, QStringLiteral("list.tx already exists. Do you want to replace it?"));
     // No keeps the dialog open, with the name to change.
     if (c.nReplaceAnswer == IDNO) WaitForTheSaveDialog(s).ClickButton(IDCANCEL);
     s.WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
@@ -110,8 +116,8 @@ struct CloseCase {
     const char* name;
     bool bChange;
     CloseBy closeBy;
-    int nAnswer;         // the button clicked on the question; IDCANCEL: Esc pressed on it
-    QString saveName;    // after Yes: the name saved under, else the save dialog is cancelled
+    int nAnswer;       // the button clicked on the question; IDCANCEL: Esc pressed on it
+    QString saveName;  // after Yes: the name saved under, else the save dialog is cancelled
     bool bStaysOpen;
     std::vector<std::string> savedAs;
 };
@@ -123,8 +129,10 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
     CDesktopSession s;
     s.WriteList("list.tx", kBefore);
     if (c.bChange) AddGrout(s);
-    if (c.closeBy == CloseBy::escape) s.Key(Qt::Key_Escape);
-    else s.ClickOk();
+    if (c.closeBy == CloseBy::escape)
+        s.Key(Qt::Key_Escape);
+    else
+        s.ClickOk();
     if (c.nAnswer == IDCANCEL) {
         s.WaitFor("the close prompt", [] { return CDesktopSession::QuestionOnTop(); }).Key(Qt::Key_Escape);
     } else if (c.nAnswer) {
@@ -202,13 +210,17 @@ TEST_P(DesktopStartUp, ShowsTheListOrTheDocumentList) {
     if (!c.written.empty()) s.WriteList("list.tx", c.written);
     std::string report;
     if (!c.report.empty()) {
-        s.WaitFor("the box", [] { return CDesktopSession::DialogOnTop(0) && CDesktopSession::FindOnTop(QStringLiteral("Button1")); })
+        s.WaitFor(
+             "the box",
+             [] { return CDesktopSession::DialogOnTop(0) && CDesktopSession::FindOnTop(QStringLiteral("Button1")); })
             .Then([&] { report = CDesktopSession::Texts(CDesktopSession::OnTop()); })
             .ClickButton(IDOK);
     }
     bool docList = false, docOpen = false;
     std::vector<std::string> rows;
-    s.WaitFor("the first screen", [&s] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && (s.Doc() || s.DocListShown()); })
+    s.WaitFor(
+         "the first screen",
+         [&s] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && (s.Doc() || s.DocListShown()); })
         .Then([&] {
             docList = s.DocListShown();
             docOpen = s.Doc() != nullptr;
@@ -226,11 +238,16 @@ TEST_P(DesktopStartUp, ShowsTheListOrTheDocumentList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktop, DesktopStartUp,
-    testing::Values(StartCase{"AFileNamedOpensIt", {kTile, kGrout}, "list.tx", "", false,
+    testing::Values(StartCase{"AFileNamedOpensIt",
+                              {kTile, kGrout},
+                              "list.tx",
+                              "",
+                              false,
                               {"Tile|3.00|10.00|30.00", "Grout|2.00|5.00|10.00", "TOTAL|||40.00",
                                "PROFIT MARGIN: 0.00 %|0.00||40.00", "SALES TAX: 0.00 %|0.00||40.00"}},
                     StartCase{"WithoutAFileTheDocumentList", {}, "", "", true, {}},
-                    StartCase{"AMissingFileIsReportedThenTheDocumentList", {}, "missing.tx", "Unable to open", true, {}}),
+                    StartCase{
+                        "AMissingFileIsReportedThenTheDocumentList", {}, "missing.tx", "Unable to open", true, {}}),
     CCaseName());
 
 // Input ends with a changed list on the screen (a signal, the end of the desktop session): one
@@ -250,7 +267,8 @@ TEST_P(DesktopInputEnds, KeepsTheChangedListInARecoveryCopy) {
     const Files files = ListFiles(s);
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files.at("list.tx"), Hex(s, kBefore));
-    const auto copy = std::find_if(files.begin(), files.end(), [](const auto& file) { return file.first != "list.tx"; });
+    const auto copy =
+        std::find_if(files.begin(), files.end(), [](const auto& file) { return file.first != "list.tx"; });
     EXPECT_NE(copy->first.find("(recovered "), std::string::npos) << copy->first;
     EXPECT_EQ(copy->second, Hex(s, kAfter));
 }
