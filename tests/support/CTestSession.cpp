@@ -94,8 +94,8 @@ int CTestSession::Run(const std::vector<std::string>& args) {
     return result;
 }
 
-CCeDocListDocTemplate* CTestSession::Template() const {
-    return dynamic_cast<CCeDocListDocTemplate*>(m_pApp->GetFirstDocTemplate());
+CCeDocListDocTemplate* CTestSession::TemplateOf(const CTallivexApp& app) {
+    return dynamic_cast<CCeDocListDocTemplate*>(app.GetFirstDocTemplate());
 }
 
 CMainFrame* CTestSession::Frame() const {
@@ -103,13 +103,13 @@ CMainFrame* CTestSession::Frame() const {
     return pTemplate ? dynamic_cast<CMainFrame*>(pTemplate->GetFrame()) : nullptr;
 }
 
-CTallivexDoc* CTestSession::Doc() const {
-    CCeDocListDocTemplate* pTemplate = Template();
+CTallivexDoc* CTestSession::DocOf(const CTallivexApp& app) {
+    CCeDocListDocTemplate* pTemplate = TemplateOf(app);
     return pTemplate ? dynamic_cast<CTallivexDoc*>(pTemplate->GetDocument()) : nullptr;
 }
 
-CTallivexView* CTestSession::View() const {
-    CCeDocListDocTemplate* pTemplate = Template();
+CTallivexView* CTestSession::ViewOf(const CTallivexApp& app) {
+    CCeDocListDocTemplate* pTemplate = TemplateOf(app);
     return pTemplate ? dynamic_cast<CTallivexView*>(pTemplate->GetView()) : nullptr;
 }
 

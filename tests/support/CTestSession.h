@@ -64,10 +64,14 @@ public:
     const CHeadlessFrontEnd& FrontEnd() const { return m_frontEnd; }
     std::string Screen() const { return m_frontEnd.GetText(); }
     bool Shows(std::string_view text) const { return Screen().find(text) != std::string::npos; }
-    CCeDocListDocTemplate* Template() const;
+    CCeDocListDocTemplate* Template() const { return TemplateOf(*m_pApp); }
     CMainFrame* Frame() const;
-    CTallivexDoc* Doc() const;  // the open list, or nullptr while the document list shows
-    CTallivexView* View() const;
+    CTallivexDoc* Doc() const { return DocOf(*m_pApp); }  // the open list, or nullptr while the document list shows
+    CTallivexView* View() const { return ViewOf(*m_pApp); }
+    // The same of a program that runs in another window system.
+    static CCeDocListDocTemplate* TemplateOf(const CTallivexApp& app);
+    static CTallivexDoc* DocOf(const CTallivexApp& app);
+    static CTallivexView* ViewOf(const CTallivexApp& app);
     CCeDocList* DocList() const;  // the document list window when it shows
     // The dialog or message box that has the focus (itself or one of its controls), or nullptr.
     static CDialog* ActiveDialog();
