@@ -24,7 +24,10 @@ bool IsPlainAscii(std::u16string_view text) {
 // its width in columns.
 int AppendShownName(std::string& out, std::u16string_view name) {
     if (IsPlainAscii(name)) {
-        for (char16_t u : name) out += static_cast<char>(u);
+        const size_t old = out.size();
+        out.resize(old + name.size());
+        char* p = out.data() + old;
+        for (size_t i = 0; i < name.size(); ++i) p[i] = static_cast<char>(name[i]);
         return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
     }
     return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
@@ -420,15 +423,24 @@ void CSheetPrinter::AppendTextHead(std::string& out, const int widths[4]) {
 void CSheetPrinter::AppendTextItem(std::string& out, const int widths[4], const Item& item) {
     // The name goes straight into the output: its width, known once it is there, gives the padding.
     AppendPadding(out, widths[0] - AppendShownName(out, item.strName));
+    // The three amounts with their separators and padding (no wider than kMaxColumnWidth), in one append.
+    char row[3 * (kColumnSeparator.size() + kMaxColumnWidth + CCostingSheet::kAmountBufferSize) + 1];
+    char* p = row;
     const double values[3] = {item.dPrice, item.dQty, item.dTotal};
     for (int c = 0; c < 3; ++c) {
         char amount[CCostingSheet::kAmountBufferSize];
         const size_t n = CCostingSheet::FormatAmount(values[c], amount);
-        out.append(kColumnSeparator);
-        AppendPadding(out, widths[c + 1] - static_cast<int>(n));
-        out.append(amount, n);
+        std::memcpy(p, kColumnSeparator.data(), kColumnSeparator.size());
+        p += kColumnSeparator.size();
+        if (const int pad = widths[c + 1] - static_cast<int>(n); pad > 0) {
+            std::memset(p, ' ', static_cast<size_t>(pad));
+            p += pad;
+        }
+        std::memcpy(p, amount, n);
+        p += n;
     }
-    out += '\n';
+    *p++ = '\n';
+    out.append(row, static_cast<size_t>(p - row));
 }
 
 void CSheetPrinter::AppendTextTail(std::string& out, const int widths[4], const CProfile& profile, double dTotal) {
