@@ -223,7 +223,8 @@ CArchive& CArchive::operator>>(CString& str) {
             const size_t len = p[3];
             if (static_cast<size_t>(m_pEnd - p - 4) >= 2 * len && reinterpret_cast<std::uintptr_t>(p + 4) % alignof(char16_t) == 0 &&
                 len <= Remaining() >> 1) {
-                str.Str() = std::u16string(reinterpret_cast<const char16_t*>(p + 4), len);
+                // Assigned: a string read again and again keeps its room.
+                str.Str().assign(reinterpret_cast<const char16_t*>(p + 4), len);
                 m_pCur += 4 + 2 * len;
                 return *this;
             }
