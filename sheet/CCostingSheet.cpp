@@ -98,9 +98,11 @@ size_t PutShortestCents(double d, char* buf) {
     const int t = 1075 - biased - 2;  // 5 to 58
     const std::uint64_t x = 25 * m;   // below 2^58
     const std::uint64_t rounded = (x + (std::uint64_t{1} << (t - 1))) >> t << t;
-    const bool below = rounded < x;
-    const std::uint64_t distance = below ? x - rounded : rounded - x;
-    if (distance > ((below && m == (std::uint64_t{1} << 52)) ? 6u : 12u)) return 0;
+    // Without a branch: which way the rounding went is as likely one way as the other.
+    const auto offset = static_cast<std::int64_t>(rounded - x);
+    const auto distance = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
+    const std::uint64_t limit = 12 >> static_cast<int>(offset < 0 && m == (std::uint64_t{1} << 52));
+    if (distance > limit) return 0;
     const std::uint64_t c = rounded >> t;
     const std::uint64_t whole = c / 100;
     const auto cents = static_cast<unsigned>(c % 100);
