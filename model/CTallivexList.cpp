@@ -41,20 +41,34 @@ CTallivexList& CTallivexList::operator=(const CTallivexList& other) {
     return *this;
 }
 
-void CTallivexList::Append(CLineItem& item) {
-    const size_t units = item.m_strName.Str().size();
+CTallivexList::CStoredItem CTallivexList::Keep(CLineItem& item) {
     CStoredItem stored;
-    stored.pName = units >= CNamePool::kAdoptedUnits ? m_names.Adopt(std::move(item.m_strName.Str())) : m_names.Add(item.m_strName.View());
-    stored.nNameUnits = units;
+    stored.nNameUnits = item.m_strName.Str().size();
+    stored.pName = stored.nNameUnits >= CNamePool::kAdoptedUnits ? m_names.Adopt(std::move(item.m_strName.Str()))
+                                                                 : m_names.Add(item.m_strName.View());
     stored.dPrice = item.m_dPrice;
     stored.dQty = item.m_dQty;
     stored.dWidth = item.m_dWidth;
     stored.dHeight = item.m_dHeight;
     stored.dTotal = item.m_dTotal;
+    return stored;
+}
+
+void CTallivexList::MakeItem(const CStoredItem& stored, CLineItem& item) {
+    item.m_strName.Str().assign(stored.pName ? stored.pName : u"", stored.nNameUnits);
+    item.m_dPrice = stored.dPrice;
+    item.m_dQty = stored.dQty;
+    item.m_dWidth = stored.dWidth;
+    item.m_dHeight = stored.dHeight;
+    item.m_dTotal = stored.dTotal;
+}
+
+void CTallivexList::Append(CLineItem& item) {
+    const CStoredItem stored = Keep(item);
     try {
         m_items.Add(stored);
     } catch (...) {
-        m_names.TakeBackLast(units);
+        m_names.TakeBackLast(stored.nNameUnits);
         throw;
     }
 }
@@ -88,13 +102,7 @@ void CTallivexList::Serialize(CArchive& ar) {
         // One item made and written at a time; its name keeps its room from one to the next.
         CLineItem item;
         for (int i = 0; i < m_items.GetSize(); ++i) {
-            const CStoredItem& stored = m_items[i];
-            item.m_strName.Str().assign(stored.pName ? stored.pName : u"", stored.nNameUnits);
-            item.m_dPrice = stored.dPrice;
-            item.m_dQty = stored.dQty;
-            item.m_dWidth = stored.dWidth;
-            item.m_dHeight = stored.dHeight;
-            item.m_dTotal = stored.dTotal;
+            MakeItem(m_items[i], item);
             item.Serialize(ar);
         }
     } else {
@@ -146,16 +154,8 @@ void CTallivexList::AddItem(CLineItem item) { Append(item); }
 // Only an index of an existing item is replaced; any other leaves the list as it is.
 void CTallivexList::ReplaceItem(CLineItem item, int nIndex) {
     if (nIndex < 0 || nIndex >= m_items.GetSize()) return;
-    const size_t units = item.m_strName.Str().size();
-    CStoredItem& stored = m_items[nIndex];
-    const size_t oldUnits = stored.nNameUnits;
-    stored.pName = units >= CNamePool::kAdoptedUnits ? m_names.Adopt(std::move(item.m_strName.Str())) : m_names.Add(item.m_strName.View());
-    stored.nNameUnits = units;
-    stored.dPrice = item.m_dPrice;
-    stored.dQty = item.m_dQty;
-    stored.dWidth = item.m_dWidth;
-    stored.dHeight = item.m_dHeight;
-    stored.dTotal = item.m_dTotal;
+    const size_t oldUnits = m_items[nIndex].nNameUnits;
+    m_items[nIndex] = Keep(item);
     m_names.Release(oldUnits);
     CompactNames();
 }
@@ -174,13 +174,6 @@ int CTallivexList::GetItemCount() const { return m_items.GetSize(); }
 // An index outside the list gives an empty item rather than reading past it.
 CLineItem CTallivexList::GetItem(int nIndex) const {
     CLineItem item;
-    if (nIndex < 0 || nIndex >= m_items.GetSize()) return item;
-    const CStoredItem& stored = m_items[nIndex];
-    if (stored.nNameUnits > 0) item.m_strName.Str().assign(stored.pName, stored.nNameUnits);
-    item.m_dPrice = stored.dPrice;
-    item.m_dQty = stored.dQty;
-    item.m_dWidth = stored.dWidth;
-    item.m_dHeight = stored.dHeight;
-    item.m_dTotal = stored.dTotal;
+    if (nIndex >= 0 && nIndex < m_items.GetSize()) MakeItem(m_items[nIndex], item);
     return item;
 }

@@ -44,8 +44,11 @@ private:
         double dHeight = 0.0;
         double dTotal = 0.0;
     };
-    // Appends the item, its name copied into the pool; throws std::bad_alloc with the list unchanged.
-    // A long name is taken from the item rather than copied.
+    // The item as the list keeps it, its name put into the pool (a long one taken from the item
+    // rather than copied); throws std::bad_alloc with the pool unchanged.
+    CStoredItem Keep(CLineItem& item);
+    static void MakeItem(const CStoredItem& stored, CLineItem& item);
+    // Appends the item; throws std::bad_alloc with the list unchanged.
     void Append(CLineItem& item);
     // Once the names no item uses outweigh those in use, the pool is made again from the items.
     void CompactNames();
