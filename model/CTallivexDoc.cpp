@@ -48,7 +48,7 @@ BOOL CTallivexDoc::OnNewDocument() {
 BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
     m_profile.Load();
     if (!CDocument::OnOpenDocument(strPathName)) return FALSE;
-    m_items.SetSize(0);
+    RemoveAllItems();
     CFile file;
     // A file that changed between the two reads and now fails, or a list too large for the memory
     // there is, leaves no half-read list behind.
@@ -61,11 +61,11 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
             return FALSE;
         }
     } catch (const CException& e) {
-        m_items.SetSize(0);
+        RemoveAllItems();
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        m_items.SetSize(0);
+        RemoveAllItems();
         const CFileException e = CFileException::OutOfMemory(strPathName);
         ReportSaveLoadException(strPathName, &e, FALSE);
         return FALSE;

@@ -15,14 +15,96 @@ constexpr ULONGLONG kSmallestRecord = 1 + 5 * 8;
 constexpr int kRecountedList = 4096;
 // Unused room of a list read that is kept rather than given back by a copy of the list.
 constexpr size_t kKeptSpareRoom = size_t{128} << 10;
-// Units a string holds inside itself, without a block of its own.
-const size_t kInlineUnits = std::u16string().capacity();
+// Garbage in the pool of names that is always let be: rebuilding the pool for less gains little.
+constexpr size_t kKeptGarbageUnits = size_t{1} << 16;
 
 }  // namespace
 
+CTallivexList::CTallivexList(const CTallivexList& other)
+    : m_profile(other.m_profile), m_lastRead(other.m_lastRead), m_nLastReadCount(other.m_nLastReadCount) {
+    m_items.Reserve(other.GetItemCount());
+    for (int i = 0; i < other.GetItemCount(); ++i) {
+        CLineItem item = other.GetItem(i);
+        Append(item);
+    }
+}
+
+CTallivexList& CTallivexList::operator=(const CTallivexList& other) {
+    if (this != &other) {
+        CTallivexList copy(other);
+        m_profile = copy.m_profile;
+        m_items = std::move(copy.m_items);
+        m_names.Swap(copy.m_names);
+        m_lastRead = copy.m_lastRead;
+        m_nLastReadCount = copy.m_nLastReadCount;
+    }
+    return *this;
+}
+
+CTallivexList::CStoredItem CTallivexList::Keep(CLineItem& item) {
+    CStoredItem stored;
+    stored.nNameUnits = item.m_strName.Str().size();
+    stored.pName = stored.nNameUnits >= CNamePool::kAdoptedUnits ? m_names.Adopt(std::move(item.m_strName.Str()))
+                                                                 : m_names.Add(item.m_strName.View());
+    stored.dPrice = item.m_dPrice;
+    stored.dQty = item.m_dQty;
+    stored.dWidth = item.m_dWidth;
+    stored.dHeight = item.m_dHeight;
+    stored.dTotal = item.m_dTotal;
+    return stored;
+}
+
+void CTallivexList::MakeItem(const CStoredItem& stored, CLineItem& item) {
+    item.m_strName.Str().assign(stored.pName ? stored.pName : u"", stored.nNameUnits);
+    item.m_dPrice = stored.dPrice;
+    item.m_dQty = stored.dQty;
+    item.m_dWidth = stored.dWidth;
+    item.m_dHeight = stored.dHeight;
+    item.m_dTotal = stored.dTotal;
+}
+
+void CTallivexList::Append(CLineItem& item) {
+    const CStoredItem stored = Keep(item);
+    try {
+        m_items.Add(stored);
+    } catch (...) {
+        m_names.TakeBackLast(stored.nNameUnits);
+        throw;
+    }
+}
+
+void CTallivexList::CompactNames() {
+    if (m_names.GetGarbage() <= std::max(kKeptGarbageUnits, m_names.GetUnits() - m_names.GetGarbage())) return;
+    // Made aside and then taken: running out of memory meanwhile leaves the list as it was.
+    try {
+        CNamePool names;
+        CArray<CStoredItem, const CStoredItem&> items;
+        items.Reserve(m_items.GetSize());
+        for (int i = 0; i < m_items.GetSize(); ++i) {
+            CStoredItem stored = m_items[i];
+            stored.pName = names.Add(std::u16string_view(stored.pName, stored.nNameUnits));
+            items.Add(stored);
+        }
+        m_items = std::move(items);
+        m_names.Swap(names);
+    } catch (const std::bad_alloc&) {
+        // The garbage stays until the next change.
+    }
+}
+
+void CTallivexList::RemoveAllItems() {
+    m_items.SetSize(0);
+    m_names.RemoveAll();
+}
+
 void CTallivexList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        for (int i = 0; i < m_items.GetSize(); ++i) m_items[i].Serialize(ar);
+        // One item made and written at a time; its name keeps its room from one to the next.
+        CLineItem item;
+        for (int i = 0; i < m_items.GetSize(); ++i) {
+            MakeItem(m_items[i], item);
+            item.Serialize(ar);
+        }
     } else {
         // Room at once for as many records as the rest of the file could hold: the list then never
         // grows in steps, each of which would move every record into new memory. Room that no
@@ -45,25 +127,21 @@ void CTallivexList::Serialize(CArchive& ar) {
         }
         const ULONGLONG start = ar.GetPosition();
         const int before = m_items.GetSize();
-        ULONGLONG nameBytes = 0;  // the names' own blocks, roughly
+        const size_t unitsBefore = m_names.GetUnits();
+        // Each record is read into one item, whose name keeps its room from one record to the next,
+        // then kept; a record that fails to read leaves no item.
+        CLineItem item;
         while (!ar.AtEndOfFile()) {
-            // Read where it is kept, never moved there; a record that fails to read leaves no item.
-            const int index = m_items.GetSize();
-            CLineItem& item = m_items.AddNew();
-            try {
-                item.Serialize(ar);
-            } catch (...) {
-                m_items.SetSize(index);
-                throw;
-            }
-            if (const size_t units = item.m_strName.Str().capacity(); units > kInlineUnits) nameBytes += 2 * units + 18;
+            item.Serialize(ar);
+            Append(item);
         }
+        const ULONGLONG nameBytes = 2 * static_cast<ULONGLONG>(m_names.GetUnits() - unitsBefore);
         // FreeExtra copies the list into a block of its exact size, and for a moment both are
         // held. A file of small records with names just too long to live inside their strings
         // would then take four times its size in memory: there the room stays, untouched. So does
         // a short list's: the little room it leaves unused costs less than copying the list.
-        const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CLineItem) + nameBytes;
-        const size_t spare = m_items.GetAllocatedBytes() - static_cast<size_t>(m_items.GetSize()) * sizeof(CLineItem);
+        const ULONGLONG copyPeak = 2 * static_cast<ULONGLONG>(m_items.GetSize()) * sizeof(CStoredItem) + nameBytes;
+        const size_t spare = m_items.GetAllocatedBytes() - static_cast<size_t>(m_items.GetSize()) * sizeof(CStoredItem);
         if (spare > kKeptSpareRoom && copyPeak <= 3 * (ar.GetPosition() - start)) m_items.FreeExtra();
         const CFile* pFile = ar.GetFile();
         m_lastRead = pFile && start == 0 ? pFile->GetIdentity() : CFileIdentity();
@@ -71,30 +149,31 @@ void CTallivexList::Serialize(CArchive& ar) {
     }
 }
 
-void CTallivexList::AddItem(CLineItem item) {
-    m_items.Add(std::move(item));
-}
+void CTallivexList::AddItem(CLineItem item) { Append(item); }
 
 // Only an index of an existing item is replaced; any other leaves the list as it is.
 void CTallivexList::ReplaceItem(CLineItem item, int nIndex) {
-    if (nIndex >= 0 && nIndex < m_items.GetSize()) m_items[nIndex] = std::move(item);
+    if (nIndex < 0 || nIndex >= m_items.GetSize()) return;
+    const size_t oldUnits = m_items[nIndex].nNameUnits;
+    m_items[nIndex] = Keep(item);
+    m_names.Release(oldUnits);
+    CompactNames();
 }
 
-// Rebuilt through a temporary list; an index that names no item removes nothing. The temporary
-// list is made before any item moves and then becomes the list, so that running out of memory
-// leaves the list as it was.
+// An index that names no item removes nothing. The items after it move up in place: nothing to
+// allocate, so nothing can fail.
 void CTallivexList::RemoveItem(int nIndex) {
-    CArray<CLineItem, const CLineItem&> kept;
-    kept.Reserve(m_items.GetSize());
-    for (int i = 0; i < m_items.GetSize(); ++i)
-        if (i != nIndex) kept.Add(std::move(m_items[i]));
-    m_items = std::move(kept);
+    if (nIndex < 0 || nIndex >= m_items.GetSize()) return;
+    m_names.Release(m_items[nIndex].nNameUnits);
+    m_items.RemoveAt(nIndex);
+    CompactNames();
 }
 
 int CTallivexList::GetItemCount() const { return m_items.GetSize(); }
 
 // An index outside the list gives an empty item rather than reading past it.
 CLineItem CTallivexList::GetItem(int nIndex) const {
-    if (nIndex < 0 || nIndex >= m_items.GetSize()) return CLineItem();
-    return m_items[nIndex];
+    CLineItem item;
+    if (nIndex >= 0 && nIndex < m_items.GetSize()) MakeItem(m_items[nIndex], item);
+    return item;
 }

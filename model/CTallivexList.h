@@ -6,12 +6,17 @@
 #include "afx/CArray.h"
 #include "afx/CFileIdentity.h"
 #include "model/CLineItem.h"
+#include "model/CNamePool.h"
 #include "model/CProfile.h"
 
 class CArchive;
 
 class CTallivexList {
 public:
+    CTallivexList() = default;
+    CTallivexList(const CTallivexList& other);
+    CTallivexList& operator=(const CTallivexList& other);
+
     // The list file's records, back to back: written in list order, or read to the end of the file
     // and appended.
     void Serialize(CArchive& ar);
@@ -25,9 +30,32 @@ public:
     CProfile m_profile;
 
 protected:
-    CArray<CLineItem, const CLineItem&> m_items;
+    void RemoveAllItems();
 
 private:
+    // An item as the list keeps it: the five numbers, and where its name's units lie in the pool.
+    // A line item is handed out as a copy made from it.
+    struct CStoredItem {
+        const char16_t* pName = nullptr;
+        size_t nNameUnits = 0;
+        double dPrice = 0.0;
+        double dQty = 0.0;
+        double dWidth = 0.0;
+        double dHeight = 0.0;
+        double dTotal = 0.0;
+    };
+    // The item as the list keeps it, its name put into the pool (a long one taken from the item
+    // rather than copied); throws std::bad_alloc with the pool unchanged.
+    CStoredItem Keep(CLineItem& item);
+    static void MakeItem(const CStoredItem& stored, CLineItem& item);
+    // Appends the item; throws std::bad_alloc with the list unchanged.
+    void Append(CLineItem& item);
+    // Once the names no item uses outweigh those in use, the pool is made again from the items.
+    void CompactNames();
+
+    CArray<CStoredItem, const CStoredItem&> m_items;
+    CNamePool m_names;
+
     // The file the list was last read from, as it was, and how many records it held: the open reads
     // a file twice, and the second read makes exactly the room the first one found.
     CFileIdentity m_lastRead;

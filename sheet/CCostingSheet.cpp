@@ -81,6 +81,46 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
     return static_cast<size_t>(p + 3 - buf);
 }
 
+namespace {
+
+// The text of c / 100, its trailing zeros dropped, for the number of cents c whose value reads
+// back to d, if there is one; 0, and nothing written, if there is not. With |d| = m * 2^-s
+// (|d| from 2^-8 to 2^46, where the doubles lie less than a cent apart, so c is unique) c is
+// |d| * 100 rounded to the nearest integer, and c / 100 reads back to |d| when it lies less
+// than half the gap to the next double from it: when |c * 2^s - 100 * m| < 50, or 25 below a
+// power of two, where the gap below is half as wide. With x = 25 * m and t = s - 2 that is
+// |c * 2^t - x| < 12.5 (6.25), in exact 64-bit arithmetic, and an integer never ties it.
+size_t PutShortestCents(double d, char* buf) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased < 1023 - 8 || biased >= 1023 + 46) return 0;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int t = 1075 - biased - 2;  // 5 to 58
+    const std::uint64_t x = 25 * m;   // below 2^58
+    const std::uint64_t rounded = (x + (std::uint64_t{1} << (t - 1))) >> t << t;
+    // Without a branch: which way the rounding went is as likely one way as the other.
+    const auto offset = static_cast<std::int64_t>(rounded - x);
+    const auto distance = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
+    const std::uint64_t limit = 12 >> static_cast<int>(offset < 0 && m == (std::uint64_t{1} << 52));
+    if (distance > limit) return 0;
+    const std::uint64_t c = rounded >> t;
+    const std::uint64_t whole = c / 100;
+    const auto cents = static_cast<unsigned>(c % 100);
+    if (cents == 0 && whole >= 100000) return 0;  // the exponent form is shorter
+    char* p = buf;
+    if (std::signbit(d)) *p++ = '-';
+    p = std::to_chars(p, buf + CCostingSheet::kAmountBufferSize, whole).ptr;
+    if (cents != 0) {
+        p[0] = '.';
+        p[1] = static_cast<char>('0' + cents / 10);
+        p[2] = static_cast<char>('0' + cents % 10);
+        p += cents % 10 != 0 ? 3 : 2;
+    }
+    return static_cast<size_t>(p - buf);
+}
+
+}  // namespace
+
 // Most amounts are whole cents. Below 2^46 the doubles lie less than a cent apart, so a value that
 // is exactly the double nearest to c / 100 has no text shorter than c / 100 without its trailing
 // zeros. With decimals, and for whole numbers below 100000, that fixed form is also shorter than
@@ -92,26 +132,9 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
         *p++ = '0';
         return static_cast<size_t>(p - buf);
     }
-    const double magnitude = std::fabs(d);
-    if (magnitude >= 1e-4 && magnitude < 1e6) {
-        // Whole cents among them: what FormatFewDecimals cannot show is no shorter in cents.
-        if (const size_t n = FormatFewDecimals(d, buf)) return n;
-    } else if (magnitude < 70368744177664.0) {  // 2^46
-        const auto c = static_cast<std::uint64_t>(magnitude * 100.0 + 0.5);
-        const std::uint64_t whole = c / 100;
-        const auto cents = static_cast<unsigned>(c % 100);
-        if (static_cast<double>(c) / 100.0 == magnitude && (cents != 0 || whole < 100000)) {
-            char* p = buf;
-            if (std::signbit(d)) *p++ = '-';
-            p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
-            if (cents != 0) {
-                *p++ = '.';
-                *p++ = static_cast<char>('0' + cents / 10);
-                if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
-            }
-            return static_cast<size_t>(p - buf);
-        }
-    }
+    if (const size_t n = PutShortestCents(d, buf)) return n;
+    // Up to eight decimals: what has no text in cents has none shorter than FormatFewDecimals's.
+    if (const size_t n = FormatFewDecimals(d, buf)) return n;
     const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
     return static_cast<size_t>(r.ptr - buf);
 }
@@ -129,24 +152,28 @@ size_t CCostingSheet::FormatFewDecimals(double d, char* buf) {
     static constexpr std::uint64_t kPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const double magnitude = std::fabs(d);
     if (!(magnitude >= 1e-4 && magnitude < 1e6)) return 0;
-    std::uint64_t c = static_cast<std::uint64_t>(magnitude * kScale + 0.5);
+    const auto c = static_cast<std::uint64_t>(magnitude * kScale + 0.5);
     if (static_cast<double>(c) / kScale != magnitude) return 0;
-    // The trailing zeros dropped four, four, two and one at a time (c is not 0: at most eight).
+    const std::uint64_t whole = c / 100000000;
+    std::uint64_t fraction = c % 100000000;
+    // The trailing zeros dropped four, two and one at a time.
     int places = 8;
-    for (int round = 0; round < 2 && places == 8 - 4 * round && c % 10000 == 0; ++round) {
-        c /= 10000;
-        places -= 4;
+    if (fraction == 0) {
+        places = 0;
+    } else {
+        if (fraction % 10000 == 0) {
+            fraction /= 10000;
+            places -= 4;
+        }
+        if (fraction % 100 == 0) {
+            fraction /= 100;
+            places -= 2;
+        }
+        if (fraction % 10 == 0) {
+            fraction /= 10;
+            places -= 1;
+        }
     }
-    if (places >= 2 && c % 100 == 0) {
-        c /= 100;
-        places -= 2;
-    }
-    if (places >= 1 && c % 10 == 0) {
-        c /= 10;
-        places -= 1;
-    }
-    const std::uint64_t whole = c / kPowers[places];
-    const std::uint64_t fraction = c % kPowers[places];
     if (places == 0 && whole >= 100000) return 0;
     if (whole == 0) {
         int digits = 1;

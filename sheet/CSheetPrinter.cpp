@@ -1,6 +1,7 @@
 #include "sheet/CSheetPrinter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -102,27 +103,15 @@ void AppendCsvTextCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// TRUE when every unit is printable ASCII other than the quote and the backslash: text that goes
-// into a JSON string as it is. Four units at a time, each a 16-bit lane of one word (the usual
-// name is too short for the compiler's vector loop to pay).
-bool IsPlainJsonText(std::u16string_view text) {
+// TRUE when every 16-bit lane of the word (four units) is printable ASCII other than the quote and
+// the backslash: units that go into a JSON string as they are.
+bool IsPlainJsonWord(std::uint64_t x) {
     constexpr std::uint64_t kOnes = 0x0001000100010001;
     constexpr std::uint64_t kHigh = 0x8000800080008000;
     const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    std::uint64_t bad = 0;
-    size_t i = 0;
-    for (; i + 4 <= text.size(); i += 4) {
-        std::uint64_t x;
-        std::memcpy(&x, text.data() + i, sizeof x);
-        bad |= ((x - kOnes * 0x20) & ~x & kHigh)            // a unit below 0x20
-               | (((x + kOnes * (0x7FFF - 0x7E)) | x) & kHigh)  // a unit above 0x7E
-               | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\'));
-    }
-    for (; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        bad |= static_cast<std::uint64_t>((static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == '"') | (u == '\\'));
-    }
-    return bad == 0;
+    return (((x - kOnes * 0x20) & ~x & kHigh)               // a unit below 0x20
+            | (((x + kOnes * (0x7FFF - 0x7E)) | x) & kHigh)  // a unit above 0x7E
+            | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\'))) == 0;
 }
 
 // A text known when the program is built, written at p; returns the end.
@@ -174,69 +163,94 @@ char* PutEscape(char* p, char c) {
     return p;
 }
 
-// The name exactly as stored: every code unit survives, lone surrogates as \u escapes; anything
-// the table would not show as it is (controls, bidi and format characters) is escaped too, so no
-// raw control reaches the terminal. Written in place: a unit takes at most six bytes (\uXXXX).
-void AppendJsonName(std::string& out, std::u16string_view name) {
-    const size_t old = out.size();
-    out.resize(old + 6 * name.size() + 2);
-    char* const start = out.data() + old;
-    char* p = start;
-    *p++ = '"';
-    for (size_t i = 0; i < name.size(); ++i) {
+// A name's units as the text of a JSON string, written at p; returns the end. Printable ASCII goes
+// as it is, its quotes and backslashes escaped, and so does every code point of the common
+// scripts (CDisplayText::KnownWidth), in UTF-8: what raw and shown names alike are mostly made
+// of. Any other unit goes to other(p, name, i), which writes its code point and moves i past it.
+template <typename Other>
+char* PutJsonText(char* p, std::u16string_view name, Other other) {
+    for (size_t i = 0; i < name.size();) {
         const char16_t u = name[i];
         if (u >= 0x20 && u < 0x7F) {
+            if constexpr (std::endian::native == std::endian::little) {
+                // Four units at a time, each a 16-bit lane of one word, while they all go as they are.
+                std::uint64_t x;
+                if (i + 4 <= name.size() && (std::memcpy(&x, name.data() + i, sizeof x), IsPlainJsonWord(x))) {
+                    const auto bytes =
+                        static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF00) | ((x >> 16) & 0xFF0000) | ((x >> 24) & 0xFF000000));
+                    std::memcpy(p, &bytes, sizeof bytes);
+                    p += 4;
+                    i += 4;
+                    continue;
+                }
+            }
             if (u == '"' || u == '\\') *p++ = '\\';
             *p++ = static_cast<char>(u);
-            continue;
-        }
-        switch (u) {
-        case u'\b': p = PutEscape(p, 'b'); continue;
-        case u'\f': p = PutEscape(p, 'f'); continue;
-        case u'\n': p = PutEscape(p, 'n'); continue;
-        case u'\r': p = PutEscape(p, 'r'); continue;
-        case u'\t': p = PutEscape(p, 't'); continue;
-        default: break;
-        }
-        size_t next = i;
-        const char32_t cp = AfxNextCodePoint(name, next);
-        const size_t units = next - i;
-        if (CDisplayText::CleanChar(cp) == cp) {
-            p = PutUtf8(p, cp);
+            ++i;
+        } else if (CDisplayText::KnownWidth(u) >= 0) {
+            p = PutUtf8(p, u);
+            ++i;
         } else {
-            for (size_t k = 0; k < units; ++k) p = PutHex4(p, name[i + k]);
+            p = other(p, name, i);
         }
-        i += units - 1;
     }
-    *p++ = '"';
-    out.resize(old + static_cast<size_t>(p - start));
+    return p;
 }
 
-// The name as the table shows it, as a JSON string: the usual name, printable ASCII without a
-// quote or a backslash, copied a unit to a byte; any other cleaned a code point at a time, its
-// quotes and backslashes escaped (no byte of a longer UTF-8 sequence is either). Written in
-// place: a unit takes at most three bytes.
-void AppendJsonShownName(std::string& out, std::u16string_view name) {
+// The name exactly as stored, as a JSON string written at p: every code unit survives, lone
+// surrogates as \u escapes; anything the table would not show as it is (controls, bidi and format
+// characters) is escaped too, so no raw control reaches the terminal. A unit takes at most six
+// bytes (\uXXXX), the quotes two more.
+char* PutJsonName(char* p, std::u16string_view name) {
+    *p++ = '"';
+    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) {
+        switch (text[i]) {
+        case u'\b': ++i; return PutEscape(q, 'b');
+        case u'\f': ++i; return PutEscape(q, 'f');
+        case u'\n': ++i; return PutEscape(q, 'n');
+        case u'\r': ++i; return PutEscape(q, 'r');
+        case u'\t': ++i; return PutEscape(q, 't');
+        default: break;
+        }
+        const size_t first = i;
+        const char32_t cp = AfxNextCodePoint(text, i);
+        if (CDisplayText::CleanChar(cp) == cp) return PutUtf8(q, cp);
+        for (size_t k = first; k < i; ++k) q = PutHex4(q, text[k]);
+        return q;
+    });
+    *p++ = '"';
+    return p;
+}
+
+// The name as the table shows it, as a JSON string written at p: every code point cleaned, its
+// quotes and backslashes escaped (no byte of a longer UTF-8 sequence is either). A unit takes at
+// most three bytes, the quotes two more.
+char* PutJsonShownName(char* p, std::u16string_view name) {
+    *p++ = '"';
+    // A printable ASCII unit never gets here: what is cleaned is neither a quote nor a backslash.
+    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) { return PutUtf8(q, CDisplayText::NextClean(text, i)); });
+    *p++ = '"';
+    return p;
+}
+
+// Names up to this long are written into a buffer on the stack with the rest of their row; a
+// longer one goes into the output by itself.
+constexpr size_t kNameOnStack = 64;
+
+// The text, then the name written by put (at most nBytesPerUnit bytes a unit and the quotes): into
+// the row at p when the name is short, else straight into the output, the row appended so far
+// going first. Returns where the row goes on.
+template <typename Put>
+char* PutRowName(std::string& out, char* row, char* p, std::string_view text, std::u16string_view name, size_t nBytesPerUnit,
+                 Put put) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    if (name.size() <= kNameOnStack) return put(p, name);
+    out.append(row, static_cast<size_t>(p - row));
     const size_t old = out.size();
-    if (IsPlainJsonText(name)) {
-        out.resize(old + name.size() + 2);
-        char* p = out.data() + old;
-        *p++ = '"';
-        for (char16_t u : name) *p++ = static_cast<char>(u);
-        *p = '"';
-        return;
-    }
-    out.resize(old + 3 * name.size() + 2);
-    char* const start = out.data() + old;
-    char* p = start;
-    *p++ = '"';
-    for (size_t i = 0; i < name.size();) {
-        const char32_t cp = CDisplayText::NextClean(name, i);
-        if (cp == '"' || cp == '\\') *p++ = '\\';
-        p = PutUtf8(p, cp);
-    }
-    *p++ = '"';
-    out.resize(old + static_cast<size_t>(p - start));
+    out.resize(old + nBytesPerUnit * name.size() + 2);
+    out.resize(static_cast<size_t>(put(out.data() + old, name) - out.data()));
+    return row;
 }
 
 // Shown text holds no controls: only the quote and the backslash need escaping.
@@ -382,7 +396,10 @@ void CSheetPrinter::PrintJson(const CTallivexList& doc) {
 
 int CSheetPrinter::AppendShownName(std::string& out, std::u16string_view name) {
     if (IsPlainAscii(name)) {
-        for (char16_t u : name) out += static_cast<char>(u);
+        const size_t old = out.size();
+        out.resize(old + name.size());
+        char* p = out.data() + old;
+        for (size_t i = 0; i < name.size(); ++i) p[i] = static_cast<char>(name[i]);
         return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
     }
     return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
@@ -418,15 +435,24 @@ void CSheetPrinter::AppendTextHead(std::string& out, const int widths[4]) {
 void CSheetPrinter::AppendTextItem(std::string& out, const int widths[4], const Item& item) {
     // The name goes straight into the output: its width, known once it is there, gives the padding.
     AppendPadding(out, widths[0] - AppendShownName(out, item.strName));
+    // The three amounts with their separators and padding (no wider than kMaxColumnWidth), in one append.
+    char row[3 * (kColumnSeparator.size() + kMaxColumnWidth + CCostingSheet::kAmountBufferSize) + 1];
+    char* p = row;
     const double values[3] = {item.dPrice, item.dQty, item.dTotal};
     for (int c = 0; c < 3; ++c) {
         char amount[CCostingSheet::kAmountBufferSize];
         const size_t n = CCostingSheet::FormatAmount(values[c], amount);
-        out.append(kColumnSeparator);
-        AppendPadding(out, widths[c + 1] - static_cast<int>(n));
-        out.append(amount, n);
+        std::memcpy(p, kColumnSeparator.data(), kColumnSeparator.size());
+        p += kColumnSeparator.size();
+        if (const int pad = widths[c + 1] - static_cast<int>(n); pad > 0) {
+            std::memset(p, ' ', static_cast<size_t>(pad));
+            p += pad;
+        }
+        std::memcpy(p, amount, n);
+        p += n;
     }
-    out += '\n';
+    *p++ = '\n';
+    out.append(row, static_cast<size_t>(p - row));
 }
 
 void CSheetPrinter::AppendTextTail(std::string& out, const int widths[4], const CProfile& profile, double dTotal) {
@@ -483,20 +509,9 @@ void CSheetPrinter::AppendJsonHead(std::string& out) {
 }
 
 void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFirst) {
-    out += bFirst ? "\n    {\"name\": " : ",\n    {\"name\": ";
-    // The usual name, printable ASCII without a quote or a backslash, is copied a unit to a byte.
-    if (!IsPlainJsonText(item.strName)) {
-        AppendJsonName(out, item.strName);
-    } else {
-        const size_t old = out.size();
-        out.resize(old + item.strName.size() + 2);
-        char* p = out.data() + old;
-        *p++ = '"';
-        for (char16_t u : item.strName) *p++ = static_cast<char>(u);
-        *p = '"';
-    }
-    char text[5 * (CCostingSheet::kAmountBufferSize + 16) + 1];
-    char* p = text;
+    char text[16 + 6 * kNameOnStack + 2 + 5 * (CCostingSheet::kAmountBufferSize + 16) + 1];
+    const std::string_view start = bFirst ? std::string_view("\n    {\"name\": ") : std::string_view(",\n    {\"name\": ");
+    char* p = PutRowName(out, text, text, start, item.strName, 6, PutJsonName);
     p = PutJsonNumber(PutText(p, ", \"price\": "), item.dPrice);
     p = PutJsonNumber(PutText(p, ", \"qty\": "), item.dQty);
     p = PutJsonNumber(PutText(p, ", \"width\": "), item.dWidth);
@@ -516,11 +531,9 @@ void CSheetPrinter::AppendJsonMiddle(std::string& out, const CProfile& profile, 
 }
 
 void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
-    out += "    [";
-    AppendJsonShownName(out, item.strName);
+    char row[8 + 3 * kNameOnStack + 2 + 3 * (CCostingSheet::kAmountBufferSize + 4) + 4];
+    char* p = PutRowName(out, row, row, "    [", item.strName, 3, PutJsonShownName);
     // Amounts hold neither a quote nor a backslash.
-    char row[3 * CCostingSheet::kAmountBufferSize + 16];
-    char* p = row;
     for (double d : {item.dPrice, item.dQty, item.dTotal}) {
         *p++ = ',';
         *p++ = ' ';
@@ -528,8 +541,8 @@ void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
         p += CCostingSheet::FormatAmount(d, p);
         *p++ = '"';
     }
+    p = PutText(p, "],\n");
     out.append(row, static_cast<size_t>(p - row));
-    out += "],\n";
 }
 
 void CSheetPrinter::AppendJsonTail(std::string& out, const CProfile& profile, double dTotal) {

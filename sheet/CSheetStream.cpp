@@ -70,6 +70,20 @@ CSheetPrinter::Item ItemOf(const CListFileBlocks::Record& r, std::u16string& uni
     return {CListFileBlocks::NameOf(r, units), r.dPrice, r.dQty, r.dWidth, r.dHeight, r.dTotal};
 }
 
+// The most columns the record's name can take: a unit below U+1100 takes at most one, any other
+// unit at most two (CDisplayText's widths, held to that by the tests); read from the record's bytes,
+// so that a name that cannot be the widest is never decoded. A narrow unit from 80 to 9F stands
+// for a character above U+1100 (the euro sign and its neighbours in Windows-1252).
+size_t NameWidthBound(const CListFileBlocks::Record& r) {
+    size_t wide = 0;
+    if (r.nCharSize == 1) {
+        for (size_t i = 0; i < r.nUnits; ++i) wide += static_cast<size_t>(static_cast<unsigned>(r.pName[i]) - 0x80u < 0x20u);
+    } else {
+        for (size_t i = 0; i < r.nUnits; ++i) wide += static_cast<size_t>(r.pName[2 * i + 1] >= 0x11);
+    }
+    return r.nUnits + wide;
+}
+
 // Calls fn for every record of the block, in order, with its index in the list.
 template <typename Fn>
 void ForEachRecord(const CListFileBlocks::Block& block, Fn fn) {
@@ -189,7 +203,8 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
                 std::u16string units;
                 ForEachRecord(s.block, [&](const CListFileBlocks::Record& r, ULONGLONG) {
                     if (w.nName < CSheetPrinter::kMaxColumnWidth &&
-                        nameWidest.load(std::memory_order_relaxed) < CSheetPrinter::kMaxColumnWidth)
+                        nameWidest.load(std::memory_order_relaxed) < CSheetPrinter::kMaxColumnWidth &&
+                        NameWidthBound(r) > static_cast<size_t>(w.nName))
                         w.nName = std::max(w.nName, CSheetPrinter::NameWidth(CListFileBlocks::NameOf(r, units)));
                     w.amounts[0].Take(r.dPrice);
                     w.amounts[1].Take(r.dQty);

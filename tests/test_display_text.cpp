@@ -140,3 +140,11 @@ TEST(DisplayText, ShortcutsAgreeWithTheUnicodeData) {
         }
     }
 }
+
+// The batch sheet skips measuring a name that cannot be the widest, counting a column for every
+// unit below U+1100 and two for any other: no code point below U+1100 takes two columns, cleaned
+// or not.
+TEST(DisplayText, NoCodePointBelowU1100TakesTwoColumns) {
+    for (char32_t cp = 0; cp < 0x1100; ++cp) ASSERT_LE(CDisplayText::Width(cp), 1) << "U+" << std::hex << static_cast<std::uint32_t>(cp);
+    EXPECT_EQ(CDisplayText::Width(U'\u1100'), 2);
+}

@@ -116,6 +116,9 @@ struct MemoryCase {
     // document list.
     int nItems;
     int nChanged;
+    // FALSE: the step needs no memory, goes through, and nothing is told.
+    bool bRefused = true;
+    const char* pszFirst = "";  // the first item then, when it is not the list's own first
 };
 
 class OutOfMemory : public testing::TestWithParam<MemoryCase> {};
@@ -147,7 +150,7 @@ TEST_P(OutOfMemory, IsToldAndLeavesTheListAsItWas) {
             told = c.start == Start::bigList ? s.Shows("There is not enough memory to finish that.")
                                              : s.Shows("Unable to open") && s.Shows("enough memory");
         });
-        s.Type(u"\r").Call([&] {
+        s.Type(c.bRefused ? u"\r" : u"").Call([&] {
             dialogLeft = CTestSession::ActiveDialog() != nullptr;
             docList = s.DocList() != nullptr && s.Doc() == nullptr;
             if (s.Doc()) {
@@ -164,12 +167,12 @@ TEST_P(OutOfMemory, IsToldAndLeavesTheListAsItWas) {
         }
         EXPECT_EQ(s.Run(args), 0);
         EXPECT_TRUE(limited);
-        EXPECT_TRUE(told);
+        EXPECT_EQ(told, c.bRefused);
         EXPECT_FALSE(dialogLeft);
         if (c.start == Start::bigList) {
             EXPECT_EQ(items, c.nItems);
             EXPECT_EQ(changed, c.nChanged);
-            EXPECT_EQ(first, c.nChanged ? "Changed 9 1 0 0 9" : "M000000 1 1 0 0 1");
+            EXPECT_EQ(first, *c.pszFirst ? c.pszFirst : c.nChanged ? "Changed 9 1 0 0 9" : "M000000 1 1 0 0 1");
         } else {
             EXPECT_TRUE(docList);
             EXPECT_EQ(items, 1);  // and then the small list opened
@@ -188,12 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The list's name alone would take 60 GB: the open fails, and the document list shows.
         MemoryCase{"AHugeListFromTheCommandLine", Start::hugeFromTheCommandLine, u"", 512 * kMiB, u"", -1, -1},
         MemoryCase{"AHugeListFromTheDocumentList", Start::hugeFromTheDocumentList, u"", 512 * kMiB, u"\r", -1, -1},
-        // Room for twice the items, or the copy a delete makes, is refused: the list stays as it
-        // was, an earlier change with it.
+        // Room for twice the items is refused: the list stays as it was, an earlier change with it.
         MemoryCase{"AnAddToAChangedBigList", Start::bigList, kChangeFirst, 4 * kMiB, kAddSand, kBigItems, 1},
         MemoryCase{"AnAddToAnUnchangedBigList", Start::bigList, u"", 4 * kMiB, kAddSand, kBigItems, 0},
-        MemoryCase{"ADeleteFromABigList", Start::bigList, u"", 4 * kMiB, Down + ScriptKey::Delete + u"y", kBigItems,
-                   0}),
+        // A delete moves the items after it up in place: it needs no memory and goes through.
+        MemoryCase{"ADeleteFromABigList", Start::bigList, u"", 4 * kMiB, Down + ScriptKey::Delete + u"y", kBigItems - 1,
+                   1, false, "M000001 1 1 0 0 1"}),
     CCaseName());
 
 // ---- Memory gone for good: this binary's operator new, with a budget ----

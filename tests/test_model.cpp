@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -177,6 +178,47 @@ TEST(ListDocument, ItemsTravelByValueWithTheirOwnTotals) {
     EXPECT_TRUE(SameItem(doc.GetItem(2), CLineItem()));
     EXPECT_TRUE(SameItem(doc.GetItem(-1), CLineItem()));
     EXPECT_EQ(doc.GetItemCount(), 2);
+}
+
+// The list keeps its names in a pool that it rebuilds once the names of replaced and removed items
+// outweigh the rest: after many changes of every kind, with names empty, short, long and far
+// longer than a block of the pool, every item is still the one put there, as a plain vector of
+// items has it, and a copy of the list is the same.
+TEST(ListDocument, ManyChangesKeepEveryNameAndNumber) {
+    std::vector<CLineItem> want;
+    CTallivexDoc doc;
+    std::uint64_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 6364136223846793005u + 1442695040888963407u) >> 33; };
+    auto make = [&](int i) {
+        const size_t lengths[] = {0, 1, 7, 8, 17, 300, 20000, 70000};
+        std::u16string name(lengths[next() % 8], static_cast<char16_t>(u'a' + i % 26));
+        if (!name.empty()) name[0] = static_cast<char16_t>(0x4E00 + i % 1000);
+        return Item(std::move(name), i, -i, 0.5 * i, 0.0, std::bit_cast<double>(next() << 20));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int count = static_cast<int>(want.size());
+        const auto what = next() % 4;
+        if (what == 0 || count < 10) {
+            CLineItem item = make(step);
+            want.push_back(item);
+            doc.AddItem(std::move(item));
+        } else if (what == 1) {
+            const int at = static_cast<int>(next() % static_cast<std::uint64_t>(count));
+            doc.RemoveItem(at);
+            want.erase(want.begin() + at);
+        } else {
+            const int at = static_cast<int>(next() % static_cast<std::uint64_t>(count));
+            CLineItem item = make(step);
+            want[static_cast<size_t>(at)] = item;
+            doc.ReplaceItem(std::move(item), at);
+        }
+    }
+    ASSERT_EQ(doc.GetItemCount(), static_cast<int>(want.size()));
+    const CTallivexList copy(doc);
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_TRUE(SameItem(doc.GetItem(static_cast<int>(i)), want[i])) << i;
+        ASSERT_TRUE(SameItem(copy.GetItem(static_cast<int>(i)), want[i])) << i;
+    }
 }
 
 TEST(ListFile, AnEmptyListIsAnEmptyFile) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 // An archive with a buffer of its own reads and writes in blocks of at least this much, whatever
@@ -208,7 +209,16 @@ constexpr char16_t kCp1252High[32] = {
 }  // namespace
 
 void CArchive::WidenNarrow(const BYTE* p, size_t n, char16_t* out) {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    // Eight bytes at a time while none of them is from 80 to 9F: each is then its own unit.
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, sizeof x);
+        const std::uint64_t notHigh = (x & 0xE0E0E0E0E0E0E0E0u) ^ 0x8080808080808080u;  // a zero byte: one from 80 to 9F
+        if (((notHigh - 0x0101010101010101u) & ~notHigh & 0x8080808080808080u) != 0) break;
+        for (size_t k = 0; k < 8; ++k) out[i + k] = static_cast<char16_t>(p[i + k]);
+    }
+    for (; i < n; ++i) {
         const BYTE c = p[i];
         out[i] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
     }
@@ -223,7 +233,8 @@ CArchive& CArchive::operator>>(CString& str) {
             const size_t len = p[3];
             if (static_cast<size_t>(m_pEnd - p - 4) >= 2 * len && reinterpret_cast<std::uintptr_t>(p + 4) % alignof(char16_t) == 0 &&
                 len <= Remaining() >> 1) {
-                str.Str() = std::u16string(reinterpret_cast<const char16_t*>(p + 4), len);
+                // Assigned: a string read again and again keeps its room.
+                str.Str().assign(reinterpret_cast<const char16_t*>(p + 4), len);
                 m_pCur += 4 + 2 * len;
                 return *this;
             }

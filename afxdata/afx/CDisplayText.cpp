@@ -12,22 +12,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 // terminals draw them.
 bool IsConjoiningJamo(char32_t cp) { return (cp >= 0x1160 && cp <= 0x11FF) || (cp >= 0xD7B0 && cp <= 0xD7FF); }
 
-// The columns of a code point of the blocks most names outside ASCII are written in, whose every
-// code point is assigned and shown as it is: Latin-1 (but the soft hyphen) and the Latin
-// extensions, Greek, Cyrillic (but its combining marks), the CJK ideographs of the basic block.
-// -1 for any other: the Unicode data decides. The tests hold these to the data, point by point.
-int KnownWidth(char32_t cp) {
-    if (cp < 0xA0) return -1;
-    if (cp <= 0x2FF) return cp == 0xAD ? -1 : 1;
-    if (cp < 0x38E) return -1;
-    if (cp <= 0x3FF) return cp == 0x3A2 ? -1 : 1;
-    if (cp <= 0x482) return 1;
-    if (cp < 0x48A) return -1;
-    if (cp <= 0x52F) return 1;
-    if (cp >= 0x4E00 && cp <= 0x9FFC) return 2;
-    return -1;
-}
-
 int CleanWidthFromData(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return 1;
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
@@ -42,7 +26,7 @@ int CleanWidthFromData(char32_t cp) {
 
 int CleanWidth(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return 1;
-    if (const int w = KnownWidth(cp); w >= 0) return w;
+    if (const int w = CDisplayText::KnownWidth(cp); w >= 0) return w;
     return CleanWidthFromData(cp);
 }
 
@@ -50,7 +34,7 @@ int CleanWidth(char32_t cp) {
 
 char32_t CDisplayText::CleanChar(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return cp;
-    if (KnownWidth(cp) >= 0) return cp;
+    if (CDisplayText::KnownWidth(cp) >= 0) return cp;
     return CleanCharFromData(cp);
 }
 

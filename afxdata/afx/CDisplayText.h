@@ -20,6 +20,21 @@ public:
     static std::u32string Clean(std::u16string_view text);
     // The same, as UTF-16: a name that may hold line breaks and controls, made fit to stand in a message.
     static std::u16string CleanUtf16(std::u16string_view text);
+    // The columns of a code point of the blocks most names outside ASCII are written in, whose every
+    // code point is assigned and shown as it is: Latin-1 (but the soft hyphen) and the Latin
+    // extensions, Greek, Cyrillic (but its combining marks), the CJK ideographs of the basic block.
+    // -1 for any other: the Unicode data decides. The tests hold these to the data, point by point.
+    static constexpr int KnownWidth(char32_t cp) {
+        if (cp < 0xA0) return -1;
+        if (cp <= 0x2FF) return cp == 0xAD ? -1 : 1;
+        if (cp < 0x38E) return -1;
+        if (cp <= 0x3FF) return cp == 0x3A2 ? -1 : 1;
+        if (cp <= 0x482) return 1;
+        if (cp < 0x48A) return -1;
+        if (cp <= 0x52F) return 1;
+        if (cp >= 0x4E00 && cp <= 0x9FFC) return 2;
+        return -1;
+    }
     // Columns of one code point as it shows: 0, 1 or 2.
     static int Width(char32_t cp);
     // CleanChar and Width always from the Unicode data, without their shortcuts for common scripts.
