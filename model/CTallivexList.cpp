@@ -172,6 +172,13 @@ void CTallivexList::RemoveItem(int nIndex) {
 int CTallivexList::GetItemCount() const { return m_items.GetSize(); }
 
 // An index outside the list gives an empty item rather than reading past it.
+CTallivexList::ItemView CTallivexList::GetItemView(int nIndex) const {
+    if (nIndex < 0 || nIndex >= m_items.GetSize()) return {};
+    const CStoredItem& stored = m_items[nIndex];
+    return {std::u16string_view(stored.pName ? stored.pName : u"", stored.nNameUnits), stored.dPrice, stored.dQty,
+            stored.dWidth, stored.dHeight, stored.dTotal};
+}
+
 CLineItem CTallivexList::GetItem(int nIndex) const {
     CLineItem item;
     if (nIndex >= 0 && nIndex < m_items.GetSize()) MakeItem(m_items[nIndex], item);

@@ -3,6 +3,8 @@
 // nothing of the screens: the document adds the file steps and the commands around it.
 #pragma once
 
+#include <string_view>
+
 #include "afx/CArray.h"
 #include "afx/CFileIdentity.h"
 #include "model/CLineItem.h"
@@ -26,6 +28,16 @@ public:
     void RemoveItem(int nIndex);
     int GetItemCount() const;
     CLineItem GetItem(int nIndex) const;
+    // An item where the list keeps it, with no copy of its name: valid until the list next changes.
+    struct ItemView {
+        std::u16string_view name;
+        double dPrice = 0.0;
+        double dQty = 0.0;
+        double dWidth = 0.0;
+        double dHeight = 0.0;
+        double dTotal = 0.0;
+    };
+    ItemView GetItemView(int nIndex) const;
 
     CProfile m_profile;
 

@@ -194,6 +194,13 @@ size_t CCostingSheet::FormatFewDecimals(double d, char* buf) {
     return static_cast<size_t>(p - buf);
 }
 
+std::u16string_view CCostingSheet::AmountText(double d, char16_t* buf) {
+    char text[kAmountBufferSize];
+    const size_t n = FormatAmount(d, text);
+    for (size_t i = 0; i < n; ++i) buf[i] = static_cast<char16_t>(text[i]);
+    return std::u16string_view(buf, n);
+}
+
 CString CCostingSheet::AmountText(double d) {
     char buf[kAmountBufferSize];
     const size_t n = FormatAmount(d, buf);

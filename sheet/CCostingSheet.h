@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "afx/CString.h"
 
@@ -40,6 +41,8 @@ public:
     // "%0.2f": writes the text into buf (at least kAmountBufferSize bytes) and returns its length.
     static size_t FormatAmount(double d, char* buf);
     static CString AmountText(double d);
+    // The same text in buf (at least kAmountBufferSize units), for a caller that copies it on.
+    static std::u16string_view AmountText(double d, char16_t* buf);
     // The shortest text that reads back to the same finite double, as std::to_chars writes it (fixed
     // or exponent form, whichever is shorter); buf holds at least kAmountBufferSize bytes.
     static size_t FormatShortest(double d, char* buf);

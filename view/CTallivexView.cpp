@@ -122,13 +122,14 @@ void CTallivexView::RefreshList() {
 }
 
 void CTallivexView::FillItemRow(int nRow) {
-    CLineItem item = GetDocument()->GetItem(nRow);
+    // The name straight from where the document keeps it, and the amounts from a buffer: no copy a cell.
+    const CTallivexList::ItemView item = GetDocument()->GetItemView(nRow);
     CListCtrl& list = GetListCtrl();
-    list.SetItemText(nRow, 0, std::move(item.m_strName));
-    list.SetItemText(nRow, 1, CCostingSheet::AmountText(item.m_dPrice));
-    list.SetItemText(nRow, 2, CCostingSheet::AmountText(item.m_dQty));
-    list.SetItemText(nRow, 3, CCostingSheet::AmountText(item.m_dTotal));
-    m_dRunningTotal = m_dRunningTotal + item.m_dTotal;
+    list.SetItemText(nRow, 0, item.name);
+    char16_t text[CCostingSheet::kAmountBufferSize];
+    const double amounts[] = {item.dPrice, item.dQty, item.dTotal};
+    for (int c = 0; c < 3; ++c) list.SetItemText(nRow, c + 1, CCostingSheet::AmountText(amounts[c], text));
+    m_dRunningTotal = m_dRunningTotal + item.dTotal;
 }
 
 // The list is marked changed once the document has taken the change: should memory run out

@@ -162,6 +162,10 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const char16_t* lpszText) {
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, CString&& text) { return SetItemCell(nItem, nSubItem, &text, text.View()); }
 
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, std::u16string_view text) {
+    return SetItemCell(nItem, nSubItem, nullptr, text);
+}
+
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
     return SetItemCell(nItem, nSubItem, nullptr, text.View());
 }

@@ -31,6 +31,7 @@ public:
     BOOL SetItemText(int nItem, int nSubItem, const char16_t* lpszText);
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);
     BOOL SetItemText(int nItem, int nSubItem, CString&& text);
+    BOOL SetItemText(int nItem, int nSubItem, std::u16string_view text);
     CString GetItemText(int nItem, int nSubItem) const;
     // The cell's text where the control keeps it, valid until the control next changes.
     std::u16string_view GetItemTextView(int nItem, int nSubItem) const;
