@@ -202,14 +202,8 @@ std::u16string_view CCostingSheet::AmountText(double d, char16_t* buf) {
 }
 
 CString CCostingSheet::AmountText(double d) {
-    char buf[kAmountBufferSize];
-    const size_t n = FormatAmount(d, buf);
-    // Made where it is returned: a string moved out copies its inline units once more.
-    CString result;
-    std::u16string& text = result.Str();
-    text.reserve(n);
-    for (size_t i = 0; i < n; ++i) text.push_back(static_cast<char16_t>(buf[i]));
-    return result;
+    char16_t buf[kAmountBufferSize];
+    return CString(AmountText(d, buf));
 }
 
 CString CCostingSheet::MarginLabel(double dProfitMargin) {

@@ -231,6 +231,5 @@ void CTallivexView::OnListFindNext() {
 void CTallivexView::OnFilePrint() {
     CTallivexDoc* pDoc = GetDocument();
     if (!pDoc) return;
-    const CString title = pDoc->GetTitle();
-    AfxPrintPage(CSheetPage::Html(*pDoc, title.View(), CSheetPage::Today(), AfxGetDefaultPaper()), title);
+    AfxPrintPage(CSheetPage::Html(*pDoc, pDoc->GetTitle().View(), CSheetPage::Today(), AfxGetDefaultPaper()));
 }

@@ -1,14 +1,13 @@
 // The desktop build's start: a Qt application and its window system, or the terminal build when
 // the terminal is asked for.
 #include <QApplication>
-#include <QIcon>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
 #include "afx/AfxModule.h"
-#include "afx/CDisplayText.h"
+#include "afx/AfxWin.h"
 #include "afx/CQtWindowSystem.h"
 #include "afx/CWinApp.h"
 
@@ -26,18 +25,12 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fflush(stderr);
     std::_Exit(1);
 }
-
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
 }  // namespace
 
 int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<CString> args) {
     const char* command = AfxGetModule().lpszCommandName;
     if (where == AfxShowIn::terminal) return AfxRunOtherBuild("", argv);
-    if (!HasDisplay()) {
+    if (!AfxHasDisplay()) {
         std::fprintf(stderr, "%s: there is no display to open a window on\n", command);
         return 1;
     }
@@ -49,7 +42,6 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
     QApplication::setApplicationName(QString::fromUtf8(command));
     QApplication::setApplicationDisplayName(QString::fromStdU16String(app.GetAppName().Str()));
     QApplication::setDesktopFileName(QString::fromUtf8(command));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(command)));
     // The locale's character type only: numbers are read and written as in "C".
     std::setlocale(LC_ALL, "C");
     std::setlocale(LC_CTYPE, "");
@@ -58,7 +50,6 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
         CQtWindowSystem system;
         result = AfxWinMain(app, system, std::move(args));
     }
-    for (const CString& line : app.GetExitReport())
-        std::fprintf(stderr, "%s: %s\n", command, CDisplayText::ToTerminal(line.View()).c_str());
+    AfxWriteExitReport(app);
     return result;
 }

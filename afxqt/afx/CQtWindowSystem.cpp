@@ -337,7 +337,7 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return 
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeDocList& wnd) { return std::make_unique<CQtDocListPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CQtKeyHelpPeer>(*this, wnd); }
 
-BOOL CQtWindowSystem::PrintPage(const std::string& strHtml, const CString&) {
+BOOL CQtWindowSystem::PrintPage(const std::string& strHtml) {
     QWidget* parent = nullptr;
     if (m_pMainWnd)
         if (auto* peer = dynamic_cast<CQtPeer*>(m_pMainWnd->GetPeer())) parent = peer->GetWidget();

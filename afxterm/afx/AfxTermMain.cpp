@@ -3,28 +3,19 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "afx/AfxModule.h"
+#include "afx/AfxWin.h"
 #include "afx/CCursesFrontEnd.h"
-#include "afx/CDisplayText.h"
 #include "afx/CTerminalWindowSystem.h"
 #include "afx/CWinApp.h"
-
-namespace {
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value) return true;
-    return false;
-}
-}  // namespace
 
 int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<CString> args) {
     const bool terminal = where == AfxShowIn::terminal || (where == AfxShowIn::either && isatty(0) && isatty(1));
     if (!terminal) {
-        if (where == AfxShowIn::window || HasDisplay()) return AfxRunOtherBuild("window", argv);
+        if (where == AfxShowIn::window || AfxHasDisplay()) return AfxRunOtherBuild("window", argv);
         std::fprintf(stderr, "%s: there is no terminal to run in and no display to open a window on\n",
                      AfxGetModule().lpszCommandName);
         return 1;
@@ -40,7 +31,6 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
     const int result = AfxWinMain(app, *frontEnd, std::move(args));
     // What the end has to tell goes to the shell's screen, after the terminal is given back.
     frontEnd.reset();
-    for (const CString& line : app.GetExitReport())
-        std::fprintf(stderr, "%s: %s\n", AfxGetModule().lpszCommandName, CDisplayText::ToTerminal(line.View()).c_str());
+    AfxWriteExitReport(app);
     return result;
 }

@@ -11,26 +11,16 @@
 #include <vector>
 
 #include "afx/AfxModule.h"
+#include "afx/AfxWin.h"
 
 namespace {
 
 constexpr unsigned int kLetterWidthMm = 216;
 
-// The running program's file, links resolved; empty when it cannot be read.
-std::string ProgramFile() {
-    std::string path(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
-    path.resize(static_cast<size_t>(n));
-    return path;
-}
-
 // The places the print library is looked for, in order.
 std::vector<std::string> LibraryCandidates() {
-    const std::string program = ProgramFile();
-    const size_t slash = program.rfind('/');
-    if (slash == std::string::npos) return {};
-    const std::string folder = program.substr(0, slash);
+    const std::string folder = AfxGetProgramFolder();
+    if (folder.empty()) return {};
     const std::string name = AfxGetModule().lpszCommandName;
     const std::filesystem::path installed = std::filesystem::path(folder + "/../lib/" + name + "/" + AFX_PRINT_LIBRARY);
     return {folder + "/" + AFX_PRINT_LIBRARY, installed.lexically_normal().string()};

@@ -39,10 +39,10 @@ int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
 
-BOOL AfxPrintPage(const std::string& strHtml, const CString& strTitle) {
+BOOL AfxPrintPage(const std::string& strHtml) {
     CWinApp* app = AfxGetApp();
     CWindowSystem* system = app ? app->GetWindowSystem() : nullptr;
-    if (system && system->PrintPage(strHtml, strTitle)) return TRUE;
+    if (system && system->PrintPage(strHtml)) return TRUE;
     AfxMessageBox(CString(AfxFindString(AFX_IDS_PRINT_UNAVAILABLE, u"This screen cannot print.")), MB_ICONINFORMATION);
     return FALSE;
 }
@@ -258,17 +258,26 @@ std::vector<CString> AfxTakeRecoveryNotes() {
     return paths;
 }
 
+std::string AfxGetProgramFolder() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof self) return {};
+    const std::string path(self, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/'));
+}
+
+BOOL AfxHasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value) return TRUE;
+    return FALSE;
+}
+
 int AfxRunOtherBuild(const char* pszSuffix, char** argv) {
     const char* command = AfxGetModule().lpszCommandName;
     std::string name = command;
     if (pszSuffix && *pszSuffix) name += std::string("-") + pszSuffix;
-    std::string folder = ".";
-    char self[4096];
-    if (const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1); n > 0) {
-        const std::string path(self, static_cast<size_t>(n));
-        folder = path.substr(0, path.rfind('/'));
-    }
-    std::string path = folder + "/" + name;
+    const std::string folder = AfxGetProgramFolder();
+    std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
     std::vector<char*> args{path.data()};
     for (int i = 1; argv && argv[0] && argv[i]; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);

@@ -1,6 +1,7 @@
 // The framework's free functions: message boxes and the platform's folders.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "afx/CFileIdentity.h"
@@ -13,7 +14,7 @@ int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 // Prints a page (HTML, whose texts are escaped) through the window system's print dialog; where the
 // system cannot print, says so in a message box (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE.
-BOOL AfxPrintPage(const std::string& strHtml, const CString& strTitle);
+BOOL AfxPrintPage(const std::string& strHtml);
 
 // Before a save writes over the file at the path, which was `known` when it was last read or
 // written: TRUE when it is still so, when there is no file there now, or when the user agrees to
@@ -42,6 +43,13 @@ std::vector<CString> AfxTakeRecoveryNotes();
 
 // The longest setting file read (the recovery note, user-dirs.dirs): larger ones count as none.
 constexpr size_t AFX_SETTING_FILE_MAX = 64 * 1024;
+
+// The folder of the running program's file, links resolved; empty when it cannot be read.
+std::string AfxGetProgramFolder();
+
+// Whether the run has a display to open a window on (DISPLAY, WAYLAND_DISPLAY, or a Qt platform
+// named in QT_QPA_PLATFORM).
+BOOL AfxHasDisplay();
 
 // The signals that end a program cleanly (SIGTERM, SIGHUP, SIGINT, SIGUSR1, the real-time ones...):
 // a window system catches them as a request to close, so that what would be lost is kept.

@@ -293,3 +293,8 @@ int AfxWinMain(CWinApp& app, CWindowSystem& system, std::vector<CString> args) {
     app.SetWindowSystem(nullptr);
     return result;
 }
+
+void AfxWriteExitReport(const CWinApp& app) {
+    for (const CString& line : app.GetExitReport())
+        std::fprintf(stderr, "%s: %s\n", AfxGetModule().lpszCommandName, CDisplayText::ToTerminal(line.View()).c_str());
+}

@@ -128,6 +128,10 @@ enum class AfxShowIn { either, terminal, window };
 // has to tell goes to standard error once the screen is given back. Returns the exit status.
 int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<CString> args);
 
+// Writes the application's exit report to standard error, a line each after the command's name:
+// called once the window system has given the screen back.
+void AfxWriteExitReport(const CWinApp& app);
+
 // Hands the run to the program's build named NAME-SUFFIX (SUFFIX empty: NAME) beside the running
 // executable, with the same arguments; returns only when that fails, with the exit status 1 and a
 // message on standard error.
