@@ -30,7 +30,7 @@ public:
     CLineItem GetItem(int nIndex) const;
     // An item where the list keeps it, with no copy of its name: valid until the list next changes.
     struct ItemView {
-        std::u16string_view name;
+        std::u16string_view strName;
         double dPrice = 0.0;
         double dQty = 0.0;
         double dWidth = 0.0;

@@ -86,17 +86,17 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
 
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        const CLineItem item = doc.GetItem(i);
+        const CTallivexList::ItemView item = doc.GetItemView(i);
         std::string name;
-        CSheetPrinter::AppendShownName(name, item.m_strName.View());
+        CSheetPrinter::AppendShownName(name, item.strName);
         out += "<tr><td class=\"name\">";
         AppendEscaped(out, name);
         out += "</td>";
-        AppendAmountCell(out, item.m_dPrice);
-        AppendAmountCell(out, item.m_dQty);
-        AppendAmountCell(out, item.m_dTotal);
+        AppendAmountCell(out, item.dPrice);
+        AppendAmountCell(out, item.dQty);
+        AppendAmountCell(out, item.dTotal);
         out += "</tr>\n";
-        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
     }
 
     const CCostingSheet::SummaryTexts summary =

@@ -348,17 +348,17 @@ void CSheetPrinter::PrintText(const CTallivexList& doc) {
     StartTextWidths(widths);
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        const CLineItem item = doc.GetItem(i);
-        widths[0] = std::max(widths[0], NameWidth(item.m_strName.View()));
-        widths[1] = std::max(widths[1], AmountWidth(item.m_dPrice));
-        widths[2] = std::max(widths[2], AmountWidth(item.m_dQty));
-        widths[3] = std::max(widths[3], AmountWidth(item.m_dTotal));
-        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
+        const Item item = doc.GetItemView(i);
+        widths[0] = std::max(widths[0], NameWidth(item.strName));
+        widths[1] = std::max(widths[1], AmountWidth(item.dPrice));
+        widths[2] = std::max(widths[2], AmountWidth(item.dQty));
+        widths[3] = std::max(widths[3], AmountWidth(item.dTotal));
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
     }
     FinishTextWidths(widths, doc.m_profile, dTotal);
     AppendTextHead(m_strOut, widths);
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        AppendTextItem(m_strOut, widths, ItemOf(doc.GetItem(i)));
+        AppendTextItem(m_strOut, widths, doc.GetItemView(i));
         FlushIfFull();
     }
     AppendTextTail(m_strOut, widths, doc.m_profile, dTotal);
@@ -368,9 +368,9 @@ void CSheetPrinter::PrintCsv(const CTallivexList& doc) {
     AppendCsvHead(m_strOut);
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        const CLineItem item = doc.GetItem(i);
-        AppendCsvItem(m_strOut, ItemOf(item));
-        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
+        const Item item = doc.GetItemView(i);
+        AppendCsvItem(m_strOut, item);
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
         FlushIfFull();
     }
     AppendCsvTail(m_strOut, doc.m_profile, dTotal);
@@ -381,14 +381,14 @@ void CSheetPrinter::PrintJson(const CTallivexList& doc) {
     double dTotal = 0.0;
     const int count = doc.GetItemCount();
     for (int i = 0; i < count; ++i) {
-        const CLineItem item = doc.GetItem(i);
-        AppendJsonItem(m_strOut, ItemOf(item), i == 0);
-        dTotal = CCostingSheet::AddItemTotal(dTotal, item.m_dTotal);
+        const Item item = doc.GetItemView(i);
+        AppendJsonItem(m_strOut, item, i == 0);
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
         FlushIfFull();
     }
     AppendJsonMiddle(m_strOut, doc.m_profile, count > 0);
     for (int i = 0; i < count; ++i) {
-        AppendJsonItemRow(m_strOut, ItemOf(doc.GetItem(i)));
+        AppendJsonItemRow(m_strOut, doc.GetItemView(i));
         FlushIfFull();
     }
     AppendJsonTail(m_strOut, doc.m_profile, dTotal);
@@ -403,10 +403,6 @@ int CSheetPrinter::AppendShownName(std::string& out, std::u16string_view name) {
         return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
     }
     return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
-}
-
-CSheetPrinter::Item CSheetPrinter::ItemOf(const CLineItem& item) {
-    return {item.m_strName.View(), item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal};
 }
 
 void CSheetPrinter::StartTextWidths(int widths[4]) {

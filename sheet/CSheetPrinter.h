@@ -28,15 +28,8 @@ public:
     static BOOL ParseFormat(std::string_view name, Format& format);
 
     // One item's cells as its rows are made from them; the name is viewed, not copied.
-    struct Item {
-        std::u16string_view strName;
-        double dPrice = 0.0;
-        double dQty = 0.0;
-        double dWidth = 0.0;
-        double dHeight = 0.0;
-        double dTotal = 0.0;
-    };
-    static Item ItemOf(const CLineItem& item);
+    // A row's item, its name where the list or the file's block keeps it.
+    using Item = CTallivexList::ItemView;
     // The name as the table shows it, in UTF-8, every control and invisible character a visible
     // symbol; returns its width in columns.
     static int AppendShownName(std::string& out, std::u16string_view name);

@@ -125,7 +125,7 @@ void CTallivexView::FillItemRow(int nRow) {
     // The name straight from where the document keeps it, and the amounts from a buffer: no copy a cell.
     const CTallivexList::ItemView item = GetDocument()->GetItemView(nRow);
     CListCtrl& list = GetListCtrl();
-    list.SetItemText(nRow, 0, item.name);
+    list.SetItemText(nRow, 0, item.strName);
     char16_t text[CCostingSheet::kAmountBufferSize];
     const double amounts[] = {item.dPrice, item.dQty, item.dTotal};
     for (int c = 0; c < 3; ++c) list.SetItemText(nRow, c + 1, CCostingSheet::AmountText(amounts[c], text));
