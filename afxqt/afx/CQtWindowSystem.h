@@ -59,9 +59,8 @@ public:
     QWidget* GetTopLevelParent(const CWnd& wnd) const;
     // The widget shows the window: a click that gives it the focus gives the window the focus.
     void Watch(QWidget& widget, CWnd& wnd);
-    // The cells' place in pixels, and a cell's size: the font's average character width and a line.
+    // The cells' place in pixels, a cell being the font's average character width by a line.
     QRect CellsToPixels(const CRect& cells) const;
-    QSize GetCellSize() const { return m_cell; }
     // Icon nID of the program's resources, with an image for each size it has; null without one.
     static QIcon LoadIcon(UINT nID);
     // The window layer's key for a key press, or none (0) for a key that Qt's own widget takes.
