@@ -78,10 +78,12 @@ void BM_BatchSheetCsv(benchmark::State& state) {
 }
 
 // The sheet command as it is used: `tallivex sheet FILE --format F [--jobs 1]`, on the current
-// names or the realistic ones (CBenchList::RealisticFilePath), timed against the minimal reader
-// (CSV) on the same file in the same iterations. Arguments: names (0 current, 1 realistic),
-// format (0 csv, 1 text, 2 json), jobs (0 the default, else --jobs N), items. In CSV the two
-// sheets must be the same bytes. The resident peak of the sheet command is kept as well.
+// names or the realistic ones (CBenchList::RealisticFilePath), timed in the same iterations
+// against a baseline on the same file: for CSV the minimal reader, whose sheet must be the same
+// bytes; for text and JSON the CSV sheet with the same jobs, so that their ratio to CSV is taken
+// in the same minutes however the machine's speed drifts between benchmarks. Arguments: names
+// (0 current, 1 realistic), format (0 csv, 1 text, 2 json), jobs (0 the default, else --jobs N),
+// items. The resident peak of the sheet command is kept as well.
 void BM_BatchSheet(benchmark::State& state) {
     const bool realistic = state.range(0) != 0;
     const char* const formats[] = {"csv", "text", "json"};
@@ -90,13 +92,17 @@ void BM_BatchSheet(benchmark::State& state) {
     const int n = static_cast<int>(state.range(3));
     const std::string list = realistic ? CBenchList::RealisticFilePath(n) : CBenchList::FilePath(n);
     const std::vector<std::string> env = {"TALLIVEX_DOCUMENTS=" + CBenchList::ProfileFolder()};
-    std::vector<std::string> args = {TALLIVEX_BINARY, "sheet", list, "--format", format};
-    if (jobs > 0) {
-        args.push_back("--jobs");
-        args.push_back(std::to_string(jobs));
-    }
-    const CChildRun batch(args, env);
+    auto command = [&](const char* strFormat) {
+        std::vector<std::string> args = {TALLIVEX_BINARY, "sheet", list, "--format", strFormat};
+        if (jobs > 0) {
+            args.push_back("--jobs");
+            args.push_back(std::to_string(jobs));
+        }
+        return CChildRun(args, env);
+    };
+    const CChildRun batch = command(format);
     const CChildRun reader({SHEET_READER, list}, env);
+    const CChildRun csv = command("csv");
 
     if (state.range(1) == 0) {
         const std::string batchOut = CBenchFolder::Shared().FilePath("batch.csv");
@@ -114,7 +120,7 @@ void BM_BatchSheet(benchmark::State& state) {
     long peakKb = 0;
     if (batch.Run("/dev/null", &peakKb) < 0) { state.SkipWithError(("failed: " + batch.Describe()).c_str()); return; }
 
-    if (!TimeInTurns(state, batch, reader, n)) return;
+    if (!TimeInTurns(state, batch, state.range(1) == 0 ? reader : csv, n)) return;
     state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
 }
 

@@ -98,11 +98,11 @@ awk -v window="$window" '
     row("sheet csv --jobs 1, 5M realistic names: time / minimal reader", sheet(1, 0, 1, 5000000, "ratio"), 1, "x")
     row("sheet csv, default jobs, 1M items: time / minimal reader", sheet(0, 0, 0, 1000000, "ratio"), 0.5, "x")
     row("sheet csv, default jobs, 1M realistic: time / minimal reader", sheet(1, 0, 0, 1000000, "ratio"), 0.5, "x")
-    # Text and JSON against CSV: the best times of each, taken minutes apart in the same run.
     for (j = 1; j >= 0; j--) {
       jl = j ? "--jobs 1" : "default jobs"
-      row("sheet text / csv, 1M realistic, " jl, quotient(sheet(1, 1, j, 1000000, "subject_ms"), sheet(1, 0, j, 1000000, "subject_ms")), 1.2, "x")
-      row("sheet json / csv, 1M realistic, " jl, quotient(sheet(1, 2, j, 1000000, "subject_ms"), sheet(1, 0, j, 1000000, "subject_ms")), 1.5, "x")
+      # Text and JSON are timed in turns with CSV (the same jobs), so the ratio is of one minute.
+      row("sheet text / csv, 1M realistic, " jl, sheet(1, 1, j, 1000000, "ratio"), 1.2, "x")
+      row("sheet json / csv, 1M realistic, " jl, sheet(1, 2, j, 1000000, "ratio"), 1.5, "x")
     }
     row("linear: sheet csv --jobs 1 per item 5M/10k, over the reader",
         quotient(sheet(1, 0, 1, 5000000, "ratio"), sheet(1, 0, 1, 10000, "ratio")), 2, "x")

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 double CCostingSheet::PercentAmount(double dPercent, double dBase) {
     if (dPercent == 0.0) return 0.0;
@@ -39,6 +40,80 @@ CCostingSheet::SummaryTexts CCostingSheet::SummaryCells(double dTotal, double dP
     return rows;
 }
 
+namespace {
+
+// "00" to "99", two digits a number.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of n < 100 at p.
+void PutPair(char* p, unsigned n) { std::memcpy(p, kPairs + 2 * n, 2); }
+
+// The digits of n written at p (at least 20 bytes free); returns their end. Below 10^4, as most
+// whole parts of amounts are, without a branch on the number of digits (amounts of every size
+// follow each other in a list): the four digits from two pairs of a table, the leading zeros
+// shifted out. Above, std::to_chars's way: two digits a step.
+[[gnu::always_inline]] inline char* PutWholeNumber(char* p, std::uint64_t n) {
+    if (n < 10000) {
+        const auto small = static_cast<unsigned>(n);
+        const int digits = 1 + static_cast<int>(small >= 10) + static_cast<int>(small >= 100) + static_cast<int>(small >= 1000);
+        const unsigned high = small / 100;
+        char four[4];
+        PutPair(four, high);
+        PutPair(four + 2, small - 100 * high);
+        std::uint32_t word;
+        std::memcpy(&word, four, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) {
+            word >>= 8 * (4 - digits);
+        } else {
+            word <<= 8 * (4 - digits);
+        }
+        std::memcpy(p, &word, sizeof word);
+        return p + digits;
+    }
+    int digits = 5;
+    for (std::uint64_t rest = n / 100000; rest > 0; rest /= 10) ++digits;
+    char* end = p + digits;
+    char* q = end;
+    while (n >= 100) {
+        q -= 2;
+        std::memcpy(q, kPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        std::memcpy(q - 2, kPairs + 2 * n, 2);
+    } else {
+        q[-1] = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
+// n < 10^8 as eight digits, leading zeros included, written at p: made in one word, a 16-bit lane
+// holding two digits, then a byte one, rather than a division by ten a digit.
+void PutEightDigits(char* p, std::uint64_t n) {
+    // The first four digits in the low half: on a little-endian machine the order in memory.
+    const std::uint64_t fours = (n / 10000) | ((n % 10000) << 32);
+    const std::uint64_t hundreds = ((fours * 5243) >> 19) & 0x0000007F0000007F;  // y / 100 for y < 10^4
+    const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000F;  // z / 10 for z < 100
+    std::uint64_t digits = (tens | ((twos - 10 * tens) << 8)) | 0x3030303030303030;
+    if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
+    std::memcpy(p, &digits, sizeof digits);
+}
+
+// The last nDigits (at most 16) digits of n, leading zeros included, written at p.
+char* PutFraction(char* p, std::uint64_t n, int nDigits) {
+    char digits[16];
+    PutEightDigits(digits, n / 100000000 % 100000000);
+    PutEightDigits(digits + 8, n % 100000000);
+    std::memcpy(p, digits + 16 - nDigits, static_cast<size_t>(nDigits));
+    return p + nDigits;
+}
+
+}  // namespace
+
 // printf's "%0.2f" rounds the exact binary value to the nearest cent, half to even. A finite double
 // is m * 2^e with m < 2^53, so 100 * m < 2^60 fits in 64 bits and the cents are 100 * m shifted right
 // by -e, rounded on the bits shifted out: exact integer arithmetic, without the locale. Values of
@@ -67,17 +142,16 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
         const uint64_t half = uint64_t{1} << (shift - 1);
         if (rest > half || (rest == half && (q & 1) != 0)) ++q;
         whole = q / 100;
-        cents = static_cast<unsigned>(q % 100);
+        cents = static_cast<unsigned>(q - 100 * whole);
     }
     // Otherwise the shift is over 60: 100 * m < 2^60 is less than half of 2^shift, so the value
     // rounds to 0.00 and is never a tie (zeros and subnormals among them).
 
     char* p = buf;
     if ((bits >> 63) != 0) *p++ = '-';  // -0.0 and negatives that round to zero keep the sign
-    p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+    p = PutWholeNumber(p, whole);
     p[0] = '.';
-    p[1] = static_cast<char>('0' + cents / 10);
-    p[2] = static_cast<char>('0' + cents % 10);
+    PutPair(p + 1, cents);
     return static_cast<size_t>(p + 3 - buf);
 }
 
@@ -105,16 +179,105 @@ size_t PutShortestCents(double d, char* buf) {
     if (distance > limit) return 0;
     const std::uint64_t c = rounded >> t;
     const std::uint64_t whole = c / 100;
-    const auto cents = static_cast<unsigned>(c % 100);
+    const auto cents = static_cast<unsigned>(c - 100 * whole);
     if (cents == 0 && whole >= 100000) return 0;  // the exponent form is shorter
     char* p = buf;
     if (std::signbit(d)) *p++ = '-';
-    p = std::to_chars(p, buf + CCostingSheet::kAmountBufferSize, whole).ptr;
-    if (cents != 0) {
-        p[0] = '.';
-        p[1] = static_cast<char>('0' + cents / 10);
-        p[2] = static_cast<char>('0' + cents % 10);
-        p += cents % 10 != 0 ? 3 : 2;
+    p = PutWholeNumber(p, whole);
+    p[0] = '.';
+    PutPair(p + 1, cents);
+    p += cents == 0 ? 0 : p[2] != '0' ? 3 : 2;
+    return static_cast<size_t>(p - buf);
+}
+
+// The same for four decimals, the text of c / 10^4 for |d| from 1 to 2^39 (the doubles lie less
+// than 10^-4 apart there): c / 10^4 reads back to |d| = m * 2^-s when |c * 2^s - 10^4 * m| < 5000,
+// or 2500 just below a power of two; with x = 625 * m and t = s - 4 (10 to 48) that is
+// |c * 2^t - x| < 312.5 (156.25). Only for a value that has no text in whole cents: its last two
+// decimals are not both zero, so its text has three or four, and the fixed form is the shorter.
+[[gnu::noinline]] size_t PutShortestTenThousandths(double d, char* buf) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased < 1023 || biased >= 1023 + 39) return 0;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int t = 1075 - biased - 4;
+    const std::uint64_t x = 625 * m;  // below 2^63
+    const std::uint64_t rounded = (x + (std::uint64_t{1} << (t - 1))) >> t << t;
+    const auto offset = static_cast<std::int64_t>(rounded - x);
+    const auto distance = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
+    const std::uint64_t limit = 312 >> static_cast<int>(offset < 0 && m == (std::uint64_t{1} << 52));
+    if (distance > limit) return 0;
+    const std::uint64_t c = rounded >> t;
+    const std::uint64_t whole = c / 10000;
+    const auto fraction = static_cast<unsigned>(c - 10000 * whole);
+    const unsigned high = fraction / 100, low = fraction - 100 * high;
+    if (low == 0) return 0;
+    char* p = buf;
+    if (std::signbit(d)) *p++ = '-';
+    p = PutWholeNumber(p, whole);
+    *p++ = '.';
+    PutPair(p, high);
+    PutPair(p + 2, low);
+    p += p[3] != '0' ? 4 : 3;
+    return static_cast<size_t>(p - buf);
+}
+
+__extension__ using Uint128 = unsigned __int128;
+
+// The text of |d| in 1 to 10^15 whose shortest form has 16 or 17 significant digits (a product
+// of two amounts that is not quite the decimal it stands for), written at p; 0 for any other. With
+// |d| = m * 2^-s and K decimals, a text c / 10^K reads back to |d| when c * 2^(s+1) lies within
+// 10^K of X = 2m * 10^K (the ends only for an even m, which they round to); X < 2^108. The c
+// nearest to X is the closest text, and it lies within if any does. 16 digits are tried first:
+// when they do not read back, 17 do; when they do and 15 do as well, the text is shorter than
+// this writes. Near a power of two (the gap below is half as wide) and on a tie, 0 as well.
+[[gnu::noinline]] size_t PutShortestLongFraction(double d, char* buf) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased < 1023 || biased > 1075) return 0;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    if (m == (std::uint64_t{1} << 52)) return 0;
+    const int s = 1075 - biased;  // 0 to 52
+    static constexpr std::uint64_t kPowers[17] = {1,           10,           100,           1000,           10000,
+                                                  100000,      1000000,      10000000,      100000000,      1000000000,
+                                                  10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                                  1000000000000000, 10000000000000000};
+    const std::uint64_t whole = m >> s;
+    int wholeDigits = 1;
+    while (wholeDigits < 17 && whole >= kPowers[wholeDigits]) ++wholeDigits;
+    if (wholeDigits > 15) return 0;
+    // Whether the nearest text of K decimals, c, reads back to |d|; a tie between two is left alone.
+    enum Fit { fits, fitsNot, tie };
+    const auto nearest = [m, s](int nDecimals, std::uint64_t& c) {
+        const Uint128 power = kPowers[nDecimals];
+        const Uint128 x = (Uint128{m} << 1) * power;
+        const Uint128 half = Uint128{1} << s;
+        const Uint128 rounded = (x + half) >> (s + 1);
+        const Uint128 at = rounded << (s + 1);
+        const Uint128 distance = at > x ? at - x : x - at;
+        if (distance == half) return tie;
+        if (distance > power || (distance == power && (m & 1) != 0)) return fitsNot;
+        c = static_cast<std::uint64_t>(rounded);
+        return fits;
+    };
+    int nDecimals = 16 - wholeDigits;
+    std::uint64_t c = 0, shorter = 0;
+    const Fit sixteen = nearest(nDecimals, c);
+    if (sixteen == tie) return 0;
+    if (sixteen == fits) {
+        if (nDecimals == 0 || nearest(nDecimals - 1, shorter) != fitsNot) return 0;
+    } else if (nearest(++nDecimals, c) != fits) {
+        return 0;
+    }
+    if (c % 10 == 0) return 0;  // rounded up to a shorter text (9.99... to 10)
+    const std::uint64_t wholePart = c / kPowers[nDecimals];
+    const std::uint64_t fraction = c % kPowers[nDecimals];
+    char* p = buf;
+    if (std::signbit(d)) *p++ = '-';
+    p = PutWholeNumber(p, wholePart);
+    if (nDecimals > 0) {
+        *p++ = '.';
+        p = PutFraction(p, fraction, nDecimals);
     }
     return static_cast<size_t>(p - buf);
 }
@@ -133,8 +296,10 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
         return static_cast<size_t>(p - buf);
     }
     if (const size_t n = PutShortestCents(d, buf)) return n;
+    if (const size_t n = PutShortestTenThousandths(d, buf)) return n;  // the totals of quarters by cents
     // Up to eight decimals: what has no text in cents has none shorter than FormatFewDecimals's.
     if (const size_t n = FormatFewDecimals(d, buf)) return n;
+    if (const size_t n = PutShortestLongFraction(d, buf)) return n;
     const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
     return static_cast<size_t>(r.ptr - buf);
 }
@@ -184,7 +349,7 @@ size_t CCostingSheet::FormatFewDecimals(double d, char* buf) {
     }
     char* p = buf;
     if (std::signbit(d)) *p++ = '-';
-    p = std::to_chars(p, buf + kAmountBufferSize, whole).ptr;
+    p = PutWholeNumber(p, whole);
     if (places > 0) {
         *p++ = '.';
         std::uint64_t rest = fraction;

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "afx/AfxUtf.h"
 #include "afx/CDisplayText.h"
 #include "model/CCsvExport.h"
@@ -103,15 +107,16 @@ void AppendCsvTextCell(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// TRUE when every 16-bit lane of the word (four units) is printable ASCII other than the quote and
-// the backslash: units that go into a JSON string as they are.
-bool IsPlainJsonWord(std::uint64_t x) {
+// The high bit of each 16-bit lane of the word (four units) that is not printable ASCII or is the
+// quote or the backslash: the units that cannot go into a JSON string as they are. A borrow or a
+// carry only ever marks lanes above a marked one, so the lowest mark is exact.
+std::uint64_t JsonWordSpecials(std::uint64_t x) {
     constexpr std::uint64_t kOnes = 0x0001000100010001;
     constexpr std::uint64_t kHigh = 0x8000800080008000;
     const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    return (((x - kOnes * 0x20) & ~x & kHigh)               // a unit below 0x20
-            | (((x + kOnes * (0x7FFF - 0x7E)) | x) & kHigh)  // a unit above 0x7E
-            | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\'))) == 0;
+    return ((x - kOnes * 0x20) & ~x & kHigh)               // a unit below 0x20
+           | (((x + kOnes * (0x7FFF - 0x7E)) | x) & kHigh)  // a unit above 0x7E
+           | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\'));
 }
 
 // A text known when the program is built, written at p; returns the end.
@@ -124,6 +129,10 @@ char* PutText(char* p, const char (&text)[N]) {
 // A raw field's number: the shortest text that reads back to it, or for infinities and NaN
 // (which JSON has not) the strings "inf", "-inf" and "nan". p has room for kAmountBufferSize bytes.
 char* PutJsonNumber(char* p, double value) {
+    if (std::bit_cast<std::uint64_t>(value) == 0) {  // most widths and heights
+        *p = '0';
+        return p + 1;
+    }
     if (std::isfinite(value)) return p + CCostingSheet::FormatShortest(value, p);
     if (std::isnan(value)) return PutText(p, "\"nan\"");
     return value < 0 ? PutText(p, "\"-inf\"") : PutText(p, "\"inf\"");
@@ -169,29 +178,56 @@ char* PutEscape(char* p, char c) {
 // of. Any other unit goes to other(p, name, i), which writes its code point and moves i past it.
 template <typename Other>
 char* PutJsonText(char* p, std::u16string_view name, Other other) {
-    for (size_t i = 0; i < name.size();) {
-        const char16_t u = name[i];
-        if (u >= 0x20 && u < 0x7F) {
-            if constexpr (std::endian::native == std::endian::little) {
-                // Four units at a time, each a 16-bit lane of one word, while they all go as they are.
+    const size_t n = name.size();
+    for (size_t i = 0; i < n;) {
+        // Several units at a time while at least that many are left: their low bytes are written at
+        // once (there is room for them) and kept up to the first unit that does not go as it is.
+        size_t plain = 0;
+#if defined(__SSE2__)
+        if (i + 8 <= n) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i));
+            // Saturated to bytes: a unit from 0x80 up becomes a byte from 0x80 up, or 0.
+            const __m128i bytes = _mm_packus_epi16(units, units);
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)) | 0x100u;
+            plain = static_cast<size_t>(std::countr_zero(mask));
+        } else
+#endif
+        if constexpr (std::endian::native == std::endian::little) {
+            if (i + 4 <= n) {
                 std::uint64_t x;
-                if (i + 4 <= name.size() && (std::memcpy(&x, name.data() + i, sizeof x), IsPlainJsonWord(x))) {
-                    const auto bytes =
-                        static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF00) | ((x >> 16) & 0xFF0000) | ((x >> 24) & 0xFF000000));
-                    std::memcpy(p, &bytes, sizeof bytes);
-                    p += 4;
-                    i += 4;
-                    continue;
-                }
+                std::memcpy(&x, name.data() + i, sizeof x);
+                const auto bytes =
+                    static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF00) | ((x >> 16) & 0xFF0000) | ((x >> 24) & 0xFF000000));
+                std::memcpy(p, &bytes, sizeof bytes);
+                const std::uint64_t specials = JsonWordSpecials(x);
+                plain = specials == 0 ? 4 : static_cast<size_t>(std::countr_zero(specials)) / 16;
             }
-            if (u == '"' || u == '\\') *p++ = '\\';
-            *p++ = static_cast<char>(u);
+        }
+        p += plain;
+        i += plain;
+        // Then unit by unit while they are not plain ASCII: a script's letters come together.
+        while (i < n) {
+            const char16_t u = name[i];
+            if (u >= 0x20 && u < 0x7F) {
+                if (u != '"' && u != '\\') break;
+                *p++ = '\\';
+                *p++ = static_cast<char>(u);
+                ++i;
+            } else if (CDisplayText::KnownWidth(u) >= 0) {
+                p = PutUtf8(p, u);
+                ++i;
+            } else {
+                p = other(p, name, i);
+            }
+        }
+        if (plain == 0 && i < n) {
+            // Fewer units are left than are read at a time, the first of them plain ASCII.
+            *p++ = static_cast<char>(name[i]);
             ++i;
-        } else if (CDisplayText::KnownWidth(u) >= 0) {
-            p = PutUtf8(p, u);
-            ++i;
-        } else {
-            p = other(p, name, i);
         }
     }
     return p;

@@ -184,11 +184,11 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
     // Where each block lies is kept (a few hundred of them at a million items), so that the later
     // passes are read by the workers themselves.
     std::vector<CListFileBlocks::Block> extents;
-    auto next = [&blocks, &extents](Slot& s) {
-        if (!blocks.Next(s.block)) return false;
+    auto next = [&blocks, &extents](CListFileBlocks::Block& block) {
+        if (!blocks.Next(block)) return false;
         CListFileBlocks::Block& e = extents.emplace_back();
-        e.nFirstRecord = s.block.nFirstRecord;
-        e.extent = s.block.extent;
+        e.nFirstRecord = block.nFirstRecord;
+        e.extent = block.extent;
         return true;
     };
     int widths[4];
@@ -196,29 +196,49 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
     if (format == CSheetPrinter::formatText) {
         BlockWidths widest;
         std::atomic<int> nameWidest{0};  // once a name fills its column, no other needs measuring
-        Pass(
-            pool, slots, next,
-            [&nameWidest](Slot& s) {
-                BlockWidths w;
-                std::u16string units;
-                ForEachRecord(s.block, [&](const CListFileBlocks::Record& r, ULONGLONG) {
-                    if (w.nName < CSheetPrinter::kMaxColumnWidth &&
-                        nameWidest.load(std::memory_order_relaxed) < CSheetPrinter::kMaxColumnWidth &&
-                        NameWidthBound(r) > static_cast<size_t>(w.nName))
-                        w.nName = std::max(w.nName, CSheetPrinter::NameWidth(CListFileBlocks::NameOf(r, units)));
-                    w.amounts[0].Take(r.dPrice);
-                    w.amounts[1].Take(r.dQty);
-                    w.amounts[2].Take(r.dTotal);
-                });
-                if (w.nName >= CSheetPrinter::kMaxColumnWidth) nameWidest.store(w.nName, std::memory_order_relaxed);
-                s.widths = w;
-            },
-            [&widest](Slot& s) { widest.Take(s.widths); });
+        auto measure = [&nameWidest](Slot& s) {
+            BlockWidths w;
+            std::u16string units;
+            ForEachRecord(s.block, [&](const CListFileBlocks::Record& r, ULONGLONG) {
+                if (w.nName < CSheetPrinter::kMaxColumnWidth &&
+                    nameWidest.load(std::memory_order_relaxed) < CSheetPrinter::kMaxColumnWidth &&
+                    NameWidthBound(r) > static_cast<size_t>(w.nName))
+                    w.nName = std::max(w.nName, CSheetPrinter::NameWidth(CListFileBlocks::NameOf(r, units)));
+                w.amounts[0].Take(r.dPrice);
+                w.amounts[1].Take(r.dQty);
+                w.amounts[2].Take(r.dTotal);
+            });
+            if (w.nName >= CSheetPrinter::kMaxColumnWidth) nameWidest.store(w.nName, std::memory_order_relaxed);
+            s.widths = w;
+        };
+        auto take = [&widest](Slot& s) { widest.Take(s.widths); };
+        if (pool.GetThreadCount() == 0) {
+            Pass(pool, slots, [&next](Slot& s) { return next(s.block); }, measure, take);
+        } else {
+            // The main thread checks the file through one block that stays in its cache, as for the
+            // other formats; the workers read each block it found again, as the later passes do,
+            // and measure it. Handing them the block it read was slower than reading it twice.
+            CListFileBlocks::Block reading;
+            Pass(
+                pool, slots,
+                [&next, &reading](Slot& s) {
+                    if (!next(reading)) return false;
+                    s.block.nFirstRecord = reading.nFirstRecord;
+                    s.block.extent = reading.extent;
+                    return true;
+                },
+                [&measure, &file](Slot& s) {
+                    const CListFileBlocks::Extent extent = s.block.extent;
+                    CListFileBlocks::ReadAgain(file, extent, s.block.nFirstRecord, s.block);
+                    measure(s);
+                },
+                take);
+        }
         widths[0] = std::max(widths[0], widest.nName);
         for (int c = 0; c < 3; ++c) widths[c + 1] = std::max(widths[c + 1], widest.amounts[c].Width());
     } else {
-        Slot& s = *slots[0];
-        while (next(s)) {
+        CListFileBlocks::Block& reading = slots[0]->block;
+        while (next(reading)) {
         }
     }
     const ULONGLONG count = blocks.GetRecordCount();

@@ -267,6 +267,21 @@ TEST(CostingSheet, ShortestTextOfFewDecimalsIsThatOfToChars) {
         for (int cents = 0; cents < 2000; cents += 7) values.push_back((q * 0.25) * (cents / 100.0));
     for (double edge : {1e-4, 0.001, 0.01, 0.1, 1.0, 10.0, 1e5, 1e7, 9e7, 90071992.0, 0.000105, 0.00123, 0.0123, 0.005, 0.05})
         values.push_back(edge);
+    // Products that are not quite the decimal they stand for (16 and 17 digits), of every size to
+    // 10^15; binary fractions there, whose shortest texts tie; and the values either side of 2^39
+    // and of the powers of ten, where the number of whole digits changes.
+    for (int i = 0; i < 200000; ++i) {
+        const double a = static_cast<double>(rng() % 10000000) / 100.0;
+        const double b = static_cast<double>(rng() % 1000000) / kPowers[1 + rng() % 4];
+        values.push_back(a * b);
+        values.push_back(std::ldexp(static_cast<double>(rng() % 8 + 1), -3) + static_cast<double>(rng() % 1000000000000000ull));
+    }
+    for (int e = 0; e <= 16; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double d : {p, p - 0.1, p + 0.1, p - 1.0 / 3.0, p + 1.0 / 3.0}) values.push_back(d);
+    }
+    values.push_back(std::ldexp(1.0, 39));
+    values.push_back(std::ldexp(1.0, 39) - 0.0001);
     const size_t base = values.size();
     for (size_t i = 0; i < base; ++i) {
         values.push_back(std::nextafter(values[i], 0.0));
