@@ -195,7 +195,7 @@ size_t PutShortestCents(double d, char* buf) {
 // or 2500 just below a power of two; with x = 625 * m and t = s - 4 (10 to 48) that is
 // |c * 2^t - x| < 312.5 (156.25). Only for a value that has no text in whole cents: its last two
 // decimals are not both zero, so its text has three or four, and the fixed form is the shorter.
-[[gnu::noinline]] size_t PutShortestTenThousandths(double d, char* buf) {
+size_t PutShortestTenThousandths(double d, char* buf) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
     const int biased = static_cast<int>(bits >> 52);
     if (biased < 1023 || biased >= 1023 + 39) return 0;
@@ -282,6 +282,17 @@ __extension__ using Uint128 = unsigned __int128;
     return static_cast<size_t>(p - buf);
 }
 
+// What has no text in whole cents, kept out of FormatShortest so that the common case stays a
+// short call.
+[[gnu::noinline]] size_t PutShortestOther(double d, char* buf) {
+    if (const size_t n = PutShortestTenThousandths(d, buf)) return n;  // the totals of quarters by cents
+    // Up to eight decimals: what has no text in cents has none shorter than FormatFewDecimals's.
+    if (const size_t n = CCostingSheet::FormatFewDecimals(d, buf)) return n;
+    if (const size_t n = PutShortestLongFraction(d, buf)) return n;
+    const auto r = std::to_chars(buf, buf + CCostingSheet::kAmountBufferSize, d);
+    return static_cast<size_t>(r.ptr - buf);
+}
+
 }  // namespace
 
 // Most amounts are whole cents. Below 2^46 the doubles lie less than a cent apart, so a value that
@@ -296,12 +307,7 @@ size_t CCostingSheet::FormatShortest(double d, char* buf) {
         return static_cast<size_t>(p - buf);
     }
     if (const size_t n = PutShortestCents(d, buf)) return n;
-    if (const size_t n = PutShortestTenThousandths(d, buf)) return n;  // the totals of quarters by cents
-    // Up to eight decimals: what has no text in cents has none shorter than FormatFewDecimals's.
-    if (const size_t n = FormatFewDecimals(d, buf)) return n;
-    if (const size_t n = PutShortestLongFraction(d, buf)) return n;
-    const auto r = std::to_chars(buf, buf + kAmountBufferSize, d);
-    return static_cast<size_t>(r.ptr - buf);
+    return PutShortestOther(d, buf);
 }
 
 // Up to eight decimals (a quantity in quarters by a price in cents has four). Below 10^6 the

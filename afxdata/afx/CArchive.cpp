@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // An archive with a buffer of its own reads and writes in blocks of at least this much, whatever
 // smaller size it is given: the bytes in the file are the same, with far fewer calls to the system.
@@ -210,6 +214,17 @@ constexpr char16_t kCp1252High[32] = {
 
 void CArchive::WidenNarrow(const BYTE* p, size_t n, char16_t* out) {
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while none of them is from 80 to 9F: each is then its own unit.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i high = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0x80)));
+        if (_mm_movemask_epi8(high) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
     // Eight bytes at a time while none of them is from 80 to 9F: each is then its own unit.
     for (; i + 8 <= n; i += 8) {
         std::uint64_t x;
