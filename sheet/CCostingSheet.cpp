@@ -54,7 +54,7 @@ void PutPair(char* p, unsigned n) { std::memcpy(p, kPairs + 2 * n, 2); }
 // The digits of n written at p (at least 20 bytes free); returns their end. Below 10^4, as most
 // whole parts of amounts are, without a branch on the number of digits (amounts of every size
 // follow each other in a list): the four digits from two pairs of a table, the leading zeros
-// shifted out. Above, std::to_chars's way: two digits a step.
+// shifted out. Above, std::to_chars.
 [[gnu::always_inline]] inline char* PutWholeNumber(char* p, std::uint64_t n) {
     if (n < 10000) {
         const auto small = static_cast<unsigned>(n);
@@ -73,21 +73,7 @@ void PutPair(char* p, unsigned n) { std::memcpy(p, kPairs + 2 * n, 2); }
         std::memcpy(p, &word, sizeof word);
         return p + digits;
     }
-    int digits = 5;
-    for (std::uint64_t rest = n / 100000; rest > 0; rest /= 10) ++digits;
-    char* end = p + digits;
-    char* q = end;
-    while (n >= 100) {
-        q -= 2;
-        std::memcpy(q, kPairs + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10) {
-        std::memcpy(q - 2, kPairs + 2 * n, 2);
-    } else {
-        q[-1] = static_cast<char>('0' + n);
-    }
-    return end;
+    return std::to_chars(p, p + 20, n).ptr;
 }
 
 // n < 10^8 as eight digits, leading zeros included, written at p: made in one word, a 16-bit lane
