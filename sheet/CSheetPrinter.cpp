@@ -139,7 +139,7 @@ char* PutJsonNumber(char* p, double value) {
 }
 
 // The UTF-8 form of one code point written at p, as AfxAppendUtf8 appends it; returns the end.
-char* PutUtf8(char* p, char32_t cp) {
+[[gnu::always_inline]] inline char* PutUtf8(char* p, char32_t cp) {
     if (cp < 0x80) {
         *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -184,15 +184,18 @@ char* PutJsonText(char* p, std::u16string_view name, Other other) {
         // once (there is room for them) and kept up to the first unit that does not go as it is.
         size_t plain = 0;
 #if defined(__SSE2__)
-        if (i + 8 <= n) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i));
+        // The last units of a name of eight or more are read as its last eight, those already
+        // written shifted out, while three or more are left (room for eight bytes at p).
+        if (n >= 8 && n - i >= 3) {
+            const size_t behind = i + 8 > n ? i + 8 - n : 0;
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i - behind));
             // Saturated to bytes: a unit from 0x80 up becomes a byte from 0x80 up, or 0.
             const __m128i bytes = _mm_packus_epi16(units, units);
             const __m128i special =
                 _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
                              _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bytes);
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special)) | 0x100u;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_srl_epi64(bytes, _mm_cvtsi32_si128(static_cast<int>(8 * behind))));
+            const unsigned mask = ((static_cast<unsigned>(_mm_movemask_epi8(special)) & 0xFFu) >> behind) | (0x100u >> behind);
             plain = static_cast<size_t>(std::countr_zero(mask));
         } else
 #endif

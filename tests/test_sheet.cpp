@@ -301,7 +301,7 @@ TEST(CostingSheet, ShortestTextOfFewDecimalsIsThatOfToChars) {
 }
 
 // A JSON name is copied as it is only when every unit may be: one unit that must be escaped or
-// cleaned, at any place of a name read four units at a time, is found, in the raw "items" and
+// cleaned, at any place of a name read several units at a time, is found, in the raw "items" and
 // in the shown "rows" alike.
 TEST(SheetPrinter, JsonNamesEscapeAUnitAtAnyPlace) {
     struct Case {
@@ -322,12 +322,15 @@ TEST(SheetPrinter, JsonNamesEscapeAUnitAtAnyPlace) {
         {"a soft hyphen", u'\u00AD', "\\u00ad", "\uFFFD"},
         {"a lone surrogate", u'\xD800', "\\ud800", "\uFFFD"},
     };
+    // Lengths either side of the four and eight units read at once, and the last units of a
+    // longer name read again as its last eight.
     for (const Case& c : cases) {
-        for (size_t at = 0; at < 9; ++at) {
-            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at));
-            std::u16string name = u"abcdefghi";
+        for (size_t length : {size_t{3}, size_t{4}, size_t{7}, size_t{9}, size_t{12}, size_t{17}, size_t{21}})
+        for (size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at) + " of " + std::to_string(length));
+            const std::string before = std::string("abcdefghijklmnopqrstu").substr(0, length);
+            std::u16string name(before.begin(), before.end());
             name[at] = c.unit;
-            const std::string before = "abcdefghi";
             const std::string raw = before.substr(0, at) + c.raw + before.substr(at + 1);
             const std::string shown = before.substr(0, at) + c.shown + before.substr(at + 1);
             CSheetPrinter::Item item;
