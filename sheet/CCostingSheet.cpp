@@ -143,27 +143,38 @@ size_t CCostingSheet::FormatAmount(double d, char* buf) {
 
 namespace {
 
+// The number c of 10^-K units (K = 2 or 4) whose text reads back to |d| = m * 2^-s, if there is
+// one: c is |d| * 10^K rounded to the nearest integer (unique where the doubles lie less than
+// 10^-K apart), and c / 10^K reads back to |d| when it lies less than half the gap to the next
+// double from it: when |c * 2^s - 10^K * m| < 10^K / 2, or half that just below a power of two,
+// where the gap below is half as wide. With x = 5^K * m and t = s - K that is
+// |c * 2^t - x| < 5^K / 2 (5^K / 4), in exact 64-bit arithmetic, and an integer never ties it.
+template <int K>
+bool NearestDecimal(std::uint64_t m, int biased, std::uint64_t& c) {
+    static_assert(K == 2 || K == 4);
+    constexpr std::uint64_t kFives = K == 2 ? 25 : 625;
+    const int t = 1075 - biased - K;
+    const std::uint64_t x = kFives * m;  // below 2^63
+    const std::uint64_t rounded = (x + (std::uint64_t{1} << (t - 1))) >> t << t;
+    // Without a branch: which way the rounding went is as likely one way as the other.
+    const auto offset = static_cast<std::int64_t>(rounded - x);
+    const auto distance = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
+    const std::uint64_t limit = (kFives / 2) >> static_cast<int>(offset < 0 && m == (std::uint64_t{1} << 52));
+    if (distance > limit) return false;
+    c = rounded >> t;
+    return true;
+}
+
 // The text of c / 100, its trailing zeros dropped, for the number of cents c whose value reads
-// back to d, if there is one; 0, and nothing written, if there is not. With |d| = m * 2^-s
-// (|d| from 2^-8 to 2^46, where the doubles lie less than a cent apart, so c is unique) c is
-// |d| * 100 rounded to the nearest integer, and c / 100 reads back to |d| when it lies less
-// than half the gap to the next double from it: when |c * 2^s - 100 * m| < 50, or 25 below a
-// power of two, where the gap below is half as wide. With x = 25 * m and t = s - 2 that is
-// |c * 2^t - x| < 12.5 (6.25), in exact 64-bit arithmetic, and an integer never ties it.
+// back to d, if there is one; 0, and nothing written, if there is not. For |d| from 2^-8 to 2^46,
+// where the doubles lie less than a cent apart (t from 5 to 58).
 size_t PutShortestCents(double d, char* buf) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
     const int biased = static_cast<int>(bits >> 52);
     if (biased < 1023 - 8 || biased >= 1023 + 46) return 0;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const int t = 1075 - biased - 2;  // 5 to 58
-    const std::uint64_t x = 25 * m;   // below 2^58
-    const std::uint64_t rounded = (x + (std::uint64_t{1} << (t - 1))) >> t << t;
-    // Without a branch: which way the rounding went is as likely one way as the other.
-    const auto offset = static_cast<std::int64_t>(rounded - x);
-    const auto distance = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
-    const std::uint64_t limit = 12 >> static_cast<int>(offset < 0 && m == (std::uint64_t{1} << 52));
-    if (distance > limit) return 0;
-    const std::uint64_t c = rounded >> t;
+    std::uint64_t c = 0;
+    if (!NearestDecimal<2>(m, biased, c)) return 0;
     const std::uint64_t whole = c / 100;
     const auto cents = static_cast<unsigned>(c - 100 * whole);
     if (cents == 0 && whole >= 100000) return 0;  // the exponent form is shorter
@@ -176,24 +187,17 @@ size_t PutShortestCents(double d, char* buf) {
     return static_cast<size_t>(p - buf);
 }
 
-// The same for four decimals, the text of c / 10^4 for |d| from 1 to 2^39 (the doubles lie less
-// than 10^-4 apart there): c / 10^4 reads back to |d| = m * 2^-s when |c * 2^s - 10^4 * m| < 5000,
-// or 2500 just below a power of two; with x = 625 * m and t = s - 4 (10 to 48) that is
-// |c * 2^t - x| < 312.5 (156.25). Only for a value that has no text in whole cents: its last two
-// decimals are not both zero, so its text has three or four, and the fixed form is the shorter.
+// The same for four decimals, the text of c / 10^4, for |d| from 1 to 2^39 (the doubles lie less
+// than 10^-4 apart there; t from 10 to 48). Only for a value that has no text in whole cents: its
+// last two decimals are not both zero, so its text has three or four, and the fixed form is the
+// shorter.
 size_t PutShortestTenThousandths(double d, char* buf) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
     const int biased = static_cast<int>(bits >> 52);
     if (biased < 1023 || biased >= 1023 + 39) return 0;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const int t = 1075 - biased - 4;
-    const std::uint64_t x = 625 * m;  // below 2^63
-    const std::uint64_t rounded = (x + (std::uint64_t{1} << (t - 1))) >> t << t;
-    const auto offset = static_cast<std::int64_t>(rounded - x);
-    const auto distance = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
-    const std::uint64_t limit = 312 >> static_cast<int>(offset < 0 && m == (std::uint64_t{1} << 52));
-    if (distance > limit) return 0;
-    const std::uint64_t c = rounded >> t;
+    std::uint64_t c = 0;
+    if (!NearestDecimal<4>(m, biased, c)) return 0;
     const std::uint64_t whole = c / 10000;
     const auto fraction = static_cast<unsigned>(c - 10000 * whole);
     const unsigned high = fraction / 100, low = fraction - 100 * high;
