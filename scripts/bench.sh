@@ -4,7 +4,7 @@
 #
 #   scripts/bench.sh [BUILD_DIR]        default build/bench
 #   BENCH_MIN_TIME=1                    seconds each benchmark runs at least (Google Benchmark's
-#                                       --benchmark_min_time); the whole run takes about two minutes
+#                                       --benchmark_min_time); the whole run takes about five minutes
 #   TALLIVEX_BENCH_DIR=/tmp             where the list files go (default /dev/shm, else /tmp)
 #
 # Speed is judged here only, never by the unit tests. The machine is shared and noisy, so no limit
