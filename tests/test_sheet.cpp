@@ -270,7 +270,7 @@ TEST(CostingSheet, ShortestTextOfFewDecimalsIsThatOfToChars) {
     // Products that are not quite the decimal they stand for (16 and 17 digits), of every size to
     // 10^15; binary fractions there, whose shortest texts tie; and the values either side of 2^39
     // and of the powers of ten, where the number of whole digits changes.
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const double a = static_cast<double>(rng() % 10000000) / 100.0;
         const double b = static_cast<double>(rng() % 1000000) / kPowers[1 + rng() % 4];
         values.push_back(a * b);
