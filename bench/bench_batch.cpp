@@ -80,10 +80,11 @@ void BM_BatchSheetCsv(benchmark::State& state) {
 // The sheet command as it is used: `tallivex sheet FILE --format F [--jobs 1]`, on the current
 // names or the realistic ones (CBenchList::RealisticFilePath), timed in the same iterations
 // against a baseline on the same file: for CSV the minimal reader, whose sheet must be the same
-// bytes; for text and JSON the CSV sheet with the same jobs, so that their ratio to CSV is taken
-// in the same minutes however the machine's speed drifts between benchmarks. Arguments: names
-// (0 current, 1 realistic), format (0 csv, 1 text, 2 json), jobs (0 the default, else --jobs N),
-// items. The resident peak of the sheet command is kept as well.
+// bytes; for text and JSON with one job the reader as well (every format is held to it there);
+// for text and JSON with the default jobs the CSV sheet with the same jobs, so that their ratio to
+// CSV is taken in the same minutes however the machine's speed drifts between benchmarks.
+// Arguments: names (0 current, 1 realistic), format (0 csv, 1 text, 2 json), jobs (0 the default,
+// else --jobs N), items. The resident peak of the sheet command is kept as well.
 void BM_BatchSheet(benchmark::State& state) {
     const bool realistic = state.range(0) != 0;
     const char* const formats[] = {"csv", "text", "json"};
@@ -120,7 +121,8 @@ void BM_BatchSheet(benchmark::State& state) {
     long peakKb = 0;
     if (batch.Run("/dev/null", &peakKb) < 0) { state.SkipWithError(("failed: " + batch.Describe()).c_str()); return; }
 
-    if (!TimeInTurns(state, batch, state.range(1) == 0 ? reader : csv, n)) return;
+    const bool againstReader = state.range(1) == 0 || jobs == 1;
+    if (!TimeInTurns(state, batch, againstReader ? reader : csv, n)) return;
     state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
 }
 

@@ -98,11 +98,16 @@ awk -v window="$window" '
     row("sheet csv --jobs 1, 5M realistic names: time / minimal reader", sheet(1, 0, 1, 5000000, "ratio"), 1, "x")
     row("sheet csv, default jobs, 1M items: time / minimal reader", sheet(0, 0, 0, 1000000, "ratio"), 0.5, "x")
     row("sheet csv, default jobs, 1M realistic: time / minimal reader", sheet(1, 0, 0, 1000000, "ratio"), 0.5, "x")
-    for (j = 1; j >= 0; j--) {
-      jl = j ? "--jobs 1" : "default jobs"
-      # Text and JSON are timed in turns with CSV (the same jobs), so the ratio is of one minute.
-      row("sheet text / csv, 1M realistic, " jl, sheet(1, 1, j, 1000000, "ratio"), 1.2, "x")
-      row("sheet json / csv, 1M realistic, " jl, sheet(1, 2, j, 1000000, "ratio"), 1.5, "x")
+    # With one job every format is held to the reader, as CSV is; with the default jobs text and
+    # JSON are held to CSV, timed in turns with it (the same jobs), so the ratio is of one minute.
+    row("sheet text --jobs 1, 1M realistic: time / minimal reader", sheet(1, 1, 1, 1000000, "ratio"), 1, "x")
+    row("sheet json --jobs 1, 1M realistic: time / minimal reader", sheet(1, 2, 1, 1000000, "ratio"), 1, "x")
+    row("sheet text / csv, 1M realistic, default jobs", sheet(1, 1, 0, 1000000, "ratio"), 1.2, "x")
+    row("sheet json / csv, 1M realistic, default jobs", sheet(1, 2, 0, 1000000, "ratio"), 1.5, "x")
+    for (f = 1; f <= 2; f++) {
+      q = quotient(sheet(1, f, 1, 1000000, "ratio"), sheet(1, 0, 1, 1000000, "ratio"))
+      info("sheet " (f == 1 ? "text" : "json") " / csv, 1M realistic, --jobs 1 (no limit)",
+           q == "" ? "missing" : sprintf("%10.2fx   from two benchmarks against the reader", q))
     }
     row("linear: sheet csv --jobs 1 per item 5M/10k, over the reader",
         quotient(sheet(1, 0, 1, 5000000, "ratio"), sheet(1, 0, 1, 10000, "ratio")), 2, "x")
