@@ -63,10 +63,15 @@ void CTallivexList::MakeItem(const CStoredItem& stored, CLineItem& item) {
     item.m_dTotal = stored.dTotal;
 }
 
-void CTallivexList::Append(CLineItem& item) {
+void CTallivexList::Append(CLineItem& item) { Put(item, m_items.GetSize()); }
+
+void CTallivexList::Put(CLineItem& item, int nIndex) {
     const CStoredItem stored = Keep(item);
     try {
-        m_items.Add(stored);
+        if (nIndex == m_items.GetSize())
+            m_items.Add(stored);
+        else
+            m_items.InsertAt(nIndex, stored);
     } catch (...) {
         m_names.TakeBackLast(stored.nNameUnits);
         throw;
@@ -167,6 +172,11 @@ void CTallivexList::RemoveItem(int nIndex) {
     m_names.Release(m_items[nIndex].nNameUnits);
     m_items.RemoveAt(nIndex);
     CompactNames();
+}
+
+void CTallivexList::InsertItem(CLineItem item, int nIndex) {
+    if (nIndex < 0 || nIndex > m_items.GetSize()) return;
+    Put(item, nIndex);
 }
 
 int CTallivexList::GetItemCount() const { return m_items.GetSize(); }

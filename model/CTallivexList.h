@@ -26,6 +26,9 @@ public:
     void AddItem(CLineItem item);
     void ReplaceItem(CLineItem item, int nIndex);
     void RemoveItem(int nIndex);
+    // Puts the item before index nIndex (0 to the count); any other index leaves the list as it is.
+    // Throws std::bad_alloc with the list unchanged.
+    void InsertItem(CLineItem item, int nIndex);
     int GetItemCount() const;
     CLineItem GetItem(int nIndex) const;
     // An item where the list keeps it, with no copy of its name: valid until the list next changes.
@@ -62,6 +65,8 @@ private:
     static void MakeItem(const CStoredItem& stored, CLineItem& item);
     // Appends the item; throws std::bad_alloc with the list unchanged.
     void Append(CLineItem& item);
+    // Puts the item before index nIndex (0 to the count); throws std::bad_alloc with the list unchanged.
+    void Put(CLineItem& item, int nIndex);
     // Once the names no item uses outweigh those in use, the pool is made again from the items.
     void CompactNames();
 

@@ -93,7 +93,8 @@ constexpr BYTE kCtrlKey = FVIRTKEY | FCONTROL;
 constexpr ACCEL kMainAccelerators[] = {
     {kCtrlKey, 0x4E, ID_FILE_NEW},   {kCtrlKey, 0x4F, ID_FILE_OPEN},  {kCtrlKey, 0x53, ID_FILE_SAVE},
     {kCtrlKey, 0x51, ID_APP_EXIT},   {kCtrlKey, 0x5A, ID_EDIT_UNDO},  {kCtrlKey, 0x58, ID_EDIT_CUT},
-    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey, 0x50, ID_FILE_PRINT}, {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
+    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey, 0x50, ID_FILE_PRINT}, {kCtrlKey | FSHIFT, 0x5A, ID_EDIT_REDO},
+    {kCtrlKey, 0x59, ID_EDIT_REDO},  {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
 };
 constexpr AFX_ACCEL_TABLE kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
@@ -123,6 +124,8 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"List screen", u"/, Ctrl+F",
      u"find the next item whose name contains a text, case and accents ignored; the selection moves there"},
     {u"List screen", u"n", u"find the next such item again"},
+    {u"List screen", u"Ctrl+Z", u"undo the last Add, Change or Delete, step by step back to the list as it was opened"},
+    {u"List screen", u"Ctrl+Shift+Z, Ctrl+Y", u"redo what Ctrl+Z undid"},
     {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name)"},
     {u"List screen", u"Ctrl+P",
      u"print the costing sheet (in a desktop window; the terminal names the command that makes a PDF of it)"},

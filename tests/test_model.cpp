@@ -151,6 +151,12 @@ TEST(ListDocument, ItemOperations) {
         {"replace the middle", u"ABC", [](CTallivexDoc& d) { d.ReplaceItem(Named(u"X"), 1); }, u"AXC"},
         {"replace at the count", u"ABC", [](CTallivexDoc& d) { d.ReplaceItem(Named(u"X"), 3); }, u"ABC"},
         {"replace at -1", u"ABC", [](CTallivexDoc& d) { d.ReplaceItem(Named(u"X"), -1); }, u"ABC"},
+        {"insert first", u"ABC", [](CTallivexDoc& d) { d.InsertItem(Named(u"X"), 0); }, u"XABC"},
+        {"insert in the middle", u"ABC", [](CTallivexDoc& d) { d.InsertItem(Named(u"X"), 2); }, u"ABXC"},
+        {"insert at the count", u"ABC", [](CTallivexDoc& d) { d.InsertItem(Named(u"X"), 3); }, u"ABCX"},
+        {"insert past the count", u"ABC", [](CTallivexDoc& d) { d.InsertItem(Named(u"X"), 4); }, u"ABC"},
+        {"insert at -1", u"ABC", [](CTallivexDoc& d) { d.InsertItem(Named(u"X"), -1); }, u"ABC"},
+        {"insert into empty", u"", [](CTallivexDoc& d) { d.InsertItem(Named(u"X"), 0); }, u"X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -126,6 +126,59 @@ INSTANTIATE_TEST_SUITE_P(
                     {kGroutText}, 1, {}}),
     CCaseName());
 
+// Ctrl+Z takes back the last Add, Change or Delete, step by step; Ctrl+Shift+Z and Ctrl+Y do it
+// again. An undone list stays a changed list.
+INSTANTIATE_TEST_SUITE_P(
+    Undo, ListCommands,
+    testing::Values(
+        CommandCase{"UndoAdd", {kTile}, Insert + u"Grout\t2\t5\r" + Ctrl + u"z", {kTileText}, 1,
+                    {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
+                     "SALES TAX: 0.00 %|0.00||30.00"}},
+        CommandCase{"UndoChangeGivesBackTheStoredTotal", {kTile, kGrout}, Down + Down + u"\rSand\t4\r" + Ctrl + u"z",
+                    {kTileText, kGroutText}, 1, {}},
+        CommandCase{"UndoDeleteOfTheFirstItemPutsItBackInPlace", {kTile, kGrout, kNails}, Down + Delete + u"y" + Ctrl + u"z",
+                    {kTileText, kGroutText, kNailsText}, 1, {}},
+        CommandCase{"UndoStepByStepToTheOpenedList", {kTile, kGrout},
+                    Down + Delete + u"y" + Insert + u"Nails\t0.5\t4\r" + Down + u"\rSand\r" + Ctrl + u"z" + Ctrl + u"z" +
+                        Ctrl + u"z" + Ctrl + u"z",
+                    {kTileText, kGroutText}, 1, {}},
+        CommandCase{"RedoWithCtrlY", {kTile}, Insert + u"Grout\t2\t5\r" + Insert + u"Nails\t0.5\t4\r" + Ctrl + u"z" + Ctrl +
+                                                  u"z" + Ctrl + u"y",
+                    {kTileText, "Grout 2 5 0 0 10"}, 1, {}},
+        CommandCase{"RedoWithCtrlShiftZ", {kTile, kGrout}, Down + Delete + u"y" + Ctrl + u"z" + Ctrl + Shift + u"z",
+                    {kGroutText}, 1, {}},
+        CommandCase{"NothingToUndoChangesNothing", {kTile}, Ctrl + u"z" + Ctrl + u"y", {kTileText}, 0, {}},
+        // A new step after an undo: what was undone cannot be done again.
+        CommandCase{"ANewStepDropsWhatWasUndone", {kTile, kGrout}, Down + Delete + u"y" + Ctrl + u"z" + Insert +
+                                                                    u"Nails\t0.5\t4\r" + Ctrl + u"y",
+                    {kTileText, kGroutText, "Nails 0.5 4 0 0 2"}, 1, {}},
+        // A Delete on a summary row removed nothing, so there is no step to undo.
+        CommandCase{"DeleteOnASummaryRowLeavesNoStep", {kTile, kGrout}, Down + Delete + u"y" + End + Delete + u"y" + Ctrl + u"z",
+                    {kTileText, kGroutText}, 1, {}}),
+    CCaseName());
+
+// The command bar says what was undone or redone, and the step's row is selected.
+TEST(ListCommands, UndoAndRedoSayWhatTheyDidAndSelectTheRow) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {kTile, kGrout, kNails});
+    std::string undone, redone, nothing;
+    int markAfterUndo = -2;
+    s.Type(Down + Down + Delete + u"y" + Ctrl + u"z")
+        .Call([&] {
+            undone = s.Screen();
+            markAfterUndo = s.View()->GetListCtrl().GetSelectionMark();
+        })
+        .Type(Ctrl + u"y")
+        .Call([&] { redone = s.Screen(); })
+        .Type(Ctrl + u"y")
+        .Call([&] { nothing = s.Screen(); });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_NE(undone.find("Undid Delete: Grout"), std::string::npos) << undone;
+    EXPECT_EQ(markAfterUndo, 1);
+    EXPECT_NE(redone.find("Redid Delete: Grout"), std::string::npos) << redone;
+    EXPECT_NE(nothing.find("Nothing to redo"), std::string::npos) << nothing;
+}
+
 // The quantity that Calc leaves in its field, and what OK then stores.
 struct CalcCase {
     const char* name;

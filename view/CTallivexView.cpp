@@ -30,6 +30,8 @@ BEGIN_MESSAGE_MAP(CTallivexView, CListView)
     ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
     ON_COMMAND(ID_LIST_FIND, OnListFind)
     ON_COMMAND(ID_LIST_FIND_NEXT, OnListFindNext)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 END_MESSAGE_MAP()
 
 CTallivexView::CTallivexView() {
@@ -147,6 +149,7 @@ void CTallivexView::OnListAdd() {
     GetDocument()->AddItem(item);
     m_bChanged = 1;
     RefreshList();
+    m_history.Record({CEditHistory::Kind::Add, GetDocument()->GetItemCount() - 1, CLineItem(), item});
 }
 
 // A mark on a summary row names no item: Change then does nothing, as with no selection.
@@ -156,6 +159,7 @@ void CTallivexView::OnListChange() {
     CLineItem item;
     CListMaintDlg dlg(nullptr);
     item = GetDocument()->GetItem(nMark);
+    const CLineItem before = item;
     dlg.m_strItem = item.m_strName;
     dlg.m_dPrice = item.m_dPrice;
     dlg.m_dQty = item.m_dQty;
@@ -171,15 +175,44 @@ void CTallivexView::OnListChange() {
     GetDocument()->ReplaceItem(item, nMark);
     m_bChanged = 1;
     RefreshList();
+    m_history.Record({CEditHistory::Kind::Change, nMark, before, item});
 }
 
 void CTallivexView::OnListDelete() {
     const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
     if (nMark == -1) return;
     if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO, 0) != IDYES) return;
+    // A mark on a summary row deletes no item, and records no step.
+    const bool bItem = nMark < GetDocument()->GetItemCount();
+    const CLineItem before = bItem ? GetDocument()->GetItem(nMark) : CLineItem();
     GetDocument()->RemoveItem(nMark);
     m_bChanged = 1;
     RefreshList();
+    if (bItem) m_history.Record({CEditHistory::Kind::Delete, nMark, before, CLineItem()});
+}
+
+void CTallivexView::OnEditUndo() { TakeStep(false); }
+
+void CTallivexView::OnEditRedo() { TakeStep(true); }
+
+// The step's row is selected afterwards (the row after a deleted one), and the command bar says
+// what was done: "Undid Delete: Grout 5 kg".
+void CTallivexView::TakeStep(bool bRedo) {
+    CTallivexDoc* pDoc = GetDocument();
+    const CEditHistory::Step* pStep = bRedo ? m_history.Redo(*pDoc) : m_history.Undo(*pDoc);
+    if (!pStep) {
+        AfxSetMessageText(bRedo ? u"Nothing to redo" : u"Nothing to undo");
+        return;
+    }
+    m_bChanged = 1;
+    RefreshList();
+    SelectRow(std::min(pStep->nIndex, GetListCtrl().GetItemCount() - 1));
+    const CLineItem& item = pStep->kind == CEditHistory::Kind::Add ? pStep->after : pStep->before;
+    CString strMessage = bRedo ? u"Redid " : u"Undid ";
+    strMessage += CEditHistory::KindName(pStep->kind);
+    strMessage += u": ";
+    strMessage += item.m_strName;
+    AfxSetMessageText(strMessage);
 }
 
 void CTallivexView::OnProfileMyProfile() {
@@ -211,21 +244,25 @@ void CTallivexView::OnListFindNext() {
         return;
     }
     CTallivexDoc* pDoc = GetDocument();
-    CListCtrl& list = GetListCtrl();
     const int count = pDoc->GetItemCount();
-    const int mark = list.GetSelectionMark();
+    const int mark = GetListCtrl().GetSelectionMark();
     const int start = mark >= 0 && mark < count ? mark + 1 : 0;
     for (int step = 0; step < count; ++step) {
         const int i = (start + step) % count;
         if (!matcher.Matches(pDoc->GetItem(i).m_strName)) continue;
-        for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        list.SetSelectionMark(i);
-        list.EnsureVisible(i, FALSE);
+        SelectRow(i);
         if (start + step >= count && start > 0) AfxSetMessageText(u"Found from the top: " + m_strFind);
         return;
     }
     AfxSetMessageText(u"No item's name contains " + m_strFind);
+}
+
+void CTallivexView::SelectRow(int nRow) {
+    CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(nRow);
+    list.EnsureVisible(nRow, FALSE);
 }
 
 void CTallivexView::OnFilePrint() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/CListView.h"
+#include "view/CEditHistory.h"
 
 class CTallivexDoc;
 
@@ -43,10 +44,19 @@ public:
     // Find Next, the text asked for last), going round to the top; the selection moves there.
     void OnListFind();
     void OnListFindNext();
+    // Undo and Redo: the last Add, Change or Delete taken back, or done again; the list stays changed.
+    void OnEditUndo();
+    void OnEditRedo();
+
+    // The one selected row, marked and in view.
+    void SelectRow(int nRow);
+    // Undo (bRedo false) or Redo.
+    void TakeStep(bool bRedo);
 
     int m_bChanged;
     double m_dRunningTotal;
     CString m_strFind;
+    CEditHistory m_history;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -31,6 +31,8 @@ public:
     TYPE& AddNew() { return m_data.emplace_back(); }
     void RemoveAll() { std::vector<TYPE>().swap(m_data); }
     void RemoveAt(int nIndex) { m_data.erase(m_data.begin() + nIndex); }
+    // The element before index nIndex (0 to the size); the elements from there move down one.
+    void InsertAt(int nIndex, ARG_TYPE newElement) { m_data.insert(m_data.begin() + nIndex, newElement); }
     // Gives back the storage that geometric growth reserved beyond the size.
     void FreeExtra() { m_data.shrink_to_fit(); }
     void Reserve(int n) { if (n > 0) m_data.reserve(static_cast<std::size_t>(n)); }

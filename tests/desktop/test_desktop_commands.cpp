@@ -185,6 +185,27 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopDelete,
                                          DeleteCase{"No", IDNO, {kTileText, kGroutText}, 0}),
                          CCaseName());
 
+// Ctrl+Z and Ctrl+Shift+Z reach the list from the window's keys as they do from the terminal's.
+TEST(DesktopUndo, CtrlZPutsADeletedRowBackAndCtrlShiftZDeletesItAgain) {
+    CDesktopSession s;
+    s.WriteList("list.tx", {kTile, kGrout});
+    std::vector<std::string> undone, redone;
+    s.ClickRow(0)
+        .Key(Qt::Key_Delete)
+        .Answer(IDYES, QStringLiteral("Are you sure you want to delete this record?"))
+        .WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Key(Qt::Key_Z, Qt::ControlModifier)
+        .WaitFor("the row back", [&s] { return s.Items().size() == 2; })
+        .Then([&] { undone = s.Items(); })
+        .Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)
+        .WaitFor("the row gone again", [&s] { return s.Items().size() == 1; })
+        .Then([&] { redone = s.Items(); })
+        .Quit(true);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_EQ(undone, (std::vector<std::string>{kTileText, kGroutText}));
+    EXPECT_EQ(redone, std::vector<std::string>{kGroutText});
+}
+
 TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
     CDesktopSession s;
     s.WriteList("list.tx", {kTile});

@@ -1079,7 +1079,8 @@ int IdleKey(CSoakInput& input, UINT& mods) {
     static const int keys[] = {
         'q',          'x',          'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1 + 7, AfxKey::F1 + 4,
         AfxKey::Left, AfxKey::Right};
-    static const int ctrlKeys[] = {'z', 'x', 'c', 'v', 'a', 'b', 'w'};
+    // Ctrl+Z and Ctrl+Y undo and redo on the list screen: not idle there.
+    static const int ctrlKeys[] = {'x', 'c', 'v', 'a', 'b', 'w'};
     switch (input.Below(3)) {
     case 0: mods = 0; return keys[input.Below(static_cast<int>(std::size(keys)))];
     case 1: mods = MOD_CONTROL; return ctrlKeys[input.Below(static_cast<int>(std::size(ctrlKeys)))];
