@@ -16,6 +16,7 @@ inline constexpr UINT ID_LIST_DELETE = 32776;
 inline constexpr UINT ID_PROFILE_MYPROFILE = 32780;
 inline constexpr UINT ID_LIST_FIND = 32800;
 inline constexpr UINT ID_LIST_FIND_NEXT = 32801;
+inline constexpr UINT ID_LIST_SHOW_NAME = 32802;
 
 inline constexpr UINT ID_MENUBAR_TOOLS = 106;
 inline constexpr UINT ID_DOCLIST_TOOLS = 107;

@@ -61,8 +61,20 @@ TEST(DocumentList, ShowsEveryFileEndingInTxInAnyCaseByItsNameWithoutTheExtension
     CTestSession s;
     for (const char* name : {"Kitchen.TX", "Smith v2.1.tx", "bath.Tx", "notes.txt", "plain", ".hidden.tx", "tx", "a.tx.bak"})
         CFileBytes::Write(s.PathOf(name), {});
-    s.Call([&] { EXPECT_EQ(Rows(s), "Kitchen Smith v2.1 bath"); });
+    s.Call([&] { EXPECT_EQ(Rows(s), "bath Kitchen Smith v2.1"); });
     EXPECT_EQ(s.Run(), 0);
+}
+
+// Names sort and filter as Find matches them: case and accents folded.
+TEST(DocumentList, SortsAndFiltersNamesWithCaseAndAccentsFolded) {
+    CTestSession s;
+    for (const char* name : {"Sample.tx", "\xC3\x81lvarez.tx", "alvarez 2.tx", "Alvarez.tx", "Zinc.tx", "\xC3\xA9tage.tx"})
+        CFileBytes::Write(s.PathOf(name), {});
+    std::string sorted, filtered;
+    s.Call([&] { sorted = Rows(s); }).Type(u"/ALV").Call([&] { filtered = Rows(s); });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(sorted, "Alvarez \xC3\x81lvarez alvarez 2 \xC3\xA9tage Sample Zinc");
+    EXPECT_EQ(filtered, "Alvarez \xC3\x81lvarez alvarez 2");
 }
 
 TEST(DocumentList, SizesShowInTheLargestUnitRoundedUpForAnySize) {
@@ -71,11 +83,17 @@ TEST(DocumentList, SizesShowInTheLargestUnitRoundedUpForAnySize) {
         const char* shown;
     } cases[] = {{0, "0 B"},
                  {1023, "1023 B"},
-                 {1024, "1 KB"},
-                 {1025, "2 KB"},
-                 {1024 * 1024, "1 MB"},
-                 {1024ULL * 1024 * 1024 * 5 + 1, "6 GB"},
-                 {static_cast<ULONGLONG>(LLONG_MAX), "8 EB"},
+                 {1024, "1.0 KB"},
+                 {1025, "1.1 KB"},
+                 {1228, "1.2 KB"},
+                 {10137, "9.9 KB"},
+                 {10138, "10 KB"},
+                 {10240, "10 KB"},
+                 {10241, "11 KB"},
+                 {1024 * 1024, "1.0 MB"},
+                 {1024ULL * 1024 * 1024 * 5 + 1, "5.1 GB"},
+                 {1024ULL * 1024 * 1024 * 12 + 1, "13 GB"},
+                 {static_cast<ULONGLONG>(LLONG_MAX), "8.0 EB"},
                  {ULLONG_MAX, "16 EB"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nBytes);
@@ -107,7 +125,7 @@ TEST(DocumentList, AFileOfTheLargestSizeIsListedWithItsSize) {
     s.Call([&] {
         ASSERT_NE(s.DocList(), nullptr);
         EXPECT_EQ(s.DocList()->GetFileSize(0), static_cast<ULONGLONG>(LLONG_MAX));
-        EXPECT_NE(s.FrontEnd().GetLine(kFirstListRow).find("8 EB"), std::string::npos) << s.Screen();
+        EXPECT_NE(s.FrontEnd().GetLine(kFirstListRow).find("8.0 EB"), std::string::npos) << s.Screen();
     });
     s.Key(F6).Key(F6);  // by size: the largest first
     s.Call([&] { EXPECT_EQ(Rows(s), "huge small"); });

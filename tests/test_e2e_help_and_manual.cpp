@@ -149,6 +149,29 @@ TEST(HelpAndManual, FollowTheKeyTableScreenByScreen) {
     EXPECT_TRUE(table["Everywhere"].contains("F1") && table["List screen"].contains("Ctrl+F"));
 }
 
+// The README's key table gives every key of the key table, on the rows of the same screen.
+TEST(HelpAndManual, TheReadmeKeyTableFollowsTheKeyTable) {
+    std::map<std::string, std::string> readme;  // screen -> the Key cells of its rows
+    std::ifstream in(TALLIVEX_SOURCE_DIR "/README.md");
+    bool inKeys = false;
+    std::string screen;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("### ")) inKeys = line == "### Keys";
+        if (!inKeys || !line.starts_with("| ")) continue;
+        const size_t second = line.find(" | ", 1), third = line.find(" | ", second + 3);
+        if (second == std::string::npos || third == std::string::npos) continue;
+        const std::string where = second > 2 ? line.substr(2, second - 2) : std::string();
+        if (where != "Where" && !where.starts_with("---") && !where.empty()) screen = where;
+        readme[screen] += line.substr(second + 3, third - second - 3) + "; ";
+    }
+    for (const AFX_KEY_HELP& k : AfxGetResources().keyHelp) {
+        std::string where = CString(k.lpszScreen).ToUtf8();
+        where[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(where[0])));
+        for (const std::string& key : SplitKeys(CString(k.lpszKeys).ToUtf8()))
+            EXPECT_NE(readme[where].find(key), std::string::npos) << where << ": " << key;
+    }
+}
+
 // Every option the manual's synopsis gives is in the help's usage, and the other way round.
 TEST(HelpAndManual, NameTheSameOptions) {
     const Manual manual = ReadManual();

@@ -84,7 +84,7 @@ TEST_F(DocListModel, GivesEachFileARowWithItsNameFolderDateAndSize) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$")).match(Cell(model, 0, 2)).hasMatch())
             << Cell(model, 0, 2).toStdString();
         EXPECT_EQ(Cell(model, 0, 3), QStringLiteral("10 B"));
-        EXPECT_EQ(Cell(model, 1, 3), QStringLiteral("5 KB"));
+        EXPECT_EQ(Cell(model, 1, 3), QStringLiteral("4.9 KB"));
         EXPECT_EQ(Cell(model, 0, 0, Qt::ToolTipRole).toStdString(), s.PathOf("Sub/Apple.tx"));
         // Sizes stand right, names left.
         EXPECT_TRUE(model.data(model.index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);

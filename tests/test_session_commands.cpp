@@ -179,6 +179,23 @@ TEST(ListCommands, UndoAndRedoSayWhatTheyDidAndSelectTheRow) {
     EXPECT_NE(nothing.find("Nothing to redo"), std::string::npos) << nothing;
 }
 
+// A name cut short in its column shows whole in the command bar on Left or Right; a summary row
+// names no item and shows nothing.
+TEST(ListCommands, LeftAndRightShowTheSelectedItemsWholeName) {
+    CTestSession s;
+    const char16_t* const name = u"Porcelain floor tiles, 60 x 60 cm, rectified edge, anthracite matt";
+    CTestSession::WriteList(s.PathOf("list.tx"), {CTestSession::Item(name, 1, 1, 1)});
+    std::string right, left, summary;
+    s.Type(Down + Right).Call([&] { right = s.Screen(); });
+    s.Type(Left).Call([&] { left = s.Screen(); });
+    s.Type(End + Right).Call([&] { summary = s.Screen(); });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    const std::string whole = CString(name).ToUtf8();
+    EXPECT_NE(right.find(whole), std::string::npos) << right;
+    EXPECT_NE(left.find(whole), std::string::npos) << left;
+    EXPECT_EQ(summary.find(whole), std::string::npos) << summary;
+}
+
 // The quantity that Calc leaves in its field, and what OK then stores.
 struct CalcCase {
     const char* name;

@@ -292,6 +292,26 @@ TEST(Accelerators, CtrlNStartsCtrlOClosesAndCtrlQEnds) {
     EXPECT_FALSE(ranAfterQuit);
 }
 
+// On the document list nothing can be lost, so q quits there; on the list screen and in the
+// document list's filter it does not. Ctrl+C says how to quit instead of doing nothing.
+TEST(Accelerators, QQuitsOnlyOnTheDocumentListAndCtrlCSaysHowToQuit) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {});
+    bool listStillOpen = false, filtered = false, ranAfterQuit = false;
+    std::string onList, onDocList;
+    s.Type(u"q").Call([&] { listStillOpen = s.Doc() != nullptr; });
+    s.Type(Ctrl + u"c").Call([&] { onList = s.Screen(); });
+    s.Type(Ctrl + u"o" + Ctrl + u"c").Call([&] { onDocList = s.Screen(); });
+    s.Type(u"/q").Call([&] { filtered = s.DocList() && s.DocList()->GetFileCount() == 0; });
+    s.Type(u"\x1B" + std::u16string(u"q")).Call([&] { ranAfterQuit = true; });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_TRUE(listStillOpen);
+    EXPECT_NE(onList.find("Press Ctrl+Q to quit"), std::string::npos) << onList;
+    EXPECT_NE(onDocList.find("Press Ctrl+Q to quit"), std::string::npos) << onDocList;
+    EXPECT_TRUE(filtered);
+    EXPECT_FALSE(ranAfterQuit);
+}
+
 // The box's own cells, without the screen around it.
 std::vector<std::string> BoxCells(const CTestSession& s, const CRect& r) {
     std::vector<std::string> rows;

@@ -1,5 +1,5 @@
 // Whether an item's name contains a text, with case and accents ignored as far as the Unicode
-// data allows: both are case-folded, decomposed, and stripped of their combining marks.
+// data allows: both are folded by AfxFoldText.
 #pragma once
 
 #include <string>
@@ -12,9 +12,6 @@ public:
 
     BOOL IsEmpty() const { return m_strFolded.empty(); }
     BOOL Matches(const CString& strName) const;
-
-    // The folded UTF-8 form that the comparison uses.
-    static std::string Fold(const CString& strText);
 
 private:
     std::string m_strFolded;

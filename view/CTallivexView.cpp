@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CTallivexView, CListView)
     ON_NOTIFY(NM_DBLCLK, AFX_IDW_PANE_FIRST, OnListDblClk)
     ON_COMMAND(ID_LIST_FIND, OnListFind)
     ON_COMMAND(ID_LIST_FIND_NEXT, OnListFindNext)
+    ON_COMMAND(ID_LIST_SHOW_NAME, OnListShowName)
     ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
     ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 END_MESSAGE_MAP()
@@ -189,6 +190,13 @@ void CTallivexView::OnListDelete() {
     m_bChanged = 1;
     RefreshList();
     if (bItem) m_history.Record({CEditHistory::Kind::Delete, nMark, before, CLineItem()});
+}
+
+// A name too long for its column ends in "…" there; the command bar shows the whole of it.
+void CTallivexView::OnListShowName() {
+    const int nMark = GetListCtrl().GetSelectionMark();
+    if (nMark < 0 || nMark >= GetDocument()->GetItemCount()) return;
+    AfxSetMessageText(GetDocument()->GetItem(nMark).m_strName);
 }
 
 void CTallivexView::OnEditUndo() { TakeStep(false); }

@@ -44,6 +44,8 @@ public:
     // Find Next, the text asked for last), going round to the top; the selection moves there.
     void OnListFind();
     void OnListFindNext();
+    // The selected item's whole name in the command bar.
+    void OnListShowName();
     // Undo and Redo: the last Add, Change or Delete taken back, or done again; the list stays changed.
     void OnEditUndo();
     void OnEditRedo();

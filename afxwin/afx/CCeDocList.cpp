@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <cwctype>
 
+#include "afx/AfxFold.h"
 #include "afx/AfxRes.h"
 #include "afx/AfxResources.h"
 #include "afx/AfxUtf.h"
@@ -42,19 +42,6 @@ CString FormatDate(long long seconds) {
     return CString::FromUtf8(buf);
 }
 
-char16_t Fold(char16_t c) {
-    if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    if (AfxIsSurrogate(c)) return c;
-    return static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
-}
-
-bool ContainsNoCase(const CString& text, const CString& part) {
-    const auto& t = text.Str();
-    const auto& p = part.Str();
-    if (p.size() > t.size()) return false;
-    return std::search(t.begin(), t.end(), p.begin(), p.end(), [](char16_t a, char16_t b) { return Fold(a) == Fold(b); }) !=
-           t.end();
-}
 }  // namespace
 
 CCeDocList::CCeDocList(const CString& strFilter, const CString& strFolder) : m_strFilter(strFilter), m_strFolder(strFolder) {
@@ -94,7 +81,8 @@ void CCeDocList::OnPostCreate() {
 CString CCeDocList::GetRootFolder() const { return AfxGetDocumentsFolder(); }
 
 CString CCeDocList::FormatSize(ULONGLONG nBytes) {
-    // Each unit rounds up; the division cannot overflow, so the largest sizes show as well.
+    // In the largest unit it reaches; below 10 of it with one decimal (1.2 KB rather than 2 KB).
+    // Each rounds up, so that no file shows smaller than it is; the remainder's tenths cannot overflow.
     static const char16_t* const units[] = {u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
     CString s;
     if (nBytes < 1024) {
@@ -106,6 +94,12 @@ CString CCeDocList::FormatSize(ULONGLONG nBytes) {
     while (u + 1 < std::size(units) && nBytes / unit >= 1024) {
         unit *= 1024;
         ++u;
+    }
+    const ULONGLONG tenths = nBytes / unit * 10 + (nBytes % unit * 10 + unit - 1) / unit;
+    if (tenths < 100) {
+        s.Format(u"%u.%u %s", static_cast<unsigned long long>(tenths / 10), static_cast<unsigned long long>(tenths % 10),
+                 units[u]);
+        return s;
     }
     const ULONGLONG whole = nBytes / unit + (nBytes % unit != 0 ? 1 : 0);
     s.Format(u"%u %s", static_cast<unsigned long long>(whole), units[u]);
@@ -206,6 +200,7 @@ void CCeDocList::Scan(const std::string& folder, const std::string& relative, in
             const size_t dot = shown.rfind('.');
             if (dot != std::string::npos && dot > 0) shown.resize(dot);
             f.strName = CString::FromPathBytes(shown);
+            f.strFolded = AfxFoldText(f.strName);
             f.strFolder = CString::FromPathBytes(relative.empty() ? "/" : relative);
             f.nSize = entry.st_size > 0 ? static_cast<ULONGLONG>(entry.st_size) : 0;
             f.nModified = entry.st_mtime;
@@ -276,11 +271,14 @@ void CCeDocList::Refresh() {
 
 void CCeDocList::Fill(const CString& strSelectPath, int nSelect) {
     m_shown.clear();
+    const std::string filter = AfxFoldText(m_strFilterText);
     for (size_t i = 0; i < m_all.size(); ++i)
-        if (m_strFilterText.IsEmpty() || ContainsNoCase(m_all[i].strName, m_strFilterText)) m_shown.push_back(i);
-    // Names A to Z, the newest first, the largest first; ties by name, then folder.
+        if (filter.empty() || m_all[i].strFolded.find(filter) != std::string::npos) m_shown.push_back(i);
+    // Names A to Z with case and accents folded, the newest first, the largest first; ties by the
+    // name as it stands, then folder.
     auto byName = [this](size_t a, size_t b) {
         const File &x = m_all[a], &y = m_all[b];
+        if (x.strFolded != y.strFolded) return x.strFolded < y.strFolded;
         if (x.strName != y.strName) return x.strName < y.strName;
         return x.strFolder < y.strFolder;
     };

@@ -90,6 +90,7 @@ private:
         CString strPath;
         CString strName;
         CString strFolder;
+        std::string strFolded;  // the name as the order and the filter compare it
         ULONGLONG nSize = 0;
         long long nModified = 0;
     };

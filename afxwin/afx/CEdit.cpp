@@ -61,7 +61,30 @@ void CEdit::MoveCaret(int nPos) {
     m_nSelStart = m_nSelEnd = m_nCaret;
 }
 
+// The line-editing keys of a shell: Ctrl+A and Ctrl+E to the start and the end, Ctrl+K and Ctrl+U
+// cut the text after and before the caret, Ctrl+W the word before it.
+BOOL CEdit::OnControlKey(int nKey) {
+    const int len = m_strText.GetLength();
+    switch (nKey | 0x20) {
+    case 'a': MoveCaret(0); return TRUE;
+    case 'e': MoveCaret(len); return TRUE;
+    case 'k': SetSel(m_nCaret, len); break;
+    case 'u': SetSel(0, m_nCaret); break;
+    case 'w': {
+        int start = m_nCaret;
+        while (start > 0 && m_strText[start - 1] == u' ') --start;
+        while (start > 0 && m_strText[start - 1] != u' ') --start;
+        SetSel(start, m_nCaret);
+        break;
+    }
+    default: return FALSE;
+    }
+    ReplaceSel(CString());
+    return TRUE;
+}
+
 BOOL CEdit::OnKey(const CEvent& e) {
+    if (e.nMods == MOD_CONTROL && e.nKey < AfxKey::Base) return OnControlKey(e.nKey);
     if (e.nMods & (MOD_CONTROL | MOD_ALT)) return FALSE;
     switch (e.nKey) {
     case AfxKey::Left: MoveCaret(HasSelection() ? std::min(m_nSelStart, m_nSelEnd) : PreviousStop(m_nCaret)); return TRUE;

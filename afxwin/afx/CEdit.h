@@ -36,6 +36,7 @@ protected:
 
 private:
     void MoveCaret(int nPos);
+    BOOL OnControlKey(int nKey);
     int PreviousStop(int nPos) const;  // a caret never stands inside a surrogate pair
     int NextStop(int nPos) const;
 

@@ -4,6 +4,7 @@
 #include "afx/CCeCommandBar.h"
 #include "afx/CCeDocList.h"
 #include "afx/CDocument.h"
+#include "afx/CMenuPopup.h"
 #include "afx/CView.h"
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
@@ -11,6 +12,7 @@
 IMPLEMENT_DYNAMIC(CFrameWnd, CObject)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
@@ -137,7 +139,18 @@ BOOL CFrameWnd::OnKey(const CEvent& e) {
         CloseActiveDocument();
         return TRUE;
     }
+    // On the document list no document is open, so nothing can be lost: q quits at once.
+    if (e.nKey == 'q' && e.nMods == 0 && !m_pActiveView) {
+        SendMessage(WM_COMMAND, ID_APP_EXIT);
+        return TRUE;
+    }
     return FALSE;
+}
+
+// Ctrl+C ends many terminal programs. Where nothing takes it as Copy, it says how this one ends.
+void CFrameWnd::OnEditCopy() {
+    const CString strKey = CMenuPopup::GetItemKey(ID_APP_EXIT);
+    if (!strKey.IsEmpty()) SetMessageText(u"Press " + strKey + u" to quit");
 }
 
 CRect CFrameWnd::GetOkButtonRect() const {

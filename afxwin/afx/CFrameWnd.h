@@ -47,6 +47,9 @@ public:
     // The resources the frame was loaded with (LoadFrame): its title, accelerators and icon.
     UINT GetResourceID() const { return m_nIDResource; }
 
+    // Copy that no view takes: the command bar says how to quit.
+    void OnEditCopy();
+
     DECLARE_MESSAGE_MAP()
 
 protected:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "afx/AfxFold.h"
 #include "afx/AfxRes.h"
 #include "afx/CButton.h"
 #include "afx/CCeCommandBar.h"
@@ -458,7 +459,9 @@ std::string CSoakWalk::MessageText() const {
 
 // Every list file the document list must show, in its order: by name, then by folder.
 std::vector<std::string> CSoakWalk::ExpectedDocList() const {
+    // By name with case and accents folded, then by the name as it stands, then by folder.
     struct Entry {
+        std::string folded;
         std::u16string name, folder;
         std::string path;
     };
@@ -467,10 +470,11 @@ std::vector<std::string> CSoakWalk::ExpectedDocList() const {
         const std::string leaf = Leaf(path);
         if (!EndsWithTx(path) || leaf[0] == '.') continue;  // hidden files are not listed
         const std::string relative = Parent(path).substr(m_folder.Path().size());
-        entries.push_back({CString::FromPathBytes(leaf.substr(0, leaf.rfind('.'))).Str(),
-                           CString::FromPathBytes(relative.empty() ? "/" : relative).Str(), path});
+        const CString name = CString::FromPathBytes(leaf.substr(0, leaf.rfind('.')));
+        entries.push_back({AfxFoldText(name), name.Str(), CString::FromPathBytes(relative.empty() ? "/" : relative).Str(), path});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.folded != b.folded) return a.folded < b.folded;
         return a.name != b.name ? a.name < b.name : a.folder < b.folder;
     });
     std::vector<std::string> paths;
@@ -1076,8 +1080,9 @@ const std::vector<MenuItem>& MenuItems(int menu) {
 
 // Keys that do nothing on the list screen and the document list.
 int IdleKey(CSoakInput& input, UINT& mods) {
+    // q quits on the document list: not idle there.
     static const int keys[] = {
-        'q',          'x',          'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1 + 7, AfxKey::F1 + 4,
+        'x',          'z', ' ' + 1, '7', AfxKey::Tab, AfxKey::Backspace, AfxKey::F1 + 7, AfxKey::F1 + 4,
         AfxKey::Left, AfxKey::Right};
     // Ctrl+Z and Ctrl+Y undo and redo on the list screen: not idle there.
     static const int ctrlKeys[] = {'x', 'c', 'v', 'a', 'b', 'w'};
