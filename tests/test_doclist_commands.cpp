@@ -219,6 +219,20 @@ TEST(DocumentList, RenameGivesANewNameButNeverAnExistingOne) {
     }
 }
 
+// After a name is refused, it stands selected in the field: what is typed next replaces it.
+TEST(DocumentList, RenameSelectsARefusedNameSoThatTypingReplacesIt) {
+    CTestSession s;
+    MakeList(s, "kitchen.tx", 3);
+    MakeList(s, "other.tx", 1);
+    s.Key(F2).Type(std::u16string(7, u'\x7F') + u"other\r");
+    s.Call([&] { EXPECT_TRUE(s.Shows("other.tx already exists.")) << s.Screen(); });
+    s.Type(u"\rpantry\r");
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(std::filesystem::exists(s.PathOf("pantry.tx")));
+    EXPECT_TRUE(std::filesystem::exists(s.PathOf("other.tx")));
+    EXPECT_FALSE(std::filesystem::exists(s.PathOf("kitchen.tx")));
+}
+
 // The list open in the program is neither deleted nor renamed from under it.
 TEST(DocumentList, TheOpenListIsNotDeletedOrRenamed) {
     CTestSession s;

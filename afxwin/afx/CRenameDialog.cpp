@@ -72,12 +72,18 @@ CString CRenameDialog::PathForName(const CString& strTyped, CString& strWhyNot) 
     return slash < 0 ? name : m_strPath.Left(slash + 1) + name;
 }
 
+// A name that cannot be taken: the reason, then the name selected again, so that typing replaces it.
+void CRenameDialog::RefuseName(const CString& strWhy) {
+    AfxMessageBox(strWhy, MB_ICONINFORMATION);
+    m_pName->SetFocus();
+    m_pName->SetSelAll();
+}
+
 void CRenameDialog::OnOK() {
     CString why;
     const CString path = PathForName(m_pName->GetWindowText(), why);
     if (path.IsEmpty()) {
-        AfxMessageBox(why, MB_ICONINFORMATION);
-        m_pName->SetFocus();
+        RefuseName(why);
         return;
     }
     if (path == m_strPath) {
@@ -87,17 +93,14 @@ void CRenameDialog::OnOK() {
     const CString shown = path.Mid(path.ReverseFind(u'/') + 1);
     struct stat st {};
     if (lstat(path.ToPathBytes().c_str(), &st) == 0) {
-        AfxMessageBox(shown + u" already exists.\r\nPlease choose another name.", MB_ICONINFORMATION);
-        m_pName->SetFocus();
+        RefuseName(shown + u" already exists.\r\nPlease choose another name.");
         return;
     }
     CFileException error;
     if (!CFile::Rename(m_strPath, path, &error)) {
-        const CString text = error.m_lOsError == EEXIST ? shown + u" already exists.\r\nPlease choose another name."
-                                                        : CString(AfxFindString(AFX_IDS_RENAME_FAILED, u"Unable to rename the document!")) + u"\r\n" +
-                                                              error.GetErrorMessage();
-        AfxMessageBox(text, MB_ICONINFORMATION);
-        m_pName->SetFocus();
+        RefuseName(error.m_lOsError == EEXIST ? shown + u" already exists.\r\nPlease choose another name."
+                                              : CString(AfxFindString(AFX_IDS_RENAME_FAILED, u"Unable to rename the document!")) +
+                                                    u"\r\n" + error.GetErrorMessage());
         return;
     }
     m_strNewPath = path;

@@ -23,6 +23,8 @@ protected:
     BOOL CreateDialogWindow() override;
 
 private:
+    void RefuseName(const CString& strWhy);
+
     CString m_strPath;
     CString m_strShownName;
     CString m_strExt;
