@@ -329,7 +329,8 @@ TEST_F(BatchCommands, ABadRowStopsTheImportAndWritesNothing) {
     WriteText(Work("bad.csv"), "Material,Price,Qty\nA,1,2\nB,1,2\nC,one,2\nD,1,2\n");
     const Outcome o = Run({"import", "bad.csv", "list.tx"});
     EXPECT_EQ(o.nStatus, 1);
-    EXPECT_EQ(o.strErr, "tallivex: bad.csv: line 4, column 2 (Price): \"one\" is not a number\n");
+    EXPECT_EQ(o.strErr, "tallivex: bad.csv: line 4, column 2 (Price): \"one\" is not a number; a number is digits with an "
+                          "optional decimal sign, such as 18.75\n");
     EXPECT_EQ(m_work.Listing(), "bad.csv");
 
     CFileBytes::Write(Work("old.tx"), kTwoItems);

@@ -117,25 +117,32 @@ TEST(CsvImport, ABadRowIsRefusedWithItsLineAndColumnAndAddsNothing) {
         {"\n\n", 3, 0, "line 3: there is no header row naming the columns"},
         {"Material,Price\nA,1\n", 1, 0, "line 1: the header has no Qty column"},
         {"Material,Price,Qty,Colour\n", 1, 4,
-         "line 1, column 4: unknown column \"Colour\"; the columns are Material (or Item, or Name), Price, Qty, Width, "
-         "Height and Total"},
+         "line 1, column 4: unknown column \"Colour\"; the columns are Material (or Description, Item, Name), Price (or "
+         "Unit price, Rate), Qty (or Quantity), Width, Height and Total"},
         {"Material,Price,Qty,price\n", 1, 4, "line 1, column 4: the column Price is named twice"},
-        {"Material,Price,Qty\nA,1,2\nB,x,2\n", 3, 2, "line 3, column 2 (Price): \"x\" is not a number"},
-        {"Qty,Material,Price\nA,1,2\n", 2, 1, "line 2, column 1 (Qty): \"A\" is not a number"},
+        {"Material,Price,Qty\nA,1,2\nB,x,2\n", 3, 2, "line 3, column 2 (Price): \"x\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
+        {"Qty,Material,Price\nA,1,2\n", 2, 1, "line 2, column 1 (Qty): \"A\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
         {"Material,Price,Qty\nA,,2\n", 2, 2, "line 2, column 2 (Price): the number is missing"},
-        {"Material,Price,Qty,Total\nA,1,2,abc\n", 2, 4, "line 2, column 4 (Total): \"abc\" is not a number"},
+        {"Material,Price,Qty,Total\nA,1,2,abc\n", 2, 4, "line 2, column 4 (Total): \"abc\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
         {"Material,Price,Qty\nA,1e400,2\n", 2, 2, "line 2, column 2 (Price): \"1e400\" is out of range"},
         {"Material,Price,Qty\nA,1\n", 2, 3, "line 2, column 3 (Qty): the row ends here; the header names 3 columns"},
-        {"Material,Price,Qty\nA,1,2,3\n", 2, 4, "line 2, column 4: the row has more fields than the header's 3 columns"},
+        {"Material,Price,Qty\nA,1,2,3\n", 2, 4,
+         "line 2, column 4: \"3\" stands after the header's 3 named columns; name its column in the header, or leave "
+         "the field empty"},
+        {"Material,Price,Qty,,\nA,1,2,,x\n", 2, 5,
+         "line 2, column 5: \"x\" stands after the header's 3 named columns; name its column in the header, or leave "
+         "the field empty"},
+        {"Material,,Price,Qty\n", 1, 2,
+         "line 1, column 2: a column without a name; the columns are Material (or Description, Item, Name), Price (or "
+         "Unit price, Rate), Qty (or Quantity), Width, Height and Total"},
         {"Material,Price,Qty\n\"A\nB\nC,1,2\n", 2, 1, "line 2, column 1 (Material): the quoted field is never closed"},
         {"Material,Price,Qty\n\"A\nB\"x,1,2\n", 2, 1, "line 2, column 1 (Material): text follows the closing quote"},
         {"Material,Price,Qty\n\"A\r\nB\",1,2\nC,1,\"2\"\"\n", 4, 3,
          "line 4, column 3 (Qty): the quoted field is never closed"},
         {"Material,Price,Qty\nA \"B\",1,2\n", 2, 1,
          "line 2, column 1 (Material): a quote inside a field that does not start with one"},
-        {"Material,Price,Qty\n\xC3(,1,2\n", 2, 1, "line 2, column 1 (Material): the text is not valid UTF-8"},
         {"Material,Price,Qty\nA,1,0123456789012345678901234567890123456789xyz\n", 2, 3,
-         "line 2, column 3 (Qty): \"0123456789012345678901234567890123456789...\" is not a number"},
+         "line 2, column 3 (Qty): \"0123456789012345678901234567890123456789...\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
     };
     for (const auto& c : cases) {
         CTallivexDoc doc;

@@ -92,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"AddOnAnEmptyList", {}, Insert + u"Tile\t3\t10\r", {kTileText}, 1,
                     {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
                      "SALES TAX: 0.00 %|0.00||30.00"}},
-        // Width and height are kept but never enter the total unless Calc is pressed.
-        CommandCase{"AddWithAnAreaButNoCalc", {}, Insert + u"Tile\t3\t1\t2.5\t4\r", {"Tile 3 1 2.5 4 3"}, 1, {}},
+        // Width and height typed without Calc: OK asks whether their area is the quantity.
+        CommandCase{"AddWithAnAreaButNoCalcTakesTheArea", {}, Insert + u"Tile\t3\t1\t2.5\t4\ry", {"Tile 3 10 2.5 4 30"}, 1, {}},
+        CommandCase{"AddWithAnAreaButNoCalcKeepsTheQty", {}, Insert + u"Tile\t3\t1\t2.5\t4\rn", {"Tile 3 1 2.5 4 3"}, 1, {}},
         CommandCase{"AddWithNothingTyped", {}, Insert + u"\r", {" 0 0 0 0 0"}, 1, {}},
         CommandCase{"AddCancelled", {kTile}, Insert + u"Grout\t2\x1B", {kTileText}, 0,
                     {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
@@ -183,7 +184,7 @@ TEST(CalcButton, WithAFieldThatHoldsNoNumberReportsItAndChangesNothing) {
     bool warned = false;
     std::string qty, width;
     int focus = 0;
-    s.Type(Insert + u"Tile\t3\t7\tabc\t2\t\r").Call([&] { warned = s.Shows("Please enter a number."); });
+    s.Type(Insert + u"Tile\t3\t7\tabc\t2\t\r").Call([&] { warned = s.Shows("Width: please enter a number, such as"); });
     s.Type(u"\r").Call([&] {
         qty = s.FieldText(IDC_QTY);
         width = s.FieldText(IDC_WIDTH);
@@ -213,7 +214,7 @@ TEST_P(RefusedNumbers, KeepTheDialogOpenWithTheTextAsTyped) {
     int focus = 0;
     std::string qtyText, priceText;
     // The Qty field of Change holds the bad text; the price before it is fine.
-    s.Type(Down + u"\r\t4\t\x7F" + bad + u"\r").Call([&] { warned = s.Shows("Please enter a number."); });
+    s.Type(Down + u"\r\t4\t\x7F" + bad + u"\r").Call([&] { warned = s.Shows("Qty: please enter a number, such as"); });
     s.Type(u"\r").Call([&] {
         CDialog* pDialog = CTestSession::ActiveDialog();
         stillOpen = pDialog && pDialog->GetWindowText() == CString(u"List Maint");
