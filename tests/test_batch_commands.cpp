@@ -480,7 +480,7 @@ TEST_F(BatchCommands, HelpAndVersion) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("       tallivex sheet FILE.tx"), std::string::npos);
-    EXPECT_NE(help.strOut.find("       tallivex export FILE.tx ITEMS.csv [--force]"), std::string::npos);
+    EXPECT_NE(help.strOut.find("       tallivex export FILE.tx ITEMS.csv [--separator ,|;|tab] [--force]"), std::string::npos);
     EXPECT_NE(help.strOut.find("\"inf\", \"-inf\", \"nan\""), std::string::npos);
     EXPECT_EQ(Run({"sheet", "--help"}).strOut, help.strOut);
     const Outcome version = Run({"--version"});
