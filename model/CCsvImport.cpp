@@ -394,6 +394,10 @@ BOOL CCsvImport::Import(std::string_view input, CTallivexList& doc) {
             if (reader.m_extra) return fail(reader.m_extra->nLine, static_cast<int>(reader.m_nExtraColumn), reader.m_strFault);
             return fail(fields.back().nLine, static_cast<int>(fields.size()), reader.m_strFault);
         }
+        // A row of nothing but separators, as a spreadsheet saves an empty row, is an empty line.
+        if (!reader.m_extra &&
+            std::all_of(fields.begin(), fields.end(), [](const Field& f) { return Trim(f.strText).empty(); }))
+            continue;
         const long long rowLine = fields.front().nLine;
         if (fields.size() < columns)
             return fail(fields.back().nLine, static_cast<int>(fields.size()) + 1,
