@@ -346,6 +346,7 @@ BOOL CCsvImport::Import(std::string_view input, CTallivexList& doc) {
     reader = CRecordReader(text, m_chSeparator);
     reader.SkipBlankLines();
     const char chDecimal = m_chSeparator == ',' ? '.' : ',';
+    const long long headerLine = reader.m_nLine;
     // Seven names are enough to tell an unknown or a repeated one; empty ones after them are looked at only.
     if (!reader.Read(fields, static_cast<size_t>(colCount) + 1)) {
         if (reader.m_extra) return fail(reader.m_extra->nLine, static_cast<int>(reader.m_nExtraColumn), reader.m_strFault);
@@ -356,7 +357,6 @@ BOOL CCsvImport::Import(std::string_view input, CTallivexList& doc) {
     if (!reader.m_extra)
         while (!fields.empty() && Trim(fields.back().strText).empty()) fields.pop_back();
 
-    const long long headerLine = fields.empty() ? reader.m_nLine - 1 : fields.front().nLine;
     int positionOf[colCount];
     for (int& p : positionOf) p = -1;
     for (size_t i = 0; i < fields.size(); ++i) {

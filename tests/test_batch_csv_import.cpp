@@ -120,6 +120,7 @@ TEST(CsvImport, ABadRowIsRefusedWithItsLineAndColumnAndAddsNothing) {
         {"", 1, 0, "line 1: there is no header row naming the columns"},
         {"\n\n", 3, 0, "line 3: there is no header row naming the columns"},
         {"Material,Price\nA,1\n", 1, 0, "line 1: the header has no Qty column"},
+        {"\n,,,", 2, 0, "line 2: the header has no Material column"},
         {"Material,Price,Qty,Colour\n", 1, 4,
          "line 1, column 4: unknown column \"Colour\"; the columns are Material (or Description, Item, Name), Price (or "
          "Unit price, Rate), Qty (or Quantity), Width, Height and Total"},
