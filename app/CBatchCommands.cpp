@@ -37,7 +37,7 @@ constexpr std::string_view kUsage =
     "       tallivex sheet FILE.tx [--format text|csv|json|html|pdf] [--margin PCT]\n"
     "                      [--tax PCT] [--paper a4|letter] [--jobs N]\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
-    "       tallivex export FILE.tx ITEMS.csv [--force]\n"
+    "       tallivex export FILE.tx ITEMS.csv [--separator ,|;|tab] [--force]\n"
     "       tallivex --help | --version\n"
     "Each form also takes --documents DIR, the documents folder for this run;\n"
     "\"--\" ends the options (tallivex -- -x.tx opens the list \"-x.tx\").\n";
@@ -87,26 +87,34 @@ constexpr std::string_view kHelp =
     "        are given, a warning on standard error says that the missing\n"
     "        percentages are 0 %; the exit status stays 0.\n"
     "\n"
-    "import  Builds a list file from a CSV file (RFC 4180, UTF-8, with or without a\n"
-    "        byte order mark, CRLF or LF). Its header row names the columns\n"
-    "        Material (or Item, or Name), Price and Qty, and optionally Width,\n"
-    "        Height and Total, in any order, case ignored. An empty Width or\n"
-    "        Height is 0; an empty or missing Qty, with Width and Height given,\n"
-    "        is Width x Height, as Calc sets it; an empty or missing Total is\n"
-    "        Qty x Price. Numbers: an optional sign, digits with an optional\n"
-    "        decimal point and exponent, or inf or nan. A Material that starts\n"
-    "        with ' and then =, +, -, @, a tab or a carriage return (after any\n"
-    "        further ') loses that first ', a spreadsheet's mark of text. A bad\n"
-    "        row stops the import with its line and column, and nothing is\n"
-    "        written. An existing OUT.tx is replaced only with --force.\n"
+    "import  Builds a list file from a CSV file as spreadsheets save it (RFC 4180,\n"
+    "        UTF-8 with or without a byte order mark, CRLF or LF). The separator\n"
+    "        is the header row's: a comma, a semicolon or a tab; with a semicolon\n"
+    "        or a tab a number may have a decimal comma (18,75). The header names\n"
+    "        the columns Material (or Description, Item, Name), Price (or Unit\n"
+    "        price, Rate) and Qty (or Quantity), and optionally Width, Height and\n"
+    "        Total, in any order, case and spaces ignored; empty columns after the\n"
+    "        last named one are ignored. Text that is not UTF-8 is read as\n"
+    "        Windows-1252, with a warning. An empty Width or Height is 0; an empty\n"
+    "        or missing Qty, with Width and Height given, is Width x Height, as\n"
+    "        Calc sets it; an empty or missing Total is Qty x Price. Numbers: an\n"
+    "        optional sign, digits with an optional decimal point and exponent, or\n"
+    "        inf or nan; no thousands separator or currency sign. A Material that\n"
+    "        starts with ' and then =, +, -, @, a tab or a carriage return (after\n"
+    "        any further ') loses that first ', a spreadsheet's mark of text. A bad\n"
+    "        row stops the import with its line, column and text and what to write\n"
+    "        instead, and nothing is written. OUT without an extension gets .tx.\n"
+    "        An existing OUT is replaced only with --force.\n"
     "\n"
     "export  Writes the CSV that import reads: the header Material, Price, Qty,\n"
     "        Width, Height, Total, then every item with all six fields, in UTF-8\n"
     "        with CRLF line ends; numbers are the shortest text that reads back\n"
-    "        to the same double (inf, -inf, nan, -nan included). A name is kept\n"
-    "        exactly; one that a spreadsheet would take for a formula gets the\n"
-    "        leading ' that import takes off again, so export then import gives\n"
-    "        back the same list file. A list that CSV cannot hold exactly (a\n"
+    "        to the same double (inf, -inf, nan, -nan included). --separator ;\n"
+    "        (or tab) separates the fields so and writes decimal commas, as the\n"
+    "        spreadsheets of many countries read them; the default is a comma. A\n"
+    "        name is kept exactly; one that a spreadsheet would take for a formula\n"
+    "        gets the leading ' that import takes off again, so export then import\n"
+    "        gives back the same list file. A list that CSV cannot hold exactly (a\n"
     "        name with a lone UTF-16 surrogate, a NaN with a payload) is refused\n"
     "        and nothing is written. An existing ITEMS.csv is replaced only with\n"
     "        --force, and only once the new file is complete.\n"
@@ -212,6 +220,26 @@ bool Exists(const CString& path) {
     return lstat(path.ToPathBytes().c_str(), &st) == 0;
 }
 
+// A file that a list file cannot be: its first bytes are text with no zero byte, where every list
+// made by the program has them (the wide names' units, most doubles).
+bool LooksLikeText(const CString& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return false;
+    char head[512];
+    const UINT got = file.Read(head, sizeof head);
+    file.Close();
+    return got > 0 && std::find(head, head + got, '\0') == head + got;
+}
+
+// The list file import writes: a name without an extension gets ".tx", as Save As gives it, so that
+// the document list shows it. A name that is there already (a folder, a device) is taken as it is.
+CString ListFileName(const CString& path) {
+    const int slash = path.ReverseFind(u'/');
+    const CString leaf = path.Mid(slash + 1);
+    if (leaf.IsEmpty() || leaf.Find(u'.') >= 0 || leaf == u"-" || Exists(path)) return path;
+    return path + u".tx";
+}
+
 // A command's arguments: "--name value" or "--name=value" for an option with a value, "--name"
 // for a flag, and operands; "--" ends the options.
 struct CommandLine {
@@ -281,7 +309,7 @@ bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_
 
 // Names the commands, for a first word that is neither one nor a file.
 constexpr std::string_view kCommands[] = {"sheet", "import", "export"};
-constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--paper", "--force"};
+constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--paper", "--force", "--separator"};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -362,6 +390,14 @@ bool ParsePaper(std::string_view value, short& paper) {
     return true;
 }
 
+// "," ";" or a tab ("tab"), for export.
+bool ParseSeparator(std::string_view value, char& separator) {
+    if (value == "," || value == ";" || value == "\t") separator = value[0];
+    else if (Lower(value) == "tab") separator = '\t';
+    else return false;
+    return true;
+}
+
 bool ParseJobs(std::string_view value, int& jobs) {
     int n = 0;
     const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -406,6 +442,12 @@ std::optional<int> CBatchCommands::Run(int argc, char** argv) {
         if (command == "import") return Import(args);
         if (command == "export") return Export(args);
         return CheckListScreen(Args(argv + 1, argv + argc));
+    } catch (const CArchiveException& e) {
+        // A CSV file (or any text) given where a list file belongs.
+        if (LooksLikeText(e.m_strFileName))
+            return FileError(e.m_strFileName +
+                             u" is not a Tallivex list; to make one from a CSV file: tallivex import ITEMS.csv LIST.tx");
+        return FileError(e.GetErrorMessage());
     } catch (const CException& e) {
         return FileError(e.GetErrorMessage());
     } catch (const std::bad_alloc&) {
@@ -560,13 +602,14 @@ int CBatchCommands::Import(const Args& args) {
     const bool force = !line.options.empty();
     if (line.operands.size() != 2) return UsageError(u"import: name the CSV file and the list file to write");
     const CString csvPath = CString::FromPathBytes(line.operands[0]);
-    const CString outPath = CString::FromPathBytes(line.operands[1]);
+    const CString outPath = ListFileName(CString::FromPathBytes(line.operands[1]));
 
     if (!force && Exists(outPath)) return FileError(outPath + u": the file exists; give --force to replace it");
     const std::string text = ReadWholeFile(csvPath);
     CTallivexList doc;
     CCsvImport import;
     if (!import.Import(text, doc)) return FileError(csvPath + u": " + import.m_strError);
+    if (!import.m_strWarning.IsEmpty()) WriteErrorLine(csvPath + u": " + import.m_strWarning);
 
     // Written as the list screen saves a list; the file replaces OUT only once it is complete, and
     // without --force never replaces a file that appeared at OUT meanwhile.
@@ -581,9 +624,15 @@ int CBatchCommands::Import(const Args& args) {
 int CBatchCommands::Export(const Args& args) {
     CommandLine line;
     std::string error;
-    if (!SplitArguments(args, {}, {"--force"}, line, error)) return UsageError(Text(error));
+    if (!SplitArguments(args, {"--separator"}, {"--force"}, line, error)) return UsageError(Text(error));
     if (line.bHelp) return ShowHelp();
-    const bool force = !line.options.empty();
+    bool force = false;
+    char separator = ',';
+    for (const auto& [name, value] : line.options) {
+        if (name == "--force") force = true;
+        else if (!ParseSeparator(value, separator))
+            return UsageError(Text("--separator: \"" + std::string(value) + "\" is not \",\", \";\" or tab"));
+    }
     if (line.operands.size() != 2) return UsageError(u"export: name the list file and the CSV file to write");
     const CString listPath = CString::FromPathBytes(line.operands[0]);
     const CString csvPath = CString::FromPathBytes(line.operands[1]);
@@ -593,7 +642,7 @@ int CBatchCommands::Export(const Args& args) {
     ReadList(listPath, doc);
     std::string csv;
     CCsvExport exporter;
-    if (!exporter.Export(doc, csv)) return FileError(listPath + u": " + exporter.m_strError);
+    if (!exporter.Export(doc, csv, separator)) return FileError(listPath + u": " + exporter.m_strError);
 
     // Through the safe save, as import writes a list: the file appears only once it is complete.
     CFile file;

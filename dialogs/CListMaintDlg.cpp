@@ -1,7 +1,11 @@
 #include "dialogs/CListMaintDlg.h"
 
+#include <cmath>
+
+#include "afx/AfxWin.h"
 #include "model/CLineItem.h"
 #include "res/Resource.h"
+#include "sheet/CCostingSheet.h"
 
 namespace {
 constexpr DWORD kLabel = SS_RIGHT | WS_GROUP;
@@ -24,6 +28,7 @@ constexpr AFX_DLGITEM kItems[] = {
     {u"BUTTON", u"Ok", IDOK, 7, 92, 29, 11, kButton},
     {u"BUTTON", u"Cancel", IDCANCEL, 99, 92, 29, 11, kButton},
 };
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 }  // namespace
 
 const AFX_DLGTEMPLATE& CListMaintDlg::GetTemplate() {
@@ -55,12 +60,31 @@ void CListMaintDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CListMaintDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_dCalcWidth = m_dWidth;
+    m_dCalcHeight = m_dHeight;
     return TRUE;
+}
+
+void CListMaintDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    const double area = CLineItem::AreaQty(m_dWidth, m_dHeight);
+    const bool sizesTyped = !SameValue(m_dWidth, m_dCalcWidth) || !SameValue(m_dHeight, m_dCalcHeight);
+    if (sizesTyped && area != 0.0 && !std::isnan(area) && !SameValue(area, m_dQty)) {
+        const CString areaText = CCostingSheet::AmountText(area);
+        const CString question = u"Width × Height is " + areaText + u", but Qty is " +
+                                 CCostingSheet::AmountText(m_dQty) + u".\r\nUse " + areaText + u" as the quantity?";
+        const int answer = AfxMessageBox(question, MB_YESNO | MB_ESCAPECANCELS);
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES) m_dQty = area;
+    }
+    EndDialog(IDOK);
 }
 
 // A field that holds no number has been reported by the exchange; Calc then changes nothing.
 void CListMaintDlg::OnCalc() {
     if (!UpdateData(TRUE)) return;
     m_dQty = CLineItem::AreaQty(m_dWidth, m_dHeight);
+    m_dCalcWidth = m_dWidth;
+    m_dCalcHeight = m_dHeight;
     UpdateData(FALSE);
 }

@@ -20,7 +20,15 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // OK as the platform's, but for a width and height typed since the last Calc whose area the
+    // quantity does not hold: the user is asked which to take, and Esc goes back to the dialog.
+    void OnOK() override;
     void OnCalc();
+
+private:
+    // The width and height when the dialog opened or Calc last ran.
+    double m_dCalcWidth = 0.0;
+    double m_dCalcHeight = 0.0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,4 +1,4 @@
-// The CSV reader of `tallivex import` on any text. A refusal adds nothing to the list and names a
+// The CSV reader of `tallivex import` on any text, in any of its separators and encodings. A refusal adds nothing to the list and names a
 // line the text has; an import gives at most one item per line, and the items, written out again
 // by the export, import as the same items bit for bit. Anything else aborts, and so is a finding.
 #include <bit>
@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (!import.Import(text, doc)) {
         if (doc.GetItemCount() != 1 || !SameItem(doc.GetItem(0), kept)) Finding("a refused import changed the list");
         if (import.m_nErrorLine < 1 || import.m_nErrorLine > lines) Finding("the refusal names a line the text has not");
-        if (import.m_nErrorColumn < 0 || import.m_nErrorColumn > 8) Finding("the refusal names an impossible column");
+        // Past the named columns a row may run on in empty fields: at most one more than its separators.
+        if (import.m_nErrorColumn < 0 || static_cast<size_t>(import.m_nErrorColumn) > size + 1)
+            Finding("the refusal names an impossible column");
         const std::string message = import.m_strError.ToUtf8();
         if (message.rfind("line " + std::to_string(import.m_nErrorLine), 0) != 0) Finding("the message does not start with its line");
         return 0;

@@ -164,6 +164,13 @@ int main(int argc, char** argv) {
     WriteText(csv + "bad-utf8.csv", "Material,Price,Qty\n\xC3(,1,2\n\xED\xA0\x80,1,2\n");
     WriteText(csv + "empty.csv", "");
     WriteText(csv + "other-names-area.csv", "Item,Price,Width,Height\nA,2,1.5,3\nB,1,,\n");
+    // The dialects that spreadsheets save.
+    WriteText(csv + "semicolon-decimal-comma.csv",
+              "\xEF\xBB\xBFMaterial;Price;Qty\r\nFliese;\"18,75\";3\r\nFugenm\xC3\xB6rtel;2,5;4\r\n;;\r\n");
+    WriteText(csv + "tab-separated.tsv", "Description\tUnit Price\tQuantity\nTile\t18,75\t3\nGrout\t2.5\t4\n");
+    WriteText(csv + "trailing-empty-columns.csv", "Material,Rate,Qty,,,\r\nTile,18.75,3,,,\r\nGrout,2.5,4\r\n,,,,,\r\n");
+    WriteText(csv + "windows-1252.csv", "Name;Price;Qty\r\nCarrelage \xE9maill\xE9;18,75;3\r\n\x80 Fugen\x85;2,5;4\r\n");
+    WriteText(csv + "thousands-and-currency.csv", "Material,Price,Qty\r\nTile,\"1,250.00\",1\r\nGrout,\xC2\xA3" "18.75,1\r\n");
     WriteText(csv + "text-marks.csv",
               "Name,Price,Qty\n\"'=HYPERLINK(\"\"x\"\")\",1,1\n''@a,1,1\n'Twas,1,1\n\"'\tb\",1,1\n'-2,1,1\n");
     return 0;

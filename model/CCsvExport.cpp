@@ -1,5 +1,6 @@
 #include "model/CCsvExport.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -24,17 +25,20 @@ bool IsPlainNaN(double d) {
     return bits == std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
 }
 
-void AppendNumber(std::string& out, double d) {
+void AppendNumber(std::string& out, double d, char chDecimal) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    if (chDecimal != '.') std::replace(buf, r.ptr, '.', chDecimal);
     out.append(buf, r.ptr);
 }
 
-// RFC 4180 quoting, also for what a spreadsheet could split or trim: a semicolon (another list
-// separator), line ends, spaces and tabs at either end, and every marked text.
-void AppendTextField(std::string& out, std::string_view text) {
+// RFC 4180 quoting, also for what a spreadsheet could split or trim: a comma or a semicolon
+// (either list separator), the tab of a file separated by tabs, line ends, spaces and tabs at
+// either end, and every marked text.
+void AppendTextField(std::string& out, std::string_view text, char chSeparator) {
     const bool mark = CCsvExport::NeedsTextMark(text);
     const bool quote = mark || text.find_first_of(",;\"\r\n") != std::string_view::npos ||
+                       (chSeparator == '\t' && text.find('\t') != std::string_view::npos) ||
                        (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
                                           text.back() == '\t'));
     if (quote) out += '"';
@@ -55,10 +59,13 @@ bool CCsvExport::NeedsTextMark(std::string_view text) {
     return first != std::string_view::npos && IsFormulaStart(text[first]);
 }
 
-BOOL CCsvExport::Export(const CTallivexList& doc, std::string& out) {
+BOOL CCsvExport::Export(const CTallivexList& doc, std::string& out, char chSeparator) {
     m_strError.Empty();
     static constexpr const char* kNumberNames[] = {"Price", "Qty", "Width", "Height", "Total"};
-    std::string csv = "Material,Price,Qty,Width,Height,Total\r\n";
+    const char chDecimal = chSeparator == ',' ? '.' : ',';
+    std::string csv = "Material";
+    for (const char* name : kNumberNames) csv.append(1, chSeparator).append(name);
+    csv += "\r\n";
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
         const std::string record = "record " + std::to_string(i + 1);
@@ -69,7 +76,7 @@ BOOL CCsvExport::Export(const CTallivexList& doc, std::string& out) {
                                            "), which CSV in UTF-8 cannot hold");
             return FALSE;
         }
-        AppendTextField(csv, item.m_strName.ToUtf8());
+        AppendTextField(csv, item.m_strName.ToUtf8(), chSeparator);
         const double values[] = {item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight, item.m_dTotal};
         for (size_t k = 0; k < std::size(values); ++k) {
             if (std::isnan(values[k]) && !IsPlainNaN(values[k])) {
@@ -77,8 +84,8 @@ BOOL CCsvExport::Export(const CTallivexList& doc, std::string& out) {
                                                "): a NaN with a payload, which CSV cannot hold (only nan and -nan)");
                 return FALSE;
             }
-            csv += ',';
-            AppendNumber(csv, values[k]);
+            csv += chSeparator;
+            AppendNumber(csv, values[k], chDecimal);
         }
         csv += "\r\n";
     }

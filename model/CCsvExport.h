@@ -13,8 +13,10 @@
 class CCsvExport {
 public:
     // Appends the CSV of the document's items to out, or, for a list that CSV cannot hold exactly,
-    // appends nothing and returns FALSE with the item and the reason in m_strError.
-    BOOL Export(const CTallivexList& doc, std::string& out);
+    // appends nothing and returns FALSE with the item and the reason in m_strError. With the
+    // separator ';' or a tab, the numbers have a decimal comma, as the spreadsheets that save such
+    // files write them; the import reads them back to the same doubles.
+    BOOL Export(const CTallivexList& doc, std::string& out, char chSeparator = ',');
 
     // The characters that make a spreadsheet read a cell as a formula when it starts with one:
     // = + - @, a tab and a carriage return.

@@ -1,13 +1,16 @@
 #include "model/CCsvImport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "afx/AfxUtf.h"
+#include "afx/CArchive.h"
 #include "afx/CArray.h"
 #include "model/CCsvExport.h"
 
@@ -15,11 +18,17 @@ namespace {
 
 enum Column { colMaterial, colPrice, colQty, colWidth, colHeight, colTotal, colCount };
 constexpr const char* kColumnNames[colCount] = {"Material", "Price", "Qty", "Width", "Height", "Total"};
-// Other header names a spreadsheet's list may give a column.
+// Every header word of a column, folded as HeaderKey folds them.
 constexpr struct {
-    const char* name;
+    const char* key;
     Column column;
-} kAliases[] = {{"Item", colMaterial}, {"Name", colMaterial}};
+} kHeaderWords[] = {{"material", colMaterial}, {"description", colMaterial}, {"item", colMaterial},
+                    {"name", colMaterial},     {"price", colPrice},          {"unitprice", colPrice},
+                    {"rate", colPrice},        {"qty", colQty},              {"quantity", colQty},
+                    {"width", colWidth},       {"height", colHeight},        {"total", colTotal}};
+constexpr const char* kColumnsText =
+    "the columns are Material (or Description, Item, Name), Price (or Unit price, Rate), Qty (or Quantity), "
+    "Width, Height and Total";
 constexpr size_t kQuotedValueLimit = 40;
 
 struct Field {
@@ -42,6 +51,14 @@ std::string Lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// A header word as the table above holds it: case and spaces ignored, "Unit Price" is "unitprice".
+std::string HeaderKey(std::string_view s) {
+    std::string key;
+    for (char c : Lower(s))
+        if (!IsBlank(c)) key += c;
+    return key;
 }
 
 // CRLF, LF and a lone CR each end a line.
@@ -72,61 +89,122 @@ std::string Quoted(std::string_view value) {
     return out;
 }
 
-// Reads the record at pos, or its first maxFields fields: a line of nothing but commas must not
-// make millions of fields. FALSE at a field that cannot be read: that field is the last one in
-// fields then, and fault says what is wrong with it.
-bool ReadRecord(std::string_view s, size_t& pos, long long& line, std::vector<Field>& fields, std::string& fault,
-                size_t maxFields) {
-    fields.clear();
-    for (;;) {
-        Field field;
-        field.nLine = line;
-        if (pos < s.size() && s[pos] == '"') {
-            ++pos;
+// The separator of the header line: the most frequent of comma, semicolon and tab outside quotes
+// (a comma on a tie), or a comma when it has none.
+char FindSeparator(std::string_view s, size_t pos) {
+    size_t commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (; pos < s.size(); ++pos) {
+        const char c = s[pos];
+        if (c == '"') quoted = !quoted;
+        else if (quoted) continue;
+        else if (IsLineEnd(c)) break;
+        else if (c == ',') ++commas;
+        else if (c == ';') ++semicolons;
+        else if (c == '\t') ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs) return ';';
+    if (tabs > commas && tabs > semicolons) return '\t';
+    return ',';
+}
+
+// Windows-1252, as the list file's narrow strings are read: what a spreadsheet's "CSV" saves.
+std::string Windows1252ToUtf8(std::string_view bytes) {
+    std::u16string units(bytes.size(), u'\0');
+    CArchive::WidenNarrow(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), units.data());
+    return AfxUtf16ToUtf8(units);
+}
+
+// Reads records of one separator; every field past the first nKeep of a record is only looked at,
+// never kept, so that a line of nothing but separators costs no memory.
+class CRecordReader {
+public:
+    CRecordReader(std::string_view text, char chSeparator) : m_text(text), m_chSeparator(chSeparator) {}
+
+    size_t m_nPos = 0;
+    long long m_nLine = 1;
+    std::string m_strFault;  // why the last field could not be read
+    // The first field past the kept ones that holds more than blanks, if any.
+    std::optional<Field> m_extra;
+    size_t m_nExtraColumn = 0;
+    size_t m_nFieldCount = 0;  // the fields of the last record, kept or not
+
+    bool AtEnd() const { return m_nPos >= m_text.size(); }
+    void SkipBlankLines() {
+        while (m_nPos < m_text.size() && IsLineEnd(m_text[m_nPos])) SkipLineEnd(m_text, m_nPos, m_nLine);
+    }
+
+    // FALSE at a field that cannot be read: that field is the last one in fields then (or the
+    // extra one), and m_strFault says what is wrong with it.
+    bool Read(std::vector<Field>& fields, size_t nKeep) {
+        fields.clear();
+        m_extra.reset();
+        m_nExtraColumn = 0;
+        m_nFieldCount = 0;
+        for (;;) {
+            Field field;
+            field.nLine = m_nLine;
+            const bool ok = ReadField(field);
+            ++m_nFieldCount;
+            if (m_nFieldCount <= nKeep) {
+                fields.push_back(std::move(field));
+            } else if (!ok || (!m_extra && !Trim(field.strText).empty())) {
+                m_nExtraColumn = m_nFieldCount;
+                m_extra = std::move(field);
+            }
+            if (!ok) return false;
+            if (m_nPos < m_text.size() && m_text[m_nPos] == m_chSeparator) {
+                ++m_nPos;
+                continue;
+            }
+            if (m_nPos < m_text.size()) SkipLineEnd(m_text, m_nPos, m_nLine);
+            return true;
+        }
+    }
+
+private:
+    bool ReadField(Field& field) {
+        const std::string_view s = m_text;
+        if (m_nPos < s.size() && s[m_nPos] == '"') {
+            ++m_nPos;
             for (;;) {
-                const size_t quote = s.find('"', pos);
+                const size_t quote = s.find('"', m_nPos);
                 if (quote == std::string_view::npos) {
-                    fields.push_back(std::move(field));
-                    fault = "the quoted field is never closed";
+                    m_strFault = "the quoted field is never closed";
                     return false;
                 }
-                const std::string_view part = s.substr(pos, quote - pos);
-                line += CountLineEnds(part, '"');
+                const std::string_view part = s.substr(m_nPos, quote - m_nPos);
+                m_nLine += CountLineEnds(part, '"');
                 field.strText.append(part);
-                pos = quote + 1;
-                if (pos < s.size() && s[pos] == '"') {
+                m_nPos = quote + 1;
+                if (m_nPos < s.size() && s[m_nPos] == '"') {
                     field.strText += '"';
-                    ++pos;
+                    ++m_nPos;
                     continue;
                 }
                 break;
             }
-            if (pos < s.size() && s[pos] != ',' && !IsLineEnd(s[pos])) {
-                fields.push_back(std::move(field));
-                fault = "text follows the closing quote";
+            if (m_nPos < s.size() && s[m_nPos] != m_chSeparator && !IsLineEnd(s[m_nPos])) {
+                m_strFault = "text follows the closing quote";
                 return false;
             }
-        } else {
-            size_t stop = s.find_first_of(",\r\n\"", pos);
-            if (stop == std::string_view::npos) stop = s.size();
-            if (stop < s.size() && s[stop] == '"') {
-                fields.push_back(std::move(field));
-                fault = "a quote inside a field that does not start with one";
-                return false;
-            }
-            field.strText.assign(s.substr(pos, stop - pos));
-            pos = stop;
+            return true;
         }
-        fields.push_back(std::move(field));
-        if (fields.size() >= maxFields) return true;
-        if (pos < s.size() && s[pos] == ',') {
-            ++pos;
-            continue;
+        const char stops[] = {m_chSeparator, '\r', '\n', '"', '\0'};
+        size_t stop = s.find_first_of(std::string_view(stops, 4), m_nPos);
+        if (stop == std::string_view::npos) stop = s.size();
+        if (stop < s.size() && s[stop] == '"') {
+            m_strFault = "a quote inside a field that does not start with one";
+            return false;
         }
-        if (pos < s.size()) SkipLineEnd(s, pos, line);
+        field.strText.assign(s.substr(m_nPos, stop - m_nPos));
+        m_nPos = stop;
         return true;
     }
-}
+
+    std::string_view m_text;
+    char m_chSeparator;
+};
 
 // The text mark of a spreadsheet, and of the export: one apostrophe before a text that would
 // otherwise be read as a formula (or that starts with apostrophes and then such a character) is
@@ -137,11 +215,63 @@ std::string_view TextOfMaterial(std::string_view field) {
     return field.substr(1);
 }
 
+// What to write instead of a text that is not a number, as the end of the message that refuses it.
+std::string NumberAdvice(std::string_view text, char chSeparator) {
+    const char chDecimal = chSeparator == ',' ? '.' : ',';
+    const std::string example = chDecimal == ',' ? "18,75 or 18.75" : "18.75";
+    std::string_view t = Trim(text);
+    // A currency sign before or after the number: $ and the UTF-8 of £, € and ¥.
+    std::string bare;
+    bool currency = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '$') {
+            currency = true;
+            continue;
+        }
+        if (t.substr(i, 2) == "\xC2\xA3" || t.substr(i, 2) == "\xC2\xA5") {
+            currency = true;
+            ++i;
+            continue;
+        }
+        if (t.substr(i, 3) == "\xE2\x82\xAC") {
+            currency = true;
+            i += 2;
+            continue;
+        }
+        bare += t[i];
+    }
+    double d = 0.0;
+    if (currency && CCsvImport::ParseNumber(bare, d, chDecimal) == CCsvImport::numberOk)
+        return "; write the number without its currency sign, as " + std::string(Trim(bare));
+    // Grouped thousands: "1,250.00", or "1.250,00" where the decimal sign is a comma.
+    const char chGroup = chDecimal == ',' ? '.' : ',';
+    const size_t lastGroup = bare.rfind(chGroup);
+    const size_t decimal = bare.find(chDecimal);
+    if (lastGroup != std::string::npos && (decimal == std::string::npos || lastGroup < decimal)) {
+        std::string ungrouped;
+        for (char c : bare)
+            if (c != chGroup) ungrouped += c;
+        if (CCsvImport::ParseNumber(ungrouped, d, chDecimal) == CCsvImport::numberOk && decimal != std::string::npos)
+            return "; write the number without the thousands separator, as " + std::string(Trim(ungrouped));
+    }
+    if (chSeparator == ',' && bare.find(',') != std::string::npos)
+        return "; in a file separated by commas a number has a decimal point, as 18.75 (a decimal comma needs "
+               "semicolons or tabs between the fields)";
+    return "; a number is digits with an optional decimal sign, such as " + example;
+}
+
 }  // namespace
 
-CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& d) {
+CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& d, char chDecimal) {
     text = Trim(text);
     if (text.empty()) return numberMissing;
+    // One decimal comma, and no point beside it, is the decimal point.
+    std::string withPoint;
+    if (chDecimal == ',' && text.find('.') == std::string_view::npos && std::count(text.begin(), text.end(), ',') == 1) {
+        withPoint.assign(text);
+        withPoint[withPoint.find(',')] = '.';
+        text = withPoint;
+    }
     bool negative = false;
     if (text[0] == '+' || text[0] == '-') {
         negative = text[0] == '-';
@@ -178,12 +308,13 @@ CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& 
     return numberOk;
 }
 
-BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
+BOOL CCsvImport::Import(std::string_view input, CTallivexList& doc) {
     m_nErrorLine = 0;
     m_nErrorColumn = 0;
     m_strError.Empty();
+    m_strWarning.Empty();
 
-    std::vector<int> columnOf;  // header position -> Column
+    std::vector<int> columnOf;  // header position -> Column, for the named columns
     auto fail = [&](long long line, int column, const std::string& reason) {
         m_nErrorLine = line;
         m_nErrorColumn = column;
@@ -197,36 +328,47 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
         return FALSE;
     };
 
-    size_t pos = 0;
-    long long line = 1;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
-    auto skipBlankLines = [&] {
-        while (pos < text.size() && IsLineEnd(text[pos])) SkipLineEnd(text, pos, line);
-    };
+    if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
+    std::string decoded;
+    if (!AfxIsValidUtf8(input)) {
+        decoded = Windows1252ToUtf8(input);
+        input = decoded;
+        m_strWarning = u"the file is not UTF-8, so its text was read as Windows-1252; if a name looks wrong, save "
+                       u"the file as \"CSV UTF-8\" and import it again";
+    }
+    const std::string_view text = input;
 
     std::vector<Field> fields;
-    std::string fault;
-    skipBlankLines();
-    if (pos >= text.size()) return fail(line, 0, "there is no header row naming the columns");
-    // Seven names are enough to tell an unknown or a repeated one.
-    if (!ReadRecord(text, pos, line, fields, fault, static_cast<size_t>(colCount) + 1))
-        return fail(fields.back().nLine, static_cast<int>(fields.size()), fault);
+    CRecordReader reader(text, ',');
+    reader.SkipBlankLines();
+    if (reader.AtEnd()) return fail(reader.m_nLine, 0, "there is no header row naming the columns");
+    m_chSeparator = FindSeparator(text, reader.m_nPos);
+    reader = CRecordReader(text, m_chSeparator);
+    reader.SkipBlankLines();
+    const char chDecimal = m_chSeparator == ',' ? '.' : ',';
+    const long long headerLine = reader.m_nLine;
+    // Seven names are enough to tell an unknown or a repeated one; empty ones after them are looked at only.
+    if (!reader.Read(fields, static_cast<size_t>(colCount) + 1)) {
+        if (reader.m_extra) return fail(reader.m_extra->nLine, static_cast<int>(reader.m_nExtraColumn), reader.m_strFault);
+        return fail(fields.back().nLine, static_cast<int>(fields.size()), reader.m_strFault);
+    }
+    // Empty columns after the last named one are a spreadsheet's, and stand for nothing. (With a
+    // name after the seventh, one of the seven is already unknown, repeated or empty.)
+    if (!reader.m_extra)
+        while (!fields.empty() && Trim(fields.back().strText).empty()) fields.pop_back();
 
-    const long long headerLine = fields.front().nLine;
     int positionOf[colCount];
     for (int& p : positionOf) p = -1;
     for (size_t i = 0; i < fields.size(); ++i) {
-        const std::string name = Lower(Trim(fields[i].strText));
+        const std::string key = HeaderKey(fields[i].strText);
         int found = -1;
-        for (int c = 0; c < colCount; ++c)
-            if (name == Lower(kColumnNames[c])) found = c;
-        for (const auto& alias : kAliases)
-            if (name == Lower(alias.name)) found = alias.column;
+        for (const auto& word : kHeaderWords)
+            if (key == word.key) found = word.column;
         const int column = static_cast<int>(i) + 1;
         if (found < 0)
             return fail(fields[i].nLine, column,
-                        "unknown column " + Quoted(fields[i].strText) +
-                            "; the columns are Material (or Item, or Name), Price, Qty, Width, Height and Total");
+                        (key.empty() ? std::string("a column without a name") : "unknown column " + Quoted(fields[i].strText)) +
+                            "; " + kColumnsText);
         if (positionOf[found] >= 0) {
             const std::string first = Quoted(Trim(fields[static_cast<size_t>(positionOf[found])].strText));
             const std::string again = Quoted(Trim(fields[i].strText));
@@ -246,17 +388,24 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
     CArray<CLineItem, const CLineItem&> items;
     const size_t columns = columnOf.size();
     for (;;) {
-        skipBlankLines();
-        if (pos >= text.size()) break;
-        if (!ReadRecord(text, pos, line, fields, fault, columns + 1))
-            return fail(fields.back().nLine, static_cast<int>(fields.size()), fault);
+        reader.SkipBlankLines();
+        if (reader.AtEnd()) break;
+        if (!reader.Read(fields, columns)) {
+            if (reader.m_extra) return fail(reader.m_extra->nLine, static_cast<int>(reader.m_nExtraColumn), reader.m_strFault);
+            return fail(fields.back().nLine, static_cast<int>(fields.size()), reader.m_strFault);
+        }
+        // A row of nothing but separators, as a spreadsheet saves an empty row, is an empty line.
+        if (!reader.m_extra &&
+            std::all_of(fields.begin(), fields.end(), [](const Field& f) { return Trim(f.strText).empty(); }))
+            continue;
         const long long rowLine = fields.front().nLine;
         if (fields.size() < columns)
             return fail(fields.back().nLine, static_cast<int>(fields.size()) + 1,
                         "the row ends here; the header names " + std::to_string(columns) + " columns");
-        if (fields.size() > columns)
-            return fail(fields[columns].nLine, static_cast<int>(columns) + 1,
-                        "the row has more fields than the header's " + std::to_string(columns) + " columns");
+        if (reader.m_extra)
+            return fail(reader.m_extra->nLine, static_cast<int>(reader.m_nExtraColumn),
+                        Quoted(reader.m_extra->strText) + " stands after the header's " + std::to_string(columns) +
+                            " named columns; name its column in the header, or leave the field empty");
         if (items.GetSize() == INT_MAX) return fail(rowLine, 0, "the list cannot hold more items");
 
         CLineItem item;
@@ -268,16 +417,17 @@ BOOL CCsvImport::Import(std::string_view text, CTallivexList& doc) {
             const Field& field = fields[i];
             const int column = static_cast<int>(i) + 1;
             if (columnOf[i] == colMaterial) {
-                if (!AfxIsValidUtf8(field.strText)) return fail(field.nLine, column, "the text is not valid UTF-8");
                 item.m_strName = CString::FromUtf8(TextOfMaterial(field.strText));
                 continue;
             }
             double value = 0.0;
-            const NumberResult result = ParseNumber(field.strText, value);
+            const NumberResult result = ParseNumber(field.strText, value, chDecimal);
             const bool optional = columnOf[i] != colPrice && (columnOf[i] != colQty || qtyFromArea);
             if (result == numberMissing && optional) continue;
             if (result == numberMissing) return fail(field.nLine, column, "the number is missing");
-            if (result == numberInvalid) return fail(field.nLine, column, Quoted(field.strText) + " is not a number");
+            if (result == numberInvalid)
+                return fail(field.nLine, column,
+                            Quoted(field.strText) + " is not a number" + NumberAdvice(field.strText, m_chSeparator));
             if (result == numberOutOfRange) return fail(field.nLine, column, Quoted(field.strText) + " is out of range");
             switch (columnOf[i]) {
             case colPrice: item.m_dPrice = value; break;

@@ -329,7 +329,8 @@ TEST_F(BatchCommands, ABadRowStopsTheImportAndWritesNothing) {
     WriteText(Work("bad.csv"), "Material,Price,Qty\nA,1,2\nB,1,2\nC,one,2\nD,1,2\n");
     const Outcome o = Run({"import", "bad.csv", "list.tx"});
     EXPECT_EQ(o.nStatus, 1);
-    EXPECT_EQ(o.strErr, "tallivex: bad.csv: line 4, column 2 (Price): \"one\" is not a number\n");
+    EXPECT_EQ(o.strErr, "tallivex: bad.csv: line 4, column 2 (Price): \"one\" is not a number; a number is digits with an "
+                          "optional decimal sign, such as 18.75\n");
     EXPECT_EQ(m_work.Listing(), "bad.csv");
 
     CFileBytes::Write(Work("old.tx"), kTwoItems);
@@ -479,7 +480,7 @@ TEST_F(BatchCommands, HelpAndVersion) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.nStatus, 0);
     EXPECT_NE(help.strOut.find("       tallivex sheet FILE.tx"), std::string::npos);
-    EXPECT_NE(help.strOut.find("       tallivex export FILE.tx ITEMS.csv [--force]"), std::string::npos);
+    EXPECT_NE(help.strOut.find("       tallivex export FILE.tx ITEMS.csv [--separator ,|;|tab] [--force]"), std::string::npos);
     EXPECT_NE(help.strOut.find("\"inf\", \"-inf\", \"nan\""), std::string::npos);
     EXPECT_EQ(Run({"sheet", "--help"}).strOut, help.strOut);
     const Outcome version = Run({"--version"});
@@ -585,12 +586,96 @@ TEST_F(BatchCommands, ExportThenImportGivesBackTheSameListFile) {
     const Bytes list = ListFileOf(items);
     CFileBytes::Write(Work("list.tx"), list);
 
-    const Outcome exported = Run({"export", "list.tx", "items.csv"});
-    ASSERT_EQ(exported.nStatus, 0) << exported.strErr;
-    const Outcome imported = Run({"import", "items.csv", "back.tx"});
-    ASSERT_EQ(imported.nStatus, 0) << imported.strErr;
-    EXPECT_TRUE(CFileBytes::Read(Work("back.tx")) == list);
-    EXPECT_EQ(m_work.Listing(), "back.tx items.csv list.tx");
+    // The default comma, and the semicolon and the tab that write decimal commas.
+    for (const char* separator : {",", ";", "tab"}) {
+        SCOPED_TRACE(separator);
+        const Outcome exported = Run({"export", "list.tx", "items.csv", "--separator", separator, "--force"});
+        ASSERT_EQ(exported.nStatus, 0) << exported.strErr;
+        const Outcome imported = Run({"import", "items.csv", "back.tx", "--force"});
+        ASSERT_EQ(imported.nStatus, 0) << imported.strErr;
+        EXPECT_EQ(imported.strErr, "");
+        EXPECT_TRUE(CFileBytes::Read(Work("back.tx")) == list);
+        EXPECT_EQ(m_work.Listing(), "back.tx items.csv list.tx");
+    }
+}
+
+TEST_F(BatchCommands, ExportWithASemicolonOrTabWritesDecimalCommas) {
+    CFileBytes::Write(Work("list.tx"), ListFileOf({Item(u"Fliese; 30x30", 18.75, 3, 0.5, 1.5, 56.25),
+                                                   Item(u"Tab\there, comma", -0.1, 1e21, 0, 0, kNaN)}));
+    const struct {
+        const char* separator;
+        const char* csv;
+    } cases[] = {
+        {";", "Material;Price;Qty;Width;Height;Total\r\n"
+              "\"Fliese; 30x30\";18,75;3;0,5;1,5;56,25\r\n"
+              "\"Tab\there, comma\";-0,1;1e+21;0;0;nan\r\n"},
+        {"tab", "Material\tPrice\tQty\tWidth\tHeight\tTotal\r\n"
+                "\"Fliese; 30x30\"\t18,75\t3\t0,5\t1,5\t56,25\r\n"
+                "\"Tab\there, comma\"\t-0,1\t1e+21\t0\t0\tnan\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.separator);
+        const Outcome o = Run({"export", "list.tx", "items.csv", "--force", "--separator", c.separator});
+        EXPECT_EQ(o.nStatus, 0) << o.strErr;
+        EXPECT_EQ(ReadText(Work("items.csv")), c.csv);
+    }
+    const Outcome refused = Run({"export", "list.tx", "other.csv", "--separator", "|"});
+    EXPECT_EQ(refused.nStatus, 2);
+    EXPECT_EQ(refused.strErr.substr(0, refused.strErr.find('\n')),
+              "tallivex: --separator: \"|\" is not \",\", \";\" or tab");
+    EXPECT_EQ(m_work.Listing(), "items.csv list.tx");
+}
+
+// A spreadsheet's file in Windows-1252 imports with a warning that says how it was read.
+TEST_F(BatchCommands, ImportWarnsWhenItReadsWindows1252) {
+    WriteText(Work("items.csv"), "Material;Price;Qty\r\nCarrelage \xE9maill\xE9;18,75;3\r\n");
+    const Outcome o = Run({"import", "items.csv", "list.tx"});
+    EXPECT_EQ(o.nStatus, 0);
+    EXPECT_EQ(o.strErr, "tallivex: items.csv: the file is not UTF-8, so its text was read as Windows-1252; if a name "
+                        "looks wrong, save the file as \"CSV UTF-8\" and import it again\n");
+    EXPECT_EQ(CFileBytes::Read(Work("list.tx")), ListFileOf({Item(u"Carrelage \u00E9maill\u00E9", 18.75, 3, 0, 0, 56.25)}));
+}
+
+// An output name without an extension gets ".tx", so that the document list shows the list; a
+// name with one, or one that is there already, is written as given.
+TEST_F(BatchCommands, ImportGivesANameWithoutAnExtensionTx) {
+    WriteText(Work("items.csv"), "Material,Price,Qty\nA,10,3\nB,2.5,4\n");
+    std::filesystem::create_directory(Work("sub"));
+    const struct {
+        const char* out;
+        const char* written;
+    } cases[] = {
+        {"Kitchen", "Kitchen.tx"},
+        {"sub/Bath", "sub/Bath.tx"},
+        {"Smith v2.1", "Smith v2.1"},
+        {"Hall.TX", "Hall.TX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        const Outcome o = Run({"import", "items.csv", c.out});
+        EXPECT_EQ(o.nStatus, 0) << o.strErr;
+        EXPECT_EQ(CFileBytes::Read(Work(c.written)), kTwoItems);
+    }
+    EXPECT_EQ(m_work.Listing(), "Hall.TX Kitchen.tx Smith v2.1 items.csv sub");
+    // Again: Kitchen.tx is there now, and is replaced only with --force.
+    EXPECT_EQ(Run({"import", "items.csv", "Kitchen"}).strErr, "tallivex: Kitchen.tx: the file exists; give --force to replace it\n");
+}
+
+// A CSV (or any text) given where a list file belongs: what it is and how to make a list of it.
+TEST_F(BatchCommands, SheetAndExportOfATextFileSayItIsNoList) {
+    WriteText(Work("items.csv"), "Material,Price,Qty\r\nTile,18.75,3\r\nGrout,2.5,4\r\n");
+    const std::string message =
+        "tallivex: items.csv is not a Tallivex list; to make one from a CSV file: tallivex import ITEMS.csv LIST.tx\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"sheet", "items.csv"}, {"sheet", "items.csv", "--format", "html"},
+          {"export", "items.csv", "out.csv"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.nStatus, 1);
+        EXPECT_EQ(o.strOut, "");
+        EXPECT_EQ(o.strErr, message);
+    }
+    EXPECT_EQ(m_work.Listing(), "items.csv");
 }
 
 // What CSV cannot hold exactly is refused, and so is what cannot be read: status 1, one line that

@@ -1,14 +1,18 @@
-// The CSV reader of the import command: its header, its quoting and line ends, its numbers, and
-// the place and reason of every refusal.
+// The CSV reader of the import command: its header, its quoting and line ends, its numbers, the
+// dialects that spreadsheets save, and the place and reason of every refusal.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "model/CCsvImport.h"
 #include "model/CTallivexDoc.h"
+#include "tests/support/CFileBytes.h"
+#include "tests/support/CTestSession.h"
 
 namespace {
 
@@ -116,26 +120,34 @@ TEST(CsvImport, ABadRowIsRefusedWithItsLineAndColumnAndAddsNothing) {
         {"", 1, 0, "line 1: there is no header row naming the columns"},
         {"\n\n", 3, 0, "line 3: there is no header row naming the columns"},
         {"Material,Price\nA,1\n", 1, 0, "line 1: the header has no Qty column"},
+        {"\n,,,", 2, 0, "line 2: the header has no Material column"},
         {"Material,Price,Qty,Colour\n", 1, 4,
-         "line 1, column 4: unknown column \"Colour\"; the columns are Material (or Item, or Name), Price, Qty, Width, "
-         "Height and Total"},
+         "line 1, column 4: unknown column \"Colour\"; the columns are Material (or Description, Item, Name), Price (or "
+         "Unit price, Rate), Qty (or Quantity), Width, Height and Total"},
         {"Material,Price,Qty,price\n", 1, 4, "line 1, column 4: the column Price is named twice"},
-        {"Material,Price,Qty\nA,1,2\nB,x,2\n", 3, 2, "line 3, column 2 (Price): \"x\" is not a number"},
-        {"Qty,Material,Price\nA,1,2\n", 2, 1, "line 2, column 1 (Qty): \"A\" is not a number"},
+        {"Material,Price,Qty\nA,1,2\nB,x,2\n", 3, 2, "line 3, column 2 (Price): \"x\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
+        {"Qty,Material,Price\nA,1,2\n", 2, 1, "line 2, column 1 (Qty): \"A\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
         {"Material,Price,Qty\nA,,2\n", 2, 2, "line 2, column 2 (Price): the number is missing"},
-        {"Material,Price,Qty,Total\nA,1,2,abc\n", 2, 4, "line 2, column 4 (Total): \"abc\" is not a number"},
+        {"Material,Price,Qty,Total\nA,1,2,abc\n", 2, 4, "line 2, column 4 (Total): \"abc\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
         {"Material,Price,Qty\nA,1e400,2\n", 2, 2, "line 2, column 2 (Price): \"1e400\" is out of range"},
         {"Material,Price,Qty\nA,1\n", 2, 3, "line 2, column 3 (Qty): the row ends here; the header names 3 columns"},
-        {"Material,Price,Qty\nA,1,2,3\n", 2, 4, "line 2, column 4: the row has more fields than the header's 3 columns"},
+        {"Material,Price,Qty\nA,1,2,3\n", 2, 4,
+         "line 2, column 4: \"3\" stands after the header's 3 named columns; name its column in the header, or leave "
+         "the field empty"},
+        {"Material,Price,Qty,,\nA,1,2,,x\n", 2, 5,
+         "line 2, column 5: \"x\" stands after the header's 3 named columns; name its column in the header, or leave "
+         "the field empty"},
+        {"Material,,Price,Qty\n", 1, 2,
+         "line 1, column 2: a column without a name; the columns are Material (or Description, Item, Name), Price (or "
+         "Unit price, Rate), Qty (or Quantity), Width, Height and Total"},
         {"Material,Price,Qty\n\"A\nB\nC,1,2\n", 2, 1, "line 2, column 1 (Material): the quoted field is never closed"},
         {"Material,Price,Qty\n\"A\nB\"x,1,2\n", 2, 1, "line 2, column 1 (Material): text follows the closing quote"},
         {"Material,Price,Qty\n\"A\r\nB\",1,2\nC,1,\"2\"\"\n", 4, 3,
          "line 4, column 3 (Qty): the quoted field is never closed"},
         {"Material,Price,Qty\nA \"B\",1,2\n", 2, 1,
          "line 2, column 1 (Material): a quote inside a field that does not start with one"},
-        {"Material,Price,Qty\n\xC3(,1,2\n", 2, 1, "line 2, column 1 (Material): the text is not valid UTF-8"},
         {"Material,Price,Qty\nA,1,0123456789012345678901234567890123456789xyz\n", 2, 3,
-         "line 2, column 3 (Qty): \"0123456789012345678901234567890123456789...\" is not a number"},
+         "line 2, column 3 (Qty): \"0123456789012345678901234567890123456789...\" is not a number; a number is digits with an optional decimal sign, such as 18.75"},
     };
     for (const auto& c : cases) {
         CTallivexDoc doc;
@@ -217,5 +229,80 @@ TEST(CsvImport, TheTextMarkBeforeAFormulaLikeNameIsTakenOff) {
         CCsvImport import;
         ASSERT_TRUE(import.Import("Material,Price,Qty\n" + std::string(c.field) + ",1,1\n", doc)) << import.m_strError.ToUtf8();
         EXPECT_EQ(doc.GetItem(0).m_strName, CString(c.name));
+    }
+}
+
+// The files that spreadsheets save, one small file each (tests/csv_dialects): the separator found
+// from the header, decimal commas where it is a semicolon or a tab, the header's other words,
+// empty columns at the end, Windows-1252 text with its warning; and the numbers that still cannot
+// be read, with the line, the column, the text and what to write instead.
+TEST(CsvImport, TheDialectsThatSpreadsheetsSave) {
+    const char* const kWarning = "the file is not UTF-8, so its text was read as Windows-1252; if a name looks wrong, "
+                                 "save the file as \"CSV UTF-8\" and import it again";
+    const struct {
+        const char* file;
+        char separator;
+        std::vector<std::string> items;  // CTestSession::Describe of each item; empty: refused
+        const char* message;             // the warning, or the refusal
+    } cases[] = {
+        {"comma.csv", ',', {"Tile 18.75 3 0 0 56.25", "Grout, grey 2.5 4 0 0 10"}, ""},
+        {"semicolon.csv", ';', {"Fliese 18.75 3 0 0 56.25", "Fugenmörtel 2.5 4 0 0 10"}, ""},
+        {"tab.tsv", '\t', {"Tile 18.75 3 0 0 56.25", "Grout 2.5 4 0 0 10"}, ""},
+        {"trailing-empty-columns.csv", ',', {"Tile 18.75 3 0 0 56.25", "Grout 2.5 4 0 0 10"}, ""},
+        {"synonyms-semicolon.csv", ';', {"Tile 18.75 3 0 0 56.25", "Grout 2.5 4 0 0 10"}, ""},
+        {"synonyms-area.csv", ',', {"Tile 18.75 3 1.5 2 56.25", "Grout 2.5 4 2 2 10"}, ""},
+        {"windows-1252.csv", ';', {"Carrelage émaillé 18.75 3 0 0 56.25", "€ Fugen… 2.5 4 0 0 10"}, kWarning},
+        {"thousands-in-comma-file.csv", ',', {},
+         "line 2, column 2 (Price): \"1,250.00\" is not a number; write the number without the thousands separator, "
+         "as 1250.00"},
+        {"thousands-in-semicolon-file.csv", ';', {},
+         "line 2, column 2 (Price): \"1.250,00\" is not a number; write the number without the thousands separator, "
+         "as 1250,00"},
+        {"currency-sign.csv", ',', {},
+         "line 2, column 2 (Price): \"£18.75\" is not a number; write the number without its currency sign, as 18.75"},
+        {"decimal-comma-in-comma-file.csv", ',', {},
+         "line 2, column 2 (Price): \"18,75\" is not a number; in a file separated by commas a number has a decimal "
+         "point, as 18.75 (a decimal comma needs semicolons or tabs between the fields)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes bytes =
+            CFileBytes::Read(std::string(TALLIVEX_SOURCE_DIR) + "/tests/csv_dialects/" + c.file);
+        ASSERT_FALSE(bytes.empty());
+        CTallivexDoc doc;
+        CCsvImport import;
+        const BOOL taken = import.Import(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), doc);
+        EXPECT_EQ(import.m_chSeparator, c.separator);
+        std::vector<std::string> items;
+        for (int i = 0; i < doc.GetItemCount(); ++i) items.push_back(CTestSession::Describe(doc.GetItem(i)));
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(taken != FALSE, !c.items.empty());
+        EXPECT_EQ((taken ? import.m_strWarning : import.m_strError).ToUtf8(), c.message);
+    }
+}
+
+// A decimal comma is the point only where the separator leaves the comma free, and only alone.
+TEST(CsvImport, ADecimalCommaIsOneCommaWithNoPoint) {
+    const struct {
+        const char* text;
+        CCsvImport::NumberResult result;
+        double value;
+    } cases[] = {
+        {"18,75", CCsvImport::numberOk, 18.75},   {"-0,5", CCsvImport::numberOk, -0.5},
+        {",5", CCsvImport::numberOk, 0.5},        {"18.75", CCsvImport::numberOk, 18.75},
+        {"1,5e3", CCsvImport::numberOk, 1500},    {"1,250,00", CCsvImport::numberInvalid, 0},
+        {"1.250,00", CCsvImport::numberInvalid, 0}, {",", CCsvImport::numberInvalid, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double d = 12345.0;
+        EXPECT_EQ(CCsvImport::ParseNumber(c.text, d, ','), c.result);
+        if (c.result == CCsvImport::numberOk) {
+            EXPECT_EQ(Bits(d), Bits(c.value));
+        }
+        double point = 12345.0;
+        EXPECT_EQ(CCsvImport::ParseNumber(c.text, point), std::string_view(c.text).find(',') == std::string_view::npos
+                                                                ? c.result
+                                                                : CCsvImport::numberInvalid);
     }
 }

@@ -342,3 +342,78 @@ TEST_F(EndToEnd, ATerminalTooSmallShowsANoticeUntilItGrows) {
 }
 
 }  // namespace
+
+// Square Calc never lets a width and height typed after the quantity go unnoticed: Enter (OK)
+// asks whether their area is the quantity, Yes takes it, No keeps the typed one, Esc goes back to
+// the dialog; Calc, or sizes left as they were, asks nothing. One list, and one row to check, each.
+TEST_F(EndToEnd, OkAsksBeforeATypedAreaIsLeftOutOfTheQuantity) {
+    const std::string question = "Width × Height is 6.00, but Qty is 0.00.";
+    // Each step sends keys (tmux key names), types text, or waits for a text ("?" first).
+    const struct {
+        const char* name;
+        Bytes list;
+        std::vector<std::string> steps;
+        std::string row;  // the item's row afterwards
+    } cases[] = {
+        {"EnterAfterTheSizesThenYes", {},
+         {"IC", "?List Maint", "=Skirting", "Tab", "=4.20", "Tab Tab", "=2", "Tab", "=3", "Enter", "?" + question,
+          "?Use 6.00 as the quantity?", "y"},
+         "Skirting | 4.20 | 6.00 | 25.20"},
+        {"EnterAfterTheSizesThenNo", {},
+         {"IC", "?List Maint", "=Skirting", "Tab", "=4.20", "Tab Tab", "=2", "Tab", "=3", "Enter", "?" + question, "n"},
+         "Skirting | 4.20 | 0.00 | 0.00"},
+        {"EscBackToTheDialogThenCalc", {},
+         {"IC", "?List Maint", "=Skirting", "Tab", "=4.20", "Tab Tab", "=2", "Tab", "=3", "Enter", "?" + question, "Escape",
+          "?Square Calc", "Tab Enter", "?Qty: 6 ", "Tab Enter"},
+         "Skirting | 4.20 | 6.00 | 25.20"},
+        {"CalcThenOkAsksNothing", {},
+         {"IC", "?List Maint", "=Skirting", "Tab", "=4.20", "Tab Tab", "=2", "Tab", "=3", "Tab Enter", "?Qty: 6 ", "Tab Enter"},
+         "Skirting | 4.20 | 6.00 | 25.20"},
+        {"ChangeWithTheSizesAsTheyWere", ListRecord(u"Skirting", 4.2, 10, 2, 3, 42), {"Down Enter", "?Square Calc", "Enter"},
+         "Skirting | 4.20 | 10.00 | 42.00"},
+        {"ChangeOfAWidthThenYes", ListRecord(u"Skirting", 4.2, 6, 2, 3, 25.2),
+         {"Down Enter", "?Square Calc", "Tab Tab Tab", "=4", "Enter", "?Width × Height is 12.00, but Qty is 6.00.", "y"},
+         "Skirting | 4.20 | 12.00 | 50.40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Doc(std::string(c.name) + ".tx");
+        CFileBytes::Write(file, c.list);
+        StartProgram({file});
+        ASSERT_NO_FATAL_FAILURE(Expect("TOTAL"));
+        for (const std::string& step : c.steps) {
+            if (step[0] == '?') ASSERT_NO_FATAL_FAILURE(Expect(step.substr(1)));
+            else if (step[0] == '=') m_session.Type(step.substr(1));
+            else m_session.SendKeys(step);
+        }
+        const bool shown = CTmuxSession::WaitFor([&] {
+            const std::vector<std::string> row = RowsFrom(m_session.Screen(), "Skirting", 1);
+            return !row.empty() && row[0] == c.row && m_session.Screen().find("List Maint") == std::string::npos;
+        });
+        EXPECT_TRUE(shown) << m_session.Screen();
+        m_session.SendKeys("C-q");
+        ASSERT_NO_FATAL_FAILURE(Expect("Would you like to save your data now?"));
+        m_session.SendKeys("n");
+        ASSERT_TRUE(m_session.WaitExit());
+    }
+}
+
+// In the C locale the terminal still reads and shows UTF-8: an "é" typed into a name is kept, and
+// a name cut short ends in "…", not "?".
+TEST_F(EndToEnd, TheCLocaleReadsAndShowsUtf8) {
+    CFileBytes::Write(Doc("list.tx"), {});
+    m_session.Start({TALLIVEX_BINARY, "--documents", m_strDocs, Doc("list.tx")}, 80, 24,
+                    "TERM=tmux-256color LC_ALL=C LANG=C");
+    ASSERT_NO_FATAL_FAILURE(Expect("TOTAL"));
+    m_session.SendKeys("IC");
+    ASSERT_NO_FATAL_FAILURE(Expect("List Maint"));
+    m_session.Type("Carrelage émaillé, blanc mat, 20 × 20 cm, Lot 4711 der Fabrik");
+    m_session.SendKeys("Tab");
+    m_session.Type("2");
+    m_session.SendKeys("Tab");
+    m_session.Type("3");
+    m_session.SendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(Expect("Carrelage émaillé, blanc mat"));
+    ASSERT_NO_FATAL_FAILURE(Expect("…"));
+    EXPECT_EQ(m_session.Screen().find('?'), std::string::npos) << m_session.Screen();
+}

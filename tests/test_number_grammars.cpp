@@ -78,3 +78,25 @@ TEST(NumberGrammars, WhereTheFieldsAndTheCsvAgreeAndWhereNot) {
         EXPECT_EQ(Bits(csv), c.csvBits);
     }
 }
+
+// The decimal comma, where the field's locale or the CSV file's separator allows it: both read one
+// comma, and no comma beside a point, as the point, and the point as ever.
+TEST(NumberGrammars, BothReadADecimalCommaAlike) {
+    const struct {
+        const char* text;
+        std::optional<uint64_t> bits;
+    } cases[] = {
+        {"11,95", 0x4027E66666666666}, {"-0,5", 0xBFE0000000000000}, {",5", 0x3FE0000000000000},
+        {"11.95", 0x4027E66666666666}, {"1,5e3", 0x4097700000000000}, {"1.011,95", std::nullopt},
+        {"1,011.95", std::nullopt},    {"1,2,3", std::nullopt},       {",", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double field = 12345.0;
+        EXPECT_EQ(AfxParseDouble(CString::FromUtf8(c.text), field, u',') != FALSE, c.bits.has_value());
+        EXPECT_EQ(Bits(field), c.bits.value_or(kUntouched));
+        double csv = 12345.0;
+        EXPECT_EQ(CCsvImport::ParseNumber(c.text, csv, ',') == CCsvImport::numberOk, c.bits.has_value());
+        EXPECT_EQ(Bits(csv), c.bits.value_or(kUntouched));
+    }
+}

@@ -13,7 +13,10 @@
 #include "model/CTallivexDoc.h"
 #include "res/Resource.h"
 #include "tests/support/CCaseName.h"
+#include "tests/support/CCompiledLocale.h"
 #include "tests/support/CFileBytes.h"
+#include "tests/support/CScopedEnv.h"
+#include "tests/support/CTempFolder.h"
 #include "tests/support/CTestSession.h"
 #include "view/CTallivexView.h"
 
@@ -92,8 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"AddOnAnEmptyList", {}, Insert + u"Tile\t3\t10\r", {kTileText}, 1,
                     {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
                      "SALES TAX: 0.00 %|0.00||30.00"}},
-        // Width and height are kept but never enter the total unless Calc is pressed.
-        CommandCase{"AddWithAnAreaButNoCalc", {}, Insert + u"Tile\t3\t1\t2.5\t4\r", {"Tile 3 1 2.5 4 3"}, 1, {}},
+        // Width and height typed without Calc: OK asks whether their area is the quantity.
+        CommandCase{"AddWithAnAreaButNoCalcTakesTheArea", {}, Insert + u"Tile\t3\t1\t2.5\t4\ry", {"Tile 3 10 2.5 4 30"}, 1, {}},
+        CommandCase{"AddWithAnAreaButNoCalcKeepsTheQty", {}, Insert + u"Tile\t3\t1\t2.5\t4\rn", {"Tile 3 1 2.5 4 3"}, 1, {}},
         CommandCase{"AddWithNothingTyped", {}, Insert + u"\r", {" 0 0 0 0 0"}, 1, {}},
         CommandCase{"AddCancelled", {kTile}, Insert + u"Grout\t2\x1B", {kTileText}, 0,
                     {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
@@ -253,7 +257,7 @@ TEST(CalcButton, WithAFieldThatHoldsNoNumberReportsItAndChangesNothing) {
     bool warned = false;
     std::string qty, width;
     int focus = 0;
-    s.Type(Insert + u"Tile\t3\t7\tabc\t2\t\r").Call([&] { warned = s.Shows("Please enter a number."); });
+    s.Type(Insert + u"Tile\t3\t7\tabc\t2\t\r").Call([&] { warned = s.Shows("Width: please enter a number, such as"); });
     s.Type(u"\r").Call([&] {
         qty = s.FieldText(IDC_QTY);
         width = s.FieldText(IDC_WIDTH);
@@ -283,7 +287,7 @@ TEST_P(RefusedNumbers, KeepTheDialogOpenWithTheTextAsTyped) {
     int focus = 0;
     std::string qtyText, priceText;
     // The Qty field of Change holds the bad text; the price before it is fine.
-    s.Type(Down + u"\r\t4\t\x7F" + bad + u"\r").Call([&] { warned = s.Shows("Please enter a number."); });
+    s.Type(Down + u"\r\t4\t\x7F" + bad + u"\r").Call([&] { warned = s.Shows("Qty: please enter a number, such as"); });
     s.Type(u"\r").Call([&] {
         CDialog* pDialog = CTestSession::ActiveDialog();
         stillOpen = pDialog && pDialog->GetWindowText() == CString(u"List Maint");
@@ -467,3 +471,50 @@ TEST(ListCommands, ADoubleClickOnAnItemRowIsChange) {
 }
 
 }  // namespace
+
+// The user's decimal comma, where LC_NUMERIC has one (de_DE.UTF-8, compiled into a folder of the
+// test's own): "11,95" is 11.95 in the item and the profile fields, the point still reads, and a
+// field that holds no number names itself and what it takes. In "C" the comma stays refused.
+TEST(NumberFields, TakeTheDecimalCommaOfTheUsersLocale) {
+    CTempFolder locales;
+    const CCompiledLocale german(locales.PathOf("locales"), "de_DE.UTF-8");
+    if (!german.IsAvailable()) GTEST_SKIP() << "localedef cannot compile de_DE.UTF-8 (Debian's locales package)";
+    const CScopedEnv path("LOCPATH", german.Folder().c_str());
+    const CScopedEnv all("LC_ALL", nullptr);
+    const struct {
+        const char* name;
+        const char* numeric;  // LC_NUMERIC
+        std::u16string keys;
+        std::vector<std::string> items;
+        const char* shown;  // a text that the screen shows at the end
+        double dSalesTax, dProfitMargin;
+    } cases[] = {
+        {"a comma", "de_DE.UTF-8", Insert + u"Tile\t11,95\t2\r", {"Tile 11.95 2 0 0 23.9"}, "Tile", 0, 0},
+        {"a point", "de_DE.UTF-8", Insert + u"Tile\t11.95\t2\r", {"Tile 11.95 2 0 0 23.9"}, "Tile", 0, 0},
+        {"the profile's commas", "de_DE.UTF-8", Alt + u"p\r8,25\t12,5\r", {}, "SALES TAX: 8.25 %", 8.25, 12.5},
+        {"a comma and a point", "de_DE.UTF-8", Insert + u"Tile\t1.011,95\t2\r", {}, "12.50 or 12,50.", 0, 0},
+        {"a word", "de_DE.UTF-8", Insert + u"Tile\t2\tzwei\r", {}, "Qty: please enter a number, such as", 0, 0},
+        {"a comma in C", "C", Insert + u"Tile\t11,95\t2\r", {}, "Price: please enter a number, such as", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CScopedEnv numeric("LC_NUMERIC", c.numeric);
+        CTestSession s;
+        CTestSession::WriteList(s.PathOf("list.tx"), {});
+        Outcome out;
+        bool shown = false;
+        double tax = -1, margin = -1;
+        s.Type(c.keys).Call([&] {
+            out = Capture(s);
+            shown = s.Shows(c.shown);
+            tax = s.Doc()->m_profile.m_dSalesTax;
+            margin = s.Doc()->m_profile.m_dProfitMargin;
+        });
+        s.Type(u"\r\x1B");  // the message's OK, then the dialog's Esc, when they show
+        EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+        EXPECT_EQ(out.items, c.items);
+        EXPECT_TRUE(shown) << s.Screen();
+        EXPECT_EQ(tax, c.dSalesTax);
+        EXPECT_EQ(margin, c.dProfitMargin);
+    }
+}

@@ -129,7 +129,7 @@ std::vector<LayoutCase> Cases() {
         {"MyProfile", Alt + u"p\r", "Profit Margin %:"},
         {"About", F10 + Up + u"\r", "Tallivex Version 1.2"},
         {"SaveAs", F10 + u"\r", "Folders and files"},
-        {"NumberMessage", Insert + u"\tabc\r", "Please enter a number."},
+        {"NumberMessage", Insert + u"\tabc\r", "Price: please enter a number, such as"},
         {"DeleteQuestion", Down + Delete, "Are you sure you want to delete this record?"},
         {"CloseQuestion", Insert + u"\r\x1B", "Would you like to save your data now?"},
         {"SaveFailedMessage", F10 + u"\r/no-such-folder/copy\r", "Unable to save Tallivex file!"},

@@ -42,9 +42,8 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
     QApplication::setApplicationName(QString::fromUtf8(command));
     QApplication::setApplicationDisplayName(QString::fromStdU16String(app.GetAppName().Str()));
     QApplication::setDesktopFileName(QString::fromUtf8(command));
-    // The locale's character type only: numbers are read and written as in "C".
     std::setlocale(LC_ALL, "C");
-    std::setlocale(LC_CTYPE, "");
+    AfxSetUserCharacterType();
     int result = 1;
     {
         CQtWindowSystem system;

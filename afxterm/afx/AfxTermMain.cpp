@@ -20,8 +20,7 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
                      AfxGetModule().lpszCommandName);
         return 1;
     }
-    // Only the character type follows the user's locale: numbers are read and written as in "C".
-    std::setlocale(LC_CTYPE, "");
+    AfxSetUserCharacterType();
     std::string error;
     std::unique_ptr<CCursesFrontEnd> frontEnd = CCursesFrontEnd::Create(error);
     if (!frontEnd) {

@@ -16,6 +16,7 @@
 #include <ncursesw/term.h>
 
 #include "afx/AfxUtf.h"
+#include "afx/AfxWin.h"
 #include "afx/CDisplayText.h"
 
 namespace {
@@ -151,8 +152,7 @@ bool CCursesFrontEnd::Open(std::string& strError) {
         strError = "TERM is not set, so the terminal type is unknown";
         return false;
     }
-    // Only the character type follows the user's locale: numbers keep their "C" form.
-    std::setlocale(LC_CTYPE, "");
+    AfxSetUserCharacterType();
     m_bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     // The terminal type is looked up first, so that nothing is sent to a terminal we cannot drive.

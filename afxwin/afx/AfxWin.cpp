@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,11 @@
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
 #include "afx/AfxRes.h"
+
+void AfxSetUserCharacterType() {
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    if (!chosen || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 // A message's lines are those its text breaks with "\r\n"; any other control in it (a file name's
 // line feed, an escape) shows as a visible symbol, as names do in the table.

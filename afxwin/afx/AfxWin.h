@@ -12,6 +12,11 @@
 // screen (the batch commands) the text goes to standard error and the answer is IDOK, or IDNO for a question.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
+// Takes the character type (LC_CTYPE) of the user's locale, and leaves numbers in "C". Where that
+// is the C or POSIX locale, whose characters are ASCII, it is C.UTF-8 instead, as Python does
+// (PEP 538), so that typed and shown text is UTF-8 there too.
+void AfxSetUserCharacterType();
+
 // Prints a page (HTML, whose texts are escaped) through the window system's print dialog; where the
 // system cannot print, says so in a message box (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE.
 BOOL AfxPrintPage(const std::string& strHtml);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "afx/AfxWin.h"
 #include "afx/CEdit.h"
+#include "afx/CStatic.h"
 #include "afx/CUserException.h"
 #include "afx/CWnd.h"
 
@@ -48,7 +51,44 @@ long long DecimalOrder(const std::string& s) {
     }
     return order;
 }
+
+// The label in front of a field, as the template places it, without its colon: "Price".
+CString FieldLabel(const CWnd* pField) {
+    const CWnd* pParent = pField->GetParent();
+    if (!pParent) return CString();
+    const std::vector<CWnd*>& children = pParent->GetChildren();
+    const auto at = std::find(children.begin(), children.end(), pField);
+    if (at == children.begin() || at == children.end() || !dynamic_cast<const CStatic*>(*(at - 1))) return CString();
+    const CString text = (*(at - 1))->GetWindowText();
+    std::u16string_view label = text.View();
+    while (!label.empty() && (label.back() == u':' || label.back() == u' ')) label.remove_suffix(1);
+    while (!label.empty() && label.front() == u' ') label.remove_prefix(1);
+    return CString(label);
+}
+
+// "Price: please enter a number, such as 12.50." and the decimal comma where the user writes one.
+CString NotANumberMessage(const CWnd* pField, char16_t chDecimal) {
+    const CString label = FieldLabel(pField);
+    CString text = label.IsEmpty() ? CString(u"Please enter a number, such as 12.50")
+                                   : label + u": please enter a number, such as 12.50";
+    if (chDecimal == u',') text += u" or 12,50";
+    return text + u".";
+}
 }  // namespace
+
+char16_t AfxGetDecimalSeparator() {
+    // Looked up in the process's locale and put back at once, as AfxGetDefaultPaper does: the
+    // program formats every number in "C".
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = current ? current : "C";
+    char16_t separator = u'.';
+    if (std::setlocale(LC_NUMERIC, "")) {
+        const char* point = std::localeconv()->decimal_point;
+        if (point && point[0] == ',' && point[1] == '\0') separator = u',';
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    return separator;
+}
 
 CWnd* CDataExchange::PrepareEditCtrl(UINT nIDC) {
     m_pPrepared = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
@@ -68,11 +108,12 @@ void CDataExchange::Fail() {
 // Beyond a double's range a number is the infinity or the zero, which the field then shows; and
 // the payload of a NaN reads back as AfxFormatDouble writes it. Readers of files and command
 // lines that refuse those instead keep to the same texts otherwise.
-BOOL AfxParseDouble(const CString& text, double& value) {
+BOOL AfxParseDouble(const CString& text, double& value, char16_t chDecimal) {
     std::string s;
     for (char16_t u : text.Str()) {
         if (u >= 0x80) return FALSE;
-        s += static_cast<char>(u);
+        // A second separator, or a comma beside a point, leaves a text that is no number.
+        s += u == u',' && chDecimal == u',' ? '.' : static_cast<char>(u);
     }
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return FALSE;
@@ -152,8 +193,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     auto* edit = dynamic_cast<CEdit*>(pField);
     if (edit && !edit->GetModify() && edit->GetWindowText() == AfxFormatDoubleField(value)) return;
     double parsed = 0.0;
-    if (!AfxParseDouble(pField->GetWindowText(), parsed)) {
-        AfxMessageBox(u"Please enter a number.", MB_ICONEXCLAMATION);
+    const char16_t chDecimal = AfxGetDecimalSeparator();
+    if (!AfxParseDouble(pField->GetWindowText(), parsed, chDecimal)) {
+        AfxMessageBox(NotANumberMessage(pField, chDecimal), MB_ICONEXCLAMATION);
         pDX->Fail();
     }
     value = parsed;

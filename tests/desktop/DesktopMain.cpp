@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "afx/AfxWin.h"
 #include "res/Resources.h"
 
 namespace {
@@ -25,8 +26,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    // As the desktop build starts: the locale's character type only, numbers read and written as in "C".
     std::setlocale(LC_ALL, "C");
-    std::setlocale(LC_CTYPE, "");
+    AfxSetUserCharacterType();
     return RUN_ALL_TESTS();
 }

@@ -300,3 +300,92 @@ TEST(DesktopCommandBar, AMenuClosedByAClickElsewhereLeavesTheListAsItWas) {
 }
 
 }  // namespace
+
+// Square Calc in the window, as in the terminal: OK (Enter, or the Ok button) after a width and
+// height typed since the last Calc asks whether their area is the quantity; Yes takes it, No keeps
+// the typed one, Esc goes back to the dialog; after Calc, or with the sizes as they were, it asks
+// nothing.
+namespace {
+
+struct CalcStep {
+    enum Kind { key, type, click, answer, escapeQuestion } kind;
+    int nValue = 0;  // the key, the field or button ID, or the answer
+    QString text;    // what is typed, or the question
+};
+
+struct AreaCase {
+    const char* name;
+    std::vector<CLineItem> list;
+    std::vector<CalcStep> steps;
+    std::string item;
+};
+
+}  // namespace
+
+class DesktopAreaQuestion : public testing::TestWithParam<AreaCase> {};
+
+TEST_P(DesktopAreaQuestion, LeavesNoTypedAreaOutOfTheQuantityUnasked) {
+    const AreaCase& c = GetParam();
+    CDesktopSession s;
+    s.WriteList("list.tx", c.list);
+    if (c.list.empty()) s.Key(Qt::Key_Insert);
+    else s.ClickRow(0, true);
+    s.WaitFor("the item dialog", [] { return CDesktopSession::DialogOnTop(IDD_LIST_MAINT); });
+    for (const CalcStep& step : c.steps) {
+        switch (step.kind) {
+        case CalcStep::key: s.Key(step.nValue); break;
+        case CalcStep::type: s.Type(static_cast<UINT>(step.nValue), step.text); break;
+        case CalcStep::click: s.ClickButton(step.nValue); break;
+        case CalcStep::answer: s.Answer(step.nValue, step.text); break;
+        case CalcStep::escapeQuestion:
+            s.WaitFor("the question", [] { return CDesktopSession::QuestionOnTop(); })
+                .Key(Qt::Key_Escape)
+                .WaitFor("the item dialog again", [] { return CDesktopSession::DialogOnTop(IDD_LIST_MAINT); });
+            break;
+        }
+    }
+    std::vector<std::string> items;
+    s.WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Then([&] { items = s.Items(); })
+        .Quit(true);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_EQ(items, std::vector<std::string>{c.item});
+}
+
+namespace {
+
+const QString kAreaQuestion = QStringLiteral("Width × Height is 6.00, but Qty is 0.00. Use 6.00 as the quantity?");
+// Skirting, 4.20, Qty left, Width 2, Height 3: the fields of the example.
+const std::vector<CalcStep> kSkirtingSizes = {
+    {CalcStep::type, static_cast<int>(IDC_ITEM), QStringLiteral("Skirting")}, {CalcStep::key, Qt::Key_Tab, {}},
+    {CalcStep::type, static_cast<int>(IDC_PRICE), QStringLiteral("4.20")},    {CalcStep::key, Qt::Key_Tab, {}},
+    {CalcStep::key, Qt::Key_Tab, {}},
+    {CalcStep::type, static_cast<int>(IDC_WIDTH), QStringLiteral("2")},       {CalcStep::key, Qt::Key_Tab, {}},
+    {CalcStep::type, static_cast<int>(IDC_HEIGHT), QStringLiteral("3")}};
+
+std::vector<CalcStep> Followed(std::vector<CalcStep> steps, const std::vector<CalcStep>& more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, DesktopAreaQuestion,
+    testing::Values(
+        AreaCase{"EnterThenYes", {},
+                 Followed(kSkirtingSizes, {{CalcStep::key, Qt::Key_Return, {}}, {CalcStep::answer, IDYES, kAreaQuestion}}),
+                 "Skirting 4.2 6 2 3 25.200000000000003"},
+        AreaCase{"OkButtonThenNo", {},
+                 Followed(kSkirtingSizes, {{CalcStep::click, IDOK, {}}, {CalcStep::answer, IDNO, kAreaQuestion}}),
+                 "Skirting 4.2 0 2 3 0"},
+        AreaCase{"EscBackToTheDialogThenCalc", {},
+                 Followed(kSkirtingSizes, {{CalcStep::key, Qt::Key_Return, {}}, {CalcStep::escapeQuestion, 0, {}},
+                                       {CalcStep::click, IDC_CALC, {}}, {CalcStep::click, IDOK, {}}}),
+                 "Skirting 4.2 6 2 3 25.200000000000003"},
+        AreaCase{"CalcThenOkAsksNothing", {},
+                 Followed(kSkirtingSizes, {{CalcStep::click, IDC_CALC, {}}, {CalcStep::click, IDOK, {}}}),
+                 "Skirting 4.2 6 2 3 25.200000000000003"},
+        AreaCase{"ChangeWithTheSizesAsTheyWere", {CTestSession::Item(u"Skirting", 4.2, 10, 42, 2, 3)},
+                 {{CalcStep::click, IDOK, {}}}, "Skirting 4.2 10 2 3 42"}),
+    CCaseName());

@@ -89,9 +89,10 @@ const char* UiName(int ui) {
 }
 
 const char* MessageName(int kind) {
-    static const char* const names[] = {"\"Please enter a number.\"", "the delete question", "the close question",
-                                        "the replace question", "\"Unable to save Tallivex file!\"",
-                                        "\"Unable to open ...\"", "the recovery note"};
+    static const char* const names[] = {"\"...: please enter a number, such as 12.50.\"", "the delete question",
+                                        "the close question",                                  "the replace question",
+                                        "\"Unable to save Tallivex file!\"",                   "\"Unable to open ...\"",
+                                        "the recovery note",                                   "the area question"};
     return names[kind];
 }
 
@@ -503,20 +504,22 @@ bool CSoakWalk::Check() {
                     ", the walk expects " + UiName(static_cast<int>(m_ui)));
 
     if (m_ui == EUi::message) {
-        static const char16_t* const texts[] = {u"Please enter a number.",
+        static const char16_t* const texts[] = {u"please enter a number, such as 12.50.",
                                                 u"Are you sure you want to delete this record?",
                                                 u"You have made changes to your list.",
                                                 u"already exists.",
                                                 u"Unable to save Tallivex file!",
                                                 u"Unable to open ",
-                                                u"When Tallivex was last ended, unsaved changes were kept in:"};
+                                                u"When Tallivex was last ended, unsaved changes were kept in:",
+                                                u"as the quantity?"};
         const std::u16string text = NoSpaces(CString::FromUtf8(MessageText()).Str());
         if (text.find(NoSpaces(texts[static_cast<int>(m_messages.front())])) == std::u16string::npos)
             return Fail("the message box says \"" + MessageText() + "\", expected " +
                         MessageName(static_cast<int>(m_messages.front())));
         const bool question = m_messages.front() == EMessage::deleteQuestion ||
                               m_messages.front() == EMessage::closeQuestion ||
-                              m_messages.front() == EMessage::replaceQuestion;
+                              m_messages.front() == EMessage::replaceQuestion ||
+                              m_messages.front() == EMessage::areaQuestion;
         const int wanted = question ? (m_nMessageFocus == 0 ? IDYES : IDNO) : IDOK;
         if (!focus || static_cast<int>(focus->GetDlgCtrlID()) != wanted)
             return Fail("the message box's focus is on control " + std::to_string(focus ? focus->GetDlgCtrlID() : 0) +
@@ -833,6 +836,8 @@ void CSoakWalk::ExpectItemDialog(int nChangeIndex) {
     m_fields.assign(5, Field());
     m_fields[0].Set(item.m_strName.Str());
     m_expectValues = {0.0, item.m_dPrice, item.m_dQty, item.m_dWidth, item.m_dHeight};
+    m_dCalcWidth = item.m_dWidth;
+    m_dCalcHeight = item.m_dHeight;
     m_bAdopt = m_bAdoptSelectFirst = true;
     m_stops = {IDC_ITEM,
                IDC_PRICE,
@@ -960,6 +965,20 @@ void CSoakWalk::ExpectItemOk() {
     item.m_dWidth = values[2];
     item.m_dHeight = values[3];
     item.m_dTotal = item.m_dQty * item.m_dPrice;
+    // Width and height typed since the last Calc, whose area the quantity does not hold: asked first.
+    const double area = item.m_dHeight * item.m_dWidth;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    if ((!same(item.m_dWidth, m_dCalcWidth) || !same(item.m_dHeight, m_dCalcHeight)) && area != 0.0 &&
+        !std::isnan(area) && !same(area, item.m_dQty)) {
+        ++m_tally["area questions"];
+        m_pendingItem = item;
+        ExpectMessage(EMessage::areaQuestion);
+        return;
+    }
+    StoreItem(item);
+}
+
+void CSoakWalk::StoreItem(const CLineItem& item) {
     m_nChanged = 1;
     if (m_nChangeIndex < 0) {
         ++m_tally["adds"];
@@ -987,6 +1006,8 @@ void CSoakWalk::ExpectCalc() {
     }
     ++m_tally["Calc"];
     m_expectValues = {0.0, values[0], values[3] * values[2], values[2], values[3]};
+    m_dCalcWidth = values[2];
+    m_dCalcHeight = values[3];
     m_bAdopt = true;
     m_bLenientQty = true;
 }
@@ -1051,6 +1072,16 @@ void CSoakWalk::AfterMessage(bool bYes) {
         ExpectDocList();
         break;
     case EMessage::recoveryNote: break;
+    case EMessage::areaQuestion: {
+        CLineItem item = m_pendingItem;
+        if (bYes) {
+            item.m_dQty = item.m_dHeight * item.m_dWidth;
+            item.m_dTotal = item.m_dQty * item.m_dPrice;
+        }
+        ++m_tally[bYes ? "area questions answered Yes" : "area questions answered No"];
+        StoreItem(item);
+        break;
+    }
     }
     if (!m_messages.empty()) {
         m_uiBeforeMessage = m_ui;
@@ -1694,8 +1725,8 @@ void CSoakWalk::ActFileDialog() {
 
 void CSoakWalk::ActMessage() {
     const EMessage kind = m_messages.front();
-    const bool question =
-        kind == EMessage::deleteQuestion || kind == EMessage::closeQuestion || kind == EMessage::replaceQuestion;
+    const bool question = kind == EMessage::deleteQuestion || kind == EMessage::closeQuestion ||
+                          kind == EMessage::replaceQuestion || kind == EMessage::areaQuestion;
     CDialog* box = CTestSession::ActiveDialog();
     if (!question) {
         switch (m_input.Weighted({40, 15, 15, 15, 10})) {
@@ -1733,6 +1764,11 @@ void CSoakWalk::ActMessage() {
                 m_ui = EUi::message;
                 m_nMessageFocus = 0;
             }
+        } else if (kind == EMessage::areaQuestion) {
+            Push(AfxKey::Escape, 0, "Esc on the area question (back to the item dialog)");
+            ++m_tally["area questions escaped"];
+            m_messages.pop_front();
+            m_ui = m_uiBeforeMessage;
         } else {
             Push(AfxKey::Escape, 0, "Esc on a question (it has no Cancel)");
         }

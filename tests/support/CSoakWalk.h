@@ -49,7 +49,8 @@ private:
         replaceQuestion,
         saveFailed,
         openFailed,
-        recoveryNote
+        recoveryNote,
+        areaQuestion
     };
     enum class EMenu { tools, list, profile, docTools };
     enum class EAfterClose { docList, newList, quit };
@@ -125,6 +126,7 @@ private:
     void ExpectFileDialogOk();
     void ExpectSaved(const std::string& path);
     void ExpectItemOk();
+    void StoreItem(const CLineItem& item);  // the item dialog's OK taken: the add or the change
     void ExpectCalc();
     static std::optional<double> FieldValue(const Field& field);
     void ExpectProfileOk();
@@ -182,6 +184,10 @@ private:
     std::string m_strPath;
     CString m_strTitle;
     int m_nDeleteMark = -1;
+    // The item dialog's width and height when it opened or Calc last ran, and the item its OK
+    // holds while the area question asks about it.
+    double m_dCalcWidth = 0.0, m_dCalcHeight = 0.0;
+    CLineItem m_pendingItem;
 
     // The menu that shows.
     EMenu m_menu = EMenu::tools;
