@@ -78,8 +78,7 @@ QRect CQtDocListPeer::PlaceChild(const CWnd&) const {
 }
 
 void CQtDocListPeer::OnPress(const QModelIndex& index, int nClicks) {
-    if (!index.isValid()) return;
-    if (CListCtrl* rows = GetRows()) CQtListCtrlPeer::PostPress(m_system, *rows, index.row(), nClicks);
+    if (CListCtrl* rows = GetRows()) CQtListCtrlPeer::PostPress(m_system, *rows, index.isValid() ? index.row() : -1, nClicks);
 }
 
 // The date and the size as wide as their values, the folder a little wider than its title, and
