@@ -108,6 +108,7 @@ void CQtDocListPeer::Update() {
     m_pWidget->setFocusProxy(rows ? m_pView.data() : nullptr);
     if (rows) {
         FitColumns();
+        if (CListCtrl* list = GetRows()) list->SetRowsInView(m_pView->RowsInView());
         const int selected = m_list.GetSelectedIndex();
         if (selected >= 0 && m_pView->currentIndex().row() != selected) {
             const QModelIndex index = m_pModel->index(selected, 0);

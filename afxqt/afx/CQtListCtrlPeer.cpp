@@ -45,9 +45,7 @@ void CQtListCtrlPeer::Update() {
         view->SetColumnWidths(widths);
         m_widths = widths;
     }
-    // The page of PageUp and PageDown: the rows that the view shows whole.
-    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
-    m_ctrl.SetRowsInView(std::max(1, view->viewport()->height() / rowHeight));
+    m_ctrl.SetRowsInView(view->RowsInView());
     const int focus = m_ctrl.GetFocusItem();
     if (focus != m_nShownFocus) {
         m_nShownFocus = focus;

@@ -25,7 +25,7 @@ void CTerminalListCtrlPeer::Paint(CScreen& screen) {
             // A right or centred column moves a text that fits to its place; a longer one starts at the left.
             int indent = 0;
             if (const int fmt = self.GetColumnFormat(c); fmt != LVCFMT_LEFT && skip == 0) {
-                const int spare = room - 1 - AfxTextWidth(text);
+                const int spare = room - AfxTextWidth(text);
                 if (spare > 0) indent = fmt == LVCFMT_RIGHT ? spare : spare / 2;
             }
             screen.DrawTextEllipsis(screenRow, self.m_rect.left + std::max(left, 0) + indent, text, attr, room - indent, skip);
