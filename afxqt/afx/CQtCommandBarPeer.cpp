@@ -24,7 +24,7 @@ QIcon CQtCommandBarPeer::HintIcon(const QString& key) {
         {"Ins", "list-add", QStyle::SP_FileDialogNewFolder},
         {"Enter", "document-open", QStyle::SP_DialogOpenButton},
         {"Del", "edit-delete", QStyle::SP_TrashIcon},
-        {"F10", "open-menu", QStyle::SP_TitleBarMenuButton},
+        {"F10", "open-menu", QStyle::SP_FileDialogListView},
         {"^S", "document-save", QStyle::SP_DialogSaveButton},
         {"^Q", "application-exit", QStyle::SP_DialogCloseButton},
         {"^N", "document-new", QStyle::SP_FileIcon},
