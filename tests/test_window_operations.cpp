@@ -261,3 +261,70 @@ TEST(WindowOperations, ATerminalClickOnAKeyHintRunsIt) {
         else EXPECT_EQ(after.find("Saved"), std::string::npos) << after;
     }
 }
+
+// On the terminal a press at a cell is the operation of what is drawn there: a bar button opens
+// its menu, an item's row chooses it, a press beside the menu closes it.
+TEST(WindowOperations, TerminalPressesOnTheBarAndTheMenu) {
+    struct Case {
+        const char* name;
+        int button;
+        int row;  // of the menu, counted from its top edge; -1: the cell left of the menu
+        UINT dialog;
+        bool open;  // the menu is open after the press
+    };
+    const Case cases[] = {
+        {"List, then its first item", 1, 1, IDD_LIST_MAINT, false},
+        {"Tools, then About", 0, 3, IDD_ABOUTBOX, false},
+        {"Tools, then its separator", 0, 2, 0, true},
+        {"List, then beside the menu", 1, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestSession s;
+        CTestSession::WriteList(s.PathOf("list.tx"), kTwoItems);
+        std::string title;
+        bool open = false;
+        UINT dialog = 99;
+        s.Call([&] {
+            const CRect r = s.Frame()->m_wndCommandBar.GetButtonRect(c.button);
+            s.FrontEnd().PushNext(CEvent::Mouse(r.top, r.left + 1));
+        });
+        s.Call([&] {
+            CMenuPopup* pMenu = MenuShown();
+            ASSERT_NE(pMenu, nullptr);
+            title = CString(pMenu->GetPopup().lpszText).ToUtf8();
+            const CRect& r = pMenu->GetWindowRect();
+            s.FrontEnd().PushNext(c.row < 0 ? CEvent::Mouse(r.top + 1, r.right) : CEvent::Mouse(r.top + c.row, r.left + 2));
+        });
+        s.Call([&] {
+            open = MenuShown() != nullptr;
+            if (open) MenuShown()->Close();
+            LetTheLoopsRun(s);
+        });
+        s.Call([&] { dialog = TakeDialog(); });
+        EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+        EXPECT_EQ(title, c.button == 0 ? "Tools" : "List");
+        EXPECT_EQ(open, c.open);
+        EXPECT_EQ(dialog, c.dialog);
+    }
+}
+
+// On the terminal a press on a column's title of the document list sorts by it.
+TEST(WindowOperations, ATerminalPressOnAColumnTitleSorts) {
+    const CCeDocList::SortKey byColumn[] = {CCeDocList::sortName, CCeDocList::sortFolder, CCeDocList::sortDate,
+                                            CCeDocList::sortSize};
+    for (int c = 3; c >= 0; --c) {
+        SCOPED_TRACE(c);
+        CTestSession s;
+        CTestSession::WriteList(s.PathOf("a.tx"), kTwoItems);
+        CCeDocList::SortKey key = CCeDocList::sortName;
+        s.Call([&] {
+            for (CWnd* pChild : s.DocList()->GetChildren())
+                if (auto* pRows = dynamic_cast<CListCtrl*>(pChild))
+                    s.FrontEnd().PushNext(CEvent::Mouse(pRows->GetWindowRect().top, pRows->GetWindowRect().left + pRows->GetColumnLeft(c)));
+        });
+        s.Call([&] { key = s.DocList()->GetSortKey(); });
+        EXPECT_EQ(s.Run(), 0);
+        EXPECT_EQ(key, byColumn[c]);
+    }
+}
