@@ -94,21 +94,27 @@ TEST(WindowOperations, AColumnTitleClickedSortsTheDocumentList) {
     }
 }
 
-// A command bar button opens its menu; an item chosen there sends its command, a separator
-// does nothing and leaves the menu open.
+// A command bar button opens its menu; an item chosen there sends its command, a separator does
+// nothing and leaves the menu open, a press beside the menu closes it. Called as the operations,
+// and as the terminal's presses at the cells where the button and the item are drawn.
 TEST(WindowOperations, AMenuButtonPressedThenAnItemChosen) {
     struct Case {
         const char* name;
-        int button, item;
-        UINT dialog;      // the dialog the command opens
-        bool stillOpen;   // the menu is still there after the choice
+        bool terminal;  // pressed at cells, else called
+        int button, item;  // item -1: beside the menu
+        UINT dialog;       // the dialog the command opens
+        bool stillOpen;    // the menu is still there after the choice
     };
     const Case cases[] = {
-        {"List > Add", 1, 0, IDD_LIST_MAINT, false},
-        {"Profile > My Profile", 2, 0, IDD_MY_PROFILE, false},
-        {"Tools > About", 0, 2, IDD_ABOUTBOX, false},
-        {"the separator of Tools", 0, 1, 0, true},
-        {"past the last item", 1, 7, 0, true},
+        {"List > Add", false, 1, 0, IDD_LIST_MAINT, false},
+        {"Profile > My Profile", false, 2, 0, IDD_MY_PROFILE, false},
+        {"Tools > About", false, 0, 2, IDD_ABOUTBOX, false},
+        {"the separator of Tools", false, 0, 1, 0, true},
+        {"past the last item", false, 1, 7, 0, true},
+        {"pressed: List > Add", true, 1, 0, IDD_LIST_MAINT, false},
+        {"pressed: Tools > About", true, 0, 2, IDD_ABOUTBOX, false},
+        {"pressed: the separator of Tools", true, 0, 1, 0, true},
+        {"pressed: beside the List menu", true, 1, -1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,12 +123,19 @@ TEST(WindowOperations, AMenuButtonPressedThenAnItemChosen) {
         std::string title;
         bool open = false;
         UINT dialog = 99;
-        s.Call([&] { s.Frame()->m_wndCommandBar.PressButton(c.button); });
+        s.Call([&] {
+            CCeCommandBar& bar = s.Frame()->m_wndCommandBar;
+            const CRect r = bar.GetButtonRect(c.button);
+            if (c.terminal) s.FrontEnd().PushNext(CEvent::Mouse(r.top, r.left + 1));
+            else bar.PressButton(c.button);
+        });
         s.Call([&] {
             CMenuPopup* pMenu = MenuShown();
             ASSERT_NE(pMenu, nullptr);
             title = CString(pMenu->GetPopup().lpszText).ToUtf8();
-            pMenu->Choose(c.item);
+            const CRect& r = pMenu->GetWindowRect();
+            if (!c.terminal) pMenu->Choose(c.item);
+            else s.FrontEnd().PushNext(c.item < 0 ? CEvent::Mouse(r.top + 1, r.right) : CEvent::Mouse(r.top + 1 + c.item, r.left + 2));
             LetTheLoopsRun(s);
         });
         s.Call([&] {
@@ -259,53 +272,6 @@ TEST(WindowOperations, ATerminalClickOnAKeyHintRunsIt) {
         EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
         if (c.shows) EXPECT_NE(after.find(c.shows), std::string::npos) << after;
         else EXPECT_EQ(after.find("Saved"), std::string::npos) << after;
-    }
-}
-
-// On the terminal a press at a cell is the operation of what is drawn there: a bar button opens
-// its menu, an item's row chooses it, a press beside the menu closes it.
-TEST(WindowOperations, TerminalPressesOnTheBarAndTheMenu) {
-    struct Case {
-        const char* name;
-        int button;
-        int row;  // of the menu, counted from its top edge; -1: the cell left of the menu
-        UINT dialog;
-        bool open;  // the menu is open after the press
-    };
-    const Case cases[] = {
-        {"List, then its first item", 1, 1, IDD_LIST_MAINT, false},
-        {"Tools, then About", 0, 3, IDD_ABOUTBOX, false},
-        {"Tools, then its separator", 0, 2, 0, true},
-        {"List, then beside the menu", 1, -1, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CTestSession s;
-        CTestSession::WriteList(s.PathOf("list.tx"), kTwoItems);
-        std::string title;
-        bool open = false;
-        UINT dialog = 99;
-        s.Call([&] {
-            const CRect r = s.Frame()->m_wndCommandBar.GetButtonRect(c.button);
-            s.FrontEnd().PushNext(CEvent::Mouse(r.top, r.left + 1));
-        });
-        s.Call([&] {
-            CMenuPopup* pMenu = MenuShown();
-            ASSERT_NE(pMenu, nullptr);
-            title = CString(pMenu->GetPopup().lpszText).ToUtf8();
-            const CRect& r = pMenu->GetWindowRect();
-            s.FrontEnd().PushNext(c.row < 0 ? CEvent::Mouse(r.top + 1, r.right) : CEvent::Mouse(r.top + c.row, r.left + 2));
-        });
-        s.Call([&] {
-            open = MenuShown() != nullptr;
-            if (open) MenuShown()->Close();
-            LetTheLoopsRun(s);
-        });
-        s.Call([&] { dialog = TakeDialog(); });
-        EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
-        EXPECT_EQ(title, c.button == 0 ? "Tools" : "List");
-        EXPECT_EQ(open, c.open);
-        EXPECT_EQ(dialog, c.dialog);
     }
 }
 
