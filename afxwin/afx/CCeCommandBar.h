@@ -1,5 +1,5 @@
 // The command bar on the bottom row: the buttons of a menu bar resource, each opening a pop-up
-// menu above it, plain command buttons, and the keys that work everywhere.
+// menu above it, plain command buttons, and the screen's key hints, each a command too.
 #pragma once
 
 #include <vector>
