@@ -5,6 +5,8 @@
 #include <string>
 
 #include "afx/CListCtrl.h"
+#include "afx/CScreen.h"
+#include "afx/CTerminalListCtrlPeer.h"
 
 namespace {
 
@@ -76,4 +78,42 @@ TEST(ListCtrlCells, ARebuildAfterDeleteAllShowsOnlyTheNewTextsAndKeepsTheSelecti
     for (int r = 0; r < 6; ++r) EXPECT_TRUE(list.GetItemText(r, 5).IsEmpty()) << r;
     // Row 3 was selected before the delete, so the row inserted at 3 is.
     EXPECT_EQ(list.GetSelectedCount(), 1);
+}
+
+// Each column keeps the format it was inserted with, and the terminal draws its texts there: left
+// as the program inserts them, right and centred when asked; a column without LVCF_FMT is left.
+TEST(ListCtrlColumns, TheTerminalDrawsEachColumnAsItsFormatSays) {
+    struct Case {
+        const char* name;
+        UINT mask;
+        int fmt;
+        const char* line;  // the row as drawn: three columns of nine cells and their gaps
+    };
+    const Case cases[] = {
+        {"left", LVCF_FMT, LVCFMT_LEFT, "ab        ab        ab        "},
+        {"right", LVCF_FMT, LVCFMT_RIGHT, "       ab        ab        ab "},
+        {"centred", LVCF_FMT, LVCFMT_CENTER, "   ab        ab        ab     "},
+        {"no format given", 0, LVCFMT_RIGHT, "ab        ab        ab        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CListCtrl list;
+        list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 30, 3), nullptr, 1);
+        for (int col = 0; col < 3; ++col) {
+            LVCOLUMN column;
+            column.mask = LVCF_TEXT | LVCF_WIDTH | c.mask;
+            column.fmt = c.fmt;
+            column.cx = 10 * CListCtrl::kPixelsPerColumn;
+            column.pszText = u"T";
+            list.InsertColumn(col, &column);
+        }
+        EXPECT_EQ(list.GetColumnFormat(1), c.mask ? c.fmt : LVCFMT_LEFT);
+        list.InsertItem(0, u"ab");
+        list.SetItemText(0, 1, u"ab");
+        list.SetItemText(0, 2, u"ab");
+        CScreen screen;
+        screen.Resize(3, 30);
+        CTerminalListCtrlPeer(list).Paint(screen);
+        EXPECT_EQ(screen.GetLine(1), c.line);
+    }
 }

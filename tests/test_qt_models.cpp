@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "afx/CCeDocList.h"
+#include "afx/CListCtrl.h"
 #include "afx/CQtDocListModel.h"
+#include "afx/CQtListModel.h"
 #include "afx/CQtWindowSystem.h"
 #include "res/Resource.h"
 #include "tests/support/CFileBytes.h"
@@ -197,4 +199,31 @@ TEST(ProgramIcon, ReachesTheDesktopInEverySizeOfItsPngFiles) {
     EXPECT_EQ(icon.availableSizes().size(), 8);
     EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
     EXPECT_TRUE(CQtWindowSystem::LoadIcon(IDM_DOCLIST).isNull());
+}
+
+// The list control's table stands each column's texts and title as the column's format says, and
+// nothing else: the program's columns, all inserted left, show left in the window too.
+TEST(ListModel, AlignsEachColumnAsItsFormatSays) {
+    EnsureQtApplication();
+    CListCtrl list;
+    const int formats[] = {LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER, LVCFMT_LEFT};
+    for (int col = 0; col < 4; ++col) {
+        LVCOLUMN column;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | (col < 3 ? LVCF_FMT : 0);
+        column.fmt = formats[col];
+        column.cx = 60;
+        column.pszText = u"T";
+        list.InsertColumn(col, &column);
+    }
+    list.InsertItem(0, u"a");
+    CQtListModel model(list);
+    model.Refresh();
+    const Qt::Alignment want[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
+    for (int col = 0; col < 4; ++col) {
+        SCOPED_TRACE(col);
+        const auto cell = model.data(model.index(0, col), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto title = model.headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(cell & Qt::AlignHorizontal_Mask, want[col]);
+        EXPECT_EQ(title & Qt::AlignHorizontal_Mask, want[col]);
+    }
 }

@@ -3,6 +3,7 @@
 // button shows its whole text.
 #include <gtest/gtest.h>
 
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/AfxText.h"
 #include "afx/CButton.h"
 #include "afx/CDialog.h"
@@ -137,7 +138,7 @@ std::vector<LayoutCase> Cases() {
         {"LongMessage", u"", "Unable to open", true},
     };
     std::vector<LayoutCase> cases;
-    for (const auto& [rows, cols] : {std::pair{24, 80}, std::pair{CWinApp::kMinRows, CWinApp::kMinCols}}) {
+    for (const auto& [rows, cols] : {std::pair{24, 80}, std::pair{CTerminalWindowSystem::kMinRows, CTerminalWindowSystem::kMinCols}}) {
         for (LayoutCase c : boxes) {
             c.name += "At" + std::to_string(cols) + "x" + std::to_string(rows);
             c.nRows = rows;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "afx/CTerminalWindowSystem.h"
 #include "afx/CCeDocList.h"
 #include "afx/CDialog.h"
 #include "afx/CScreen.h"
@@ -337,7 +338,7 @@ TEST(AboutBox, IsTheSameCentredBoxFromBothMenuBarsAndClosesEveryWay) {
     s.Type(F10 + u"\r").Call(look).Type(u"\r").Call(gone);
     s.Type(Down + u"\r" + F10 + Up + u"\r").Call(look).Type(u"\x1B").Call(gone);
     // The box is centred on the 80 by 24 screen; its [ok] is at the right end of its caption.
-    const CRect size = CDialog::DialogSizeToCells(140, 122);
+    const CRect size = CTerminalWindowSystem::DialogSizeToCells(140, 122);
     s.Type(F10 + u"a").Call(look).Click((24 - size.Height()) / 2, (80 - size.Width()) / 2 + size.Width() - 4).Call(gone);
     std::vector<std::string> items;
     int changed = -1;

@@ -1,6 +1,8 @@
 #include "afx/CQtCommandBarPeer.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QStyle>
 #include <QToolButton>
 
 #include "afx/CCeCommandBar.h"
@@ -12,6 +14,30 @@ CQtCommandBarPeer::CQtCommandBarPeer(CQtWindowSystem& system, CCeCommandBar& wnd
 
 CQtCommandBarPeer::~CQtCommandBarPeer() = default;
 
+QIcon CQtCommandBarPeer::HintIcon(const QString& key) {
+    struct KeyIcon {
+        const char* key;
+        const char* theme;
+        QStyle::StandardPixmap fallback;
+    };
+    static constexpr KeyIcon kIcons[] = {
+        {"Ins", "list-add", QStyle::SP_FileDialogNewFolder},
+        {"Enter", "document-open", QStyle::SP_DialogOpenButton},
+        {"Del", "edit-delete", QStyle::SP_TrashIcon},
+        {"F10", "open-menu", QStyle::SP_FileDialogListView},
+        {"^S", "document-save", QStyle::SP_DialogSaveButton},
+        {"^Q", "application-exit", QStyle::SP_DialogCloseButton},
+        {"^N", "document-new", QStyle::SP_FileIcon},
+        {"F2", "edit-rename", QStyle::SP_FileDialogDetailedView},
+        {"F6", "view-sort-ascending", QStyle::SP_ArrowDown},
+        {"/", "edit-find", QStyle::SP_FileDialogContentsView},
+    };
+    for (const KeyIcon& icon : kIcons)
+        if (key == QLatin1String(icon.key))
+            return QIcon::fromTheme(QLatin1String(icon.theme), QApplication::style()->standardIcon(icon.fallback));
+    return QIcon();
+}
+
 QWidget* CQtCommandBarPeer::CreateWidget(QWidget* pParent) {
     // The frame's own bar stands in its main window's tool bar area; another (the document
     // list's) at the top of its window.
@@ -22,7 +48,7 @@ QWidget* CQtCommandBarPeer::CreateWidget(QWidget* pParent) {
     bar->setObjectName(QStringLiteral("CommandBar"));
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (mainWindow) {
         // Left of the title bar's [ok].
         if (auto* title = mainWindow->findChild<QToolBar*>(QStringLiteral("TitleBar"))) mainWindow->insertToolBar(title, bar);
@@ -31,36 +57,62 @@ QWidget* CQtCommandBarPeer::CreateWidget(QWidget* pParent) {
     return bar;
 }
 
+void CQtCommandBarPeer::Rebuild(QToolBar& bar) {
+    bar.clear();
+    m_buttons.clear();
+    m_hints.clear();
+    CCeCommandBar& target = m_bar;
+    auto addButton = [&](const QString& name, const QString& text, const QIcon& icon, const CString& tip) {
+        auto* button = new QToolButton(&bar);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setIcon(icon);
+        button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+        button->setFocusPolicy(Qt::NoFocus);
+        if (!tip.IsEmpty()) button->setToolTip(QString::fromStdU16String(tip.Str()));
+        return std::pair(button, bar.addWidget(button));
+    };
+    for (int i = 0; i < static_cast<int>(m_labels.size()); ++i) {
+        QToolButton* button = addButton(QStringLiteral("CommandButton%1").arg(i), m_labels[static_cast<size_t>(i)], QIcon(), m_bar.GetToolTip(i)).first;
+        QObject::connect(button, &QToolButton::clicked, &bar, [this, &target, i] {
+            m_system.PostAction(target, [&target, i] { target.PressButton(i); });
+        });
+        m_buttons.emplace_back(button);
+    }
+    if (m_bar.GetHintCount() > 0) bar.addSeparator();
+    for (int i = 0; i < m_bar.GetHintCount(); ++i) {
+        const QString key = QString::fromStdU16String(m_bar.GetHintKey(i).Str());
+        const auto [button, action] = addButton(QStringLiteral("HintButton%1").arg(i), QString::fromStdU16String(m_bar.GetHintLabel(i).Str()),
+                                                HintIcon(key), m_bar.GetHintToolTip(i));
+        QObject::connect(button, &QToolButton::clicked, &bar, [this, &target, i] {
+            m_system.PostAction(target, [&target, i] { target.PressHint(i); });
+        });
+        m_hints.emplace_back(action);
+    }
+    auto* spacer = new QWidget(&bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar.addWidget(spacer);
+    m_pMessage = new QLabel(&bar);
+    m_pMessage->setObjectName(QStringLiteral("BarMessage"));
+    bar.addWidget(m_pMessage);
+}
+
 void CQtCommandBarPeer::Update() {
     auto* bar = static_cast<QToolBar*>(m_pWidget.data());
-    const int count = m_bar.GetButtonCount();
     std::vector<QString> labels;
-    for (int i = 0; i < count; ++i) labels.push_back(QString::fromStdU16String(m_bar.GetButtonLabel(i).Str()));
-    if (labels != m_labels) {
-        bar->clear();
-        m_buttons.clear();
-        for (int i = 0; i < count; ++i) {
-            auto* button = new QToolButton(bar);
-            button->setText(labels[static_cast<size_t>(i)]);
-            button->setObjectName(QStringLiteral("CommandButton%1").arg(i));
-            button->setFocusPolicy(Qt::NoFocus);
-            const CString tip = m_bar.GetToolTip(i);
-            if (!tip.IsEmpty()) button->setToolTip(QString::fromStdU16String(tip.Str()));
-            QObject::connect(button, &QToolButton::clicked, bar, [this, i] { m_system.PostClick(m_bar.GetButtonRect(i)); });
-            bar->addWidget(button);
-            m_buttons.emplace_back(button);
-        }
-        auto* spacer = new QWidget(bar);
-        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        bar->addWidget(spacer);
-        m_pHints = new QLabel(bar);
-        m_pHints->setObjectName(QStringLiteral("KeyHints"));
-        bar->addWidget(m_pHints);
+    for (int i = 0; i < m_bar.GetButtonCount(); ++i) labels.push_back(QString::fromStdU16String(m_bar.GetButtonLabel(i).Str()));
+    const QString hints = QString::fromStdU16String(m_bar.GetKeyHints().Str());
+    if (labels != m_labels || hints != m_strHints) {
         m_labels = labels;
+        m_strHints = hints;
+        Rebuild(*bar);
     }
+    // A message stands in the hints' place until the frame's next key.
     const CString& message = m_bar.GetMessageText();
-    const QString text = ShownLines((message.IsEmpty() ? m_bar.GetKeyHints() : message).View());
-    if (m_pHints && m_pHints->text() != text) m_pHints->setText(text);
+    for (const QPointer<QAction>& hint : m_hints)
+        if (hint && hint->isVisible() != message.IsEmpty()) hint->setVisible(message.IsEmpty());
+    const QString text = ShownLines(message.View());
+    if (m_pMessage && m_pMessage->text() != text) m_pMessage->setText(text);
 }
 
 QRect CQtCommandBarPeer::GetButtonGlobalRect(int nIndex) const {

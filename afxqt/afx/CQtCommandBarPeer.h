@@ -1,7 +1,11 @@
-// The command bar on the desktop: a tool bar with a button for each of the bar's buttons (its
-// tooltip from the bar's tooltip table), then the bar's message or its keys.
+// The command bar on the desktop: a tool bar with a button for each of the bar's buttons (a menu
+// bar's menus, and command buttons with their tooltips from the bar's table), a tool button for
+// each of its key hints (an icon of the desktop's theme, the hint's label, a tooltip naming the
+// action and its key), and the bar's message while it has one.
 #pragma once
 
+#include <QAction>
+#include <QIcon>
 #include <QLabel>
 #include <QToolBar>
 #include <vector>
@@ -17,14 +21,21 @@ public:
     ~CQtCommandBarPeer() override;
     // The screen place of button nIndex's widget, for the menu it opens.
     QRect GetButtonGlobalRect(int nIndex) const;
+    // The icon of a hint's key ("Ins", "^S"): the desktop theme's for what the key does by
+    // custom, else one of the style's own; null for a key with none.
+    static QIcon HintIcon(const QString& key);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
     void Update() override;
 
 private:
+    void Rebuild(QToolBar& bar);
+
     CCeCommandBar& m_bar;
     std::vector<QPointer<QToolButton>> m_buttons;
+    std::vector<QPointer<QAction>> m_hints;
     std::vector<QString> m_labels;
-    QPointer<QLabel> m_pHints;
+    QString m_strHints;
+    QPointer<QLabel> m_pMessage;
 };

@@ -6,8 +6,10 @@
 #include <QPushButton>
 
 #include "afx/AfxResources.h"
+#include "afx/CButton.h"
 #include "afx/CDialog.h"
 #include "afx/CQtWindowSystem.h"
+#include "afx/CStatic.h"
 
 CQtDialogPeer::CQtDialogPeer(CQtWindowSystem& system, CDialog& wnd) : CQtPeer(system, wnd), m_dialog(wnd) {}
 
@@ -22,6 +24,29 @@ QRect CQtDialogPeer::DialogUnitsToPixels(int x, int y, int cx, int cy, const QSi
     return QRect(x * bw / 4, y * bh / 8, cx * bw / 4, cy * bh / 8);
 }
 
+// Texts wider than their place (a box laid out by its characters, as a message box is) widen the
+// box and every place in it by the same factor, so that the layout keeps its proportions.
+double CQtDialogPeer::TextFit(const QFont& font) const {
+    const QFontMetrics metrics(font);
+    double fit = 1.0;
+    for (const CWnd* child : m_dialog.GetChildren()) {
+        CRect units;
+        if (!m_dialog.GetControlUnits(*child, units) || units.Width() <= 0) continue;
+        const bool isStatic = dynamic_cast<const CStatic*>(child) != nullptr;
+        const bool isButton = dynamic_cast<const CButton*>(child) != nullptr;
+        if (!isStatic && !isButton) continue;
+        const int room = DialogUnitsToPixels(0, 0, units.Width(), units.Height(), m_base).width() - (isButton ? 16 : 2);
+        const int need = metrics.horizontalAdvance(ShownText(child->GetWindowText().View()));
+        if (room > 0 && need > room) fit = std::max(fit, static_cast<double>(need) / room);
+    }
+    return fit;
+}
+
+QRect CQtDialogPeer::Place(const CRect& units) const {
+    const QRect r = DialogUnitsToPixels(units.left, units.top, units.Width(), units.Height(), m_base);
+    return QRect(static_cast<int>(r.x() * m_dFit), r.y() + m_nTop, static_cast<int>(r.width() * m_dFit), r.height());
+}
+
 QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
     auto* box = new QDialog(pParent);
     box->setObjectName(QStringLiteral("Dialog%1").arg(m_dialog.m_nIDHelp));
@@ -31,24 +56,28 @@ QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
     if (t && t->nPointSize > 0) font.setPointSize(t->nPointSize);
     box->setFont(font);
     m_base = BaseUnits(font);
-    QSize size;
-    if (t) {
-        size = DialogUnitsToPixels(0, 0, t->cx, t->cy, m_base).size();
-    } else {
-        const CRect& r = m_dialog.GetWindowRect();
-        size = m_system.CellsToPixels(CRect(0, 0, r.Width() - 2, r.Height() - 2)).size() + QSize(16, 8);
-    }
-    box->setFixedSize(size);
-    // The handheld's [ok] in the caption: a small OK in the box's top right corner.
+    m_dFit = TextFit(font);
+    int cx = 0, cy = 0;
+    m_dialog.GetDialogUnits(cx, cy);
+    // The handheld's [ok] in the caption: a small OK in the box's top right corner, above the controls.
+    QPushButton* ok = nullptr;
     if (m_dialog.GetExStyle() & WS_EX_CAPTIONOKBTN) {
-        auto* ok = new QPushButton(QStringLiteral("OK"), box);
+        ok = new QPushButton(QStringLiteral("OK"), box);
         ok->setObjectName(QStringLiteral("CaptionOk"));
         ok->setFocusPolicy(Qt::NoFocus);
         ok->setAutoDefault(false);
+        CDialog& dialog = m_dialog;
+        QObject::connect(ok, &QPushButton::clicked, box, [this, &dialog] { m_system.PostAction(dialog, [&dialog] { dialog.OnCaptionOk(); }); });
+    }
+    // A box made in units that count characters has no margin of its own: a small one all round.
+    m_nTop = t ? 0 : 4;
+    const QRect inner = Place(CRect(0, 0, cx, cy));
+    const QSize size(inner.width() + (t ? 0 : 8), inner.height() + 2 * m_nTop);
+    box->setFixedSize(size);
+    if (ok) {
         const QSize hint = ok->sizeHint();
         const int width = std::min(hint.width(), 48);
         ok->setGeometry(size.width() - width - 4, 4, width, hint.height());
-        QObject::connect(ok, &QPushButton::clicked, box, [this] { m_system.PostClick(m_dialog.GetCaptionOkRect()); });
     }
     if (pParent) {
         const QPoint at = pParent->geometry().center() - QPoint(size.width() / 2, size.height() / 2);
@@ -63,16 +92,8 @@ void CQtDialogPeer::Update() {
 }
 
 QRect CQtDialogPeer::PlaceChild(const CWnd& child) const {
-    const std::vector<CWnd*>& children = m_dialog.GetChildren();
-    const auto at = static_cast<size_t>(std::find(children.begin(), children.end(), &child) - children.begin());
-    if (const AFX_DLGTEMPLATE* t = m_dialog.GetTemplate(); t && at < t->items.size() && at < children.size()) {
-        const AFX_DLGITEM& item = t->items[at];
-        return DialogUnitsToPixels(item.x, item.y, item.cx, item.cy, m_base);
-    }
-    // Inside the box's border: the cells from the one after its left edge and caption row.
-    const CRect& mine = m_dialog.GetWindowRect();
-    const CRect& r = child.GetWindowRect();
-    const QRect cells = m_system.CellsToPixels(
-        CRect(r.left - mine.left - 1, r.top - mine.top - 1, r.right - mine.left - 1, r.bottom - mine.top - 1));
-    return cells.translated(8, 4);
+    CRect units;
+    if (!m_dialog.GetControlUnits(child, units)) return QRect();
+    const QRect r = Place(units);
+    return m_dialog.GetTemplate() ? r : r.translated(4, 0);
 }

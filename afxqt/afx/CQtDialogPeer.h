@@ -1,12 +1,13 @@
 // A dialog on the desktop: a window of its own over the main window, its controls at their
 // template's places converted from dialog units by the dialog's font (x times the average
 // character width over 4, y times the character height over 8), as the handheld's dialog manager
-// does; a box made without a template places its controls by their cells.
+// does; a box made without a template places its controls by the dialog units it gave them.
 #pragma once
 
 #include <QFont>
 
 #include "afx/CQtPeer.h"
+#include "afx/CRect.h"
 
 class CDialog;
 
@@ -26,6 +27,12 @@ protected:
     void Update() override;
 
 private:
+    double TextFit(const QFont& font) const;
+    // Dialog units of the box to pixels of the widget.
+    QRect Place(const CRect& units) const;
+
     CDialog& m_dialog;
     QSize m_base;
+    double m_dFit = 1.0;
+    int m_nTop = 0;
 };

@@ -78,8 +78,7 @@ QRect CQtDocListPeer::PlaceChild(const CWnd&) const {
 }
 
 void CQtDocListPeer::OnPress(const QModelIndex& index, int nClicks) {
-    if (!index.isValid()) return;
-    if (CListCtrl* rows = GetRows()) CQtListCtrlPeer::PostPress(m_system, *rows, index.row(), nClicks);
+    if (CListCtrl* rows = GetRows()) CQtListCtrlPeer::PostPress(m_system, *rows, index.isValid() ? index.row() : -1, nClicks);
 }
 
 // The date and the size as wide as their values, the folder a little wider than its title, and
@@ -109,6 +108,7 @@ void CQtDocListPeer::Update() {
     m_pWidget->setFocusProxy(rows ? m_pView.data() : nullptr);
     if (rows) {
         FitColumns();
+        if (CListCtrl* list = GetRows()) list->SetRowsInView(m_pView->RowsInView());
         const int selected = m_list.GetSelectedIndex();
         if (selected >= 0 && m_pView->currentIndex().row() != selected) {
             const QModelIndex index = m_pModel->index(selected, 0);

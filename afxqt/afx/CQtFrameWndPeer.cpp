@@ -21,7 +21,10 @@ QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
     m_pOk = m_pTitleBar->addAction(QStringLiteral("ok"));
     m_pOk->setObjectName(QStringLiteral("OkButton"));
     m_pOk->setToolTip(QStringLiteral("Close the list"));
-    QObject::connect(m_pOk, &QAction::triggered, window, [this] { m_system.PostClick(m_frame.GetOkButtonRect()); });
+    QObject::connect(m_pOk, &QAction::triggered, window, [this] {
+        CFrameWnd& frame = m_frame;
+        m_system.PostAction(frame, [&frame] { frame.CloseActiveDocument(); });
+    });
     window->addToolBar(Qt::TopToolBarArea, m_pTitleBar);
     // The frame's icon is the program's: its windows and boxes show it.
     const QIcon icon = CQtWindowSystem::LoadIcon(m_frame.GetResourceID());

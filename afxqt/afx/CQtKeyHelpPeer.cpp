@@ -63,6 +63,7 @@ void CQtKeyHelpPeer::Update() {
         const int shown = std::clamp(static_cast<int>(lines.size()), 4, kMaxLinesShown);
         const QSize area(widest + m_pLines->verticalScrollBar()->sizeHint().width() + 24, shown * metrics.lineSpacing() + 16);
         m_pLines->setMinimumSize(area);
+        m_help.SetLinesInView(shown);
         m_pFoot->setText(static_cast<int>(lines.size()) > shown ? QStringLiteral("Up, Down, PgUp, PgDn scroll  Esc close")
                                                                 : QStringLiteral("Esc close"));
         m_pWidget->adjustSize();

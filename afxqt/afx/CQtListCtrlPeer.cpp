@@ -22,9 +22,7 @@ QWidget* CQtListCtrlPeer::CreateWidget(QWidget* pParent) {
     auto* view = new CQtTableView(pParent);
     view->setObjectName(QStringLiteral("ListCtrl"));
     view->setModel(m_pModel.get());
-    view->OnPress = [this](const QModelIndex& index, int nClicks) {
-        if (index.isValid()) PostPress(m_system, m_ctrl, index.row(), nClicks);
-    };
+    view->OnPress = [this](const QModelIndex& index, int nClicks) { PostPress(m_system, m_ctrl, index.isValid() ? index.row() : -1, nClicks); };
     m_pEmpty = new QLabel(view->viewport());
     m_pEmpty->setObjectName(QStringLiteral("EmptyText"));
     m_pEmpty->setAlignment(Qt::AlignCenter);
@@ -35,16 +33,7 @@ QWidget* CQtListCtrlPeer::CreateWidget(QWidget* pParent) {
 
 void CQtListCtrlPeer::PostPress(CQtWindowSystem& system, CListCtrl& ctrl, int nItem, int nClicks) {
     const UINT mods = (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? MOD_SHIFT : 0;
-    // The control takes the press as on its own rows: bring the row to its first visible line.
-    system.PostAction(ctrl, [&ctrl, nItem, nClicks, mods] {
-        if (nItem >= ctrl.GetItemCount()) return;
-        ctrl.EnsureVisible(nItem, FALSE);
-        const CRect& r = ctrl.GetWindowRect();
-        CEvent e = CEvent::Mouse(r.top + 1 + nItem - ctrl.GetTopIndex(), r.left);
-        e.nClicks = nClicks;
-        e.nMods = mods;
-        ctrl.OnMouse(e);
-    });
+    system.PostAction(ctrl, [&ctrl, nItem, nClicks, mods] { ctrl.ClickItem(nItem, nClicks, mods); });
 }
 
 void CQtListCtrlPeer::Update() {
@@ -56,6 +45,7 @@ void CQtListCtrlPeer::Update() {
         view->SetColumnWidths(widths);
         m_widths = widths;
     }
+    m_ctrl.SetRowsInView(view->RowsInView());
     const int focus = m_ctrl.GetFocusItem();
     if (focus != m_nShownFocus) {
         m_nShownFocus = focus;

@@ -15,8 +15,8 @@ class CQtListCtrlPeer : public CQtPeer {
 public:
     CQtListCtrlPeer(CQtWindowSystem& system, CListCtrl& wnd);
     ~CQtListCtrlPeer() override;
-    // A press on row nItem of a view that shows the control, posted to the control as on its own
-    // rows (with Shift held, the rows between).
+    // A press on row nItem (-1: below the rows) of a view that shows the control: the control's
+    // click on the row, with Shift held the rows between.
     static void PostPress(CQtWindowSystem& system, CListCtrl& ctrl, int nItem, int nClicks);
 
 protected:

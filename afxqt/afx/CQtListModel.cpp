@@ -13,9 +13,7 @@ QVariant CQtListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
         return CQtPeer::ShownText(m_ctrl.GetItemTextView(index.row(), index.column()));
     }
-    case Qt::TextAlignmentRole:
-        // The first column names; the others hold numbers.
-        return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(ColumnAlignment(index.column()));
     case Qt::BackgroundRole:
         if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::Highlight);
         return {};
@@ -30,9 +28,16 @@ QVariant CQtListModel::data(const QModelIndex& index, int role) const {
 QVariant CQtListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_ctrl.GetColumnCount()) return {};
     if (role == Qt::DisplayRole) return QString::fromStdU16String(m_ctrl.GetColumnTitle(section).Str());
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (section == 0 ? Qt::AlignLeft : Qt::AlignRight));
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ColumnAlignment(section));
     return {};
+}
+
+Qt::Alignment CQtListModel::ColumnAlignment(int nColumn) const {
+    switch (m_ctrl.GetColumnFormat(nColumn)) {
+    case LVCFMT_RIGHT: return Qt::AlignVCenter | Qt::AlignRight;
+    case LVCFMT_CENTER: return Qt::AlignVCenter | Qt::AlignHCenter;
+    default: return Qt::AlignVCenter | Qt::AlignLeft;
+    }
 }
 
 void CQtListModel::Refresh() { Reshape(m_ctrl.GetItemCount(), m_ctrl.GetColumnCount()); }

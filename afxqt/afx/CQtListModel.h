@@ -17,5 +17,8 @@ public:
     void Refresh();
 
 private:
+    // As the column was inserted (LVCOLUMN::fmt).
+    Qt::Alignment ColumnAlignment(int nColumn) const;
+
     const CListCtrl& m_ctrl;
 };

@@ -26,12 +26,10 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
         const CString key = CMenuPopup::GetItemKey(item.nID);
         if (!key.IsEmpty()) text += QLatin1Char('\t') + QString::fromStdU16String(key.Str());
         QAction* action = menu->addAction(text);
-        // The menu takes a click on its row, as on the terminal, where it stands now.
         QObject::connect(action, &QAction::triggered, menu, [this, i] {
             m_bChosen = true;
-            const CRect& now = m_menu.GetWindowRect();
-            const int row = now.top + 1 + static_cast<int>(i);
-            m_system.PostClick(CRect(now.left + 1, row, now.left + 2, row + 1));
+            CMenuPopup& shown = m_menu;
+            m_system.PostAction(shown, [&shown, i] { shown.Choose(static_cast<int>(i)); });
         });
         m_actions.push_back(action);
     }
@@ -41,7 +39,7 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
         QTimer::singleShot(0, menu, [this] {
             if (m_bChosen) return;
             CMenuPopup& shown = m_menu;
-            m_system.PostAction(shown, [&shown] { shown.EndModalLoop(0); });
+            m_system.PostAction(shown, [&shown] { shown.Close(); });
         });
     });
     menu->popup(Anchor());

@@ -26,11 +26,7 @@ void CQtPeer::Sync() {
     if (m_pWidget->isVisible() != visible) m_pWidget->setVisible(visible);
 }
 
-QRect CQtPeer::PlaceChild(const CWnd& child) const {
-    const CRect& mine = m_wnd.GetWindowRect();
-    const CRect& r = child.GetWindowRect();
-    return m_system.CellsToPixels(CRect(r.left - mine.left, r.top - mine.top, r.right - mine.left, r.bottom - mine.top));
-}
+QRect CQtPeer::PlaceChild(const CWnd&) const { return GetContainer() ? GetContainer()->rect() : QRect(); }
 
 QString CQtPeer::ShownText(std::u16string_view text) { return QString::fromStdU16String(CDisplayText::CleanUtf16(text)); }
 

@@ -23,7 +23,7 @@ public:
     QWidget* GetWidget() const { return m_pWidget; }
     // Where the widgets of the window's children go.
     virtual QWidget* GetContainer() const { return m_pWidget; }
-    // The place of a child's widget in the container, in pixels.
+    // The place of a child's widget in the container, in pixels: by default all of it.
     virtual QRect PlaceChild(const CWnd& child) const;
     // The child is shown by this peer's own widget (the document list's table shows its list's
     // rows): it gets no widget of its own.

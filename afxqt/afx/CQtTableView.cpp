@@ -28,6 +28,10 @@ void CQtTableView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && OnPress) OnPress(indexAt(e->position().toPoint()), 2);
 }
 
+int CQtTableView::RowsInView() const {
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
 void CQtTableView::SetColumnWidths(std::vector<int> widths) {
     m_widths = std::move(widths);
     FitColumns();

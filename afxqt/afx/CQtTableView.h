@@ -13,6 +13,8 @@ public:
 
     std::function<void(const QModelIndex&, int)> OnPress;
 
+    // The rows that show whole: the page of PageUp and PageDown.
+    int RowsInView() const;
     // The columns' widths; the first column, the names, widens to take the room the others leave.
     void SetColumnWidths(std::vector<int> widths);
 

@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -63,8 +62,6 @@ private:
 };
 
 CQtWindowSystem::CQtWindowSystem() : m_pFilter(std::make_unique<CEventFilter>(*this)) {
-    const QFontMetrics metrics(QApplication::font());
-    m_cell = QSize(std::max(4, metrics.averageCharWidth() + 2), metrics.height() + 8);
     qApp->installEventFilter(m_pFilter.get());
     if (s_signalPipe[0] < 0 && pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         for (int sig : AfxCloseSignals()) {
@@ -89,15 +86,16 @@ CQtWindowSystem::CQtWindowSystem() : m_pFilter(std::make_unique<CEventFilter>(*t
 
 CQtWindowSystem::~CQtWindowSystem() { qApp->removeEventFilter(m_pFilter.get()); }
 
-void CQtWindowSystem::GetSize(int& nRows, int& nCols) const {
-    nRows = CWinApp::kMinRows;
-    nCols = CWinApp::kMinCols;
+void CQtWindowSystem::GetSize(int& nHeight, int& nWidth) const {
+    // The handheld's screen: 240 by 320 device-independent pixels.
+    nHeight = 320;
+    nWidth = 240;
     if (!m_pMainWnd) return;
     auto* peer = dynamic_cast<CQtPeer*>(m_pMainWnd->GetPeer());
     if (!peer || !peer->GetContainer()) return;
     const QSize size = peer->GetContainer()->size();
-    nRows = std::max(nRows, size.height() / m_cell.height() + 2);
-    nCols = std::max(nCols, size.width() / m_cell.width());
+    nHeight = size.height();
+    nWidth = size.width();
 }
 
 void CQtWindowSystem::Post(CEvent e) {
@@ -106,12 +104,6 @@ void CQtWindowSystem::Post(CEvent e) {
 }
 
 void CQtWindowSystem::PostAction(CWnd& target, std::function<void()> fnAction) { Post(CEvent::Work(&target, std::move(fnAction))); }
-
-void CQtWindowSystem::PostClick(const CRect& cells, int nClicks) {
-    CEvent e = CEvent::Mouse(cells.top + std::max(0, cells.Height() - 1) / 2, cells.left + std::max(0, cells.Width() - 1) / 2);
-    e.nClicks = nClicks;
-    Post(e);
-}
 
 void CQtWindowSystem::EndInput() { m_bEnded = true; }
 
@@ -130,7 +122,7 @@ bool CQtWindowSystem::HasEvent() {
     return !m_events.empty() || m_bEnded;
 }
 
-void CQtWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString&, int, int) {
+void CQtWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal) {
     m_pMainWnd = pMainWnd;
     if (pMainWnd) SyncTree(*pMainWnd);
     for (CWnd* pWnd : modal)
@@ -191,11 +183,6 @@ QWidget* CQtWindowSystem::GetTopLevelParent(const CWnd& wnd) const {
 void CQtWindowSystem::Watch(QWidget& widget, CWnd& wnd) {
     m_watched[&widget] = &wnd;
     QObject::connect(&widget, &QObject::destroyed, m_pFilter.get(), [this, pWidget = &widget] { m_watched.erase(pWidget); });
-}
-
-QRect CQtWindowSystem::CellsToPixels(const CRect& cells) const {
-    return QRect(cells.left * m_cell.width(), cells.top * m_cell.height(), std::max(1, cells.Width()) * m_cell.width(),
-                 std::max(1, cells.Height()) * m_cell.height());
 }
 
 QIcon CQtWindowSystem::LoadIcon(UINT nID) {

@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "afx/CRect.h"
 #include "afx/CWindowSystem.h"
 
 class CQtPeer;
@@ -24,11 +23,11 @@ public:
     CQtWindowSystem();
     ~CQtWindowSystem() override;
 
-    void GetSize(int& nRows, int& nCols) const override;
     CEvent NextEvent() override;
     bool HasEvent() override;
-    void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
-                int nMinCols) override;
+    // The main window's client area in device-independent pixels; before it shows, the handheld's screen.
+    void GetSize(int& nHeight, int& nWidth) const override;
+    void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal) override;
     using CWindowSystem::CreatePeer;
     std::unique_ptr<CWndPeer> CreatePeer(CButton& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CStatic& wnd) override;
@@ -46,10 +45,8 @@ public:
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);
     // Work on a window that the window layer does in its loop, if the window still exists and is
-    // part of what takes the events then.
+    // part of what takes the events then: how a widget's click reaches the window's operation.
     void PostAction(CWnd& target, std::function<void()> fnAction);
-    // A press of the left button in the middle of the cells (a click where the window is).
-    void PostClick(const CRect& cells, int nClicks = 1);
     // Nobody can answer any more (a signal, the end of the desktop session): the end of input.
     void EndInput();
 
@@ -59,8 +56,6 @@ public:
     QWidget* GetTopLevelParent(const CWnd& wnd) const;
     // The widget shows the window: a click that gives it the focus gives the window the focus.
     void Watch(QWidget& widget, CWnd& wnd);
-    // The cells' place in pixels, a cell being the font's average character width by a line.
-    QRect CellsToPixels(const CRect& cells) const;
     // Icon nID of the program's resources, with an image for each size it has; null without one.
     static QIcon LoadIcon(UINT nID);
     // The window layer's key for a key press, or none (0) for a key that Qt's own widget takes.
@@ -76,7 +71,6 @@ private:
     std::deque<CEvent> m_events;
     bool m_bEnded = false;
     CWnd* m_pMainWnd = nullptr;
-    QSize m_cell;
     std::unique_ptr<QObject> m_pFilter;
     std::unordered_map<const QWidget*, CWnd*> m_watched;
     CWnd* m_pSyncedFocus = nullptr;

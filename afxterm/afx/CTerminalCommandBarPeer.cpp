@@ -8,27 +8,61 @@
 #include "afx/AfxText.h"
 #include "afx/CCeCommandBar.h"
 
+int CTerminalCommandBarPeer::ButtonsRight() const {
+    const CCeCommandBar& self = m_wnd;
+    int used = 0;
+    for (int i = 0; i < self.GetButtonCount() && self.GetButtonRect(i).right <= self.GetWindowRect().right; ++i)
+        used = self.GetButtonRect(i).right;
+    return used;
+}
+
+// One blank column after the buttons and one at the right edge.
+int CTerminalCommandBarPeer::RightRoom() const { return m_wnd.GetWindowRect().right - 1 - (ButtonsRight() + 2); }
+
 void CTerminalCommandBarPeer::Paint(CScreen& screen) {
     const CCeCommandBar& self = m_wnd;
-    screen.Fill(self.GetWindowRect().top, self.GetWindowRect().left, self.GetWindowRect().Width(), 1, CAttr::commandBar);
-    int used = 0;
-    for (int i = 0; i < self.GetButtonCount() && self.GetButtonRect(i).right <= self.GetWindowRect().right; ++i) used = self.GetButtonRect(i).right;
+    const CRect& bar = self.GetWindowRect();
+    screen.Fill(bar.top, bar.left, bar.Width(), 1, CAttr::commandBar);
     // A message too long to stand beside the buttons takes the whole bar until it goes.
-    if (!self.GetMessageText().IsEmpty() && AfxTextWidth(self.GetMessageText()) > self.GetWindowRect().right - 1 - (used + 2)) {
-        const CString message = self.GetRightText(self.GetWindowRect().Width() - 2);
-        screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().left + 1, message.View(), CAttr::commandBar, self.GetWindowRect().Width() - 2);
+    if (!self.GetMessageText().IsEmpty() && AfxTextWidth(self.GetMessageText()) > RightRoom()) {
+        const CString message = self.GetRightText(bar.Width() - 2);
+        screen.DrawText(bar.top, bar.left + 1, message.View(), CAttr::commandBar, bar.Width() - 2);
         return;
     }
-    used = 0;
     for (int i = 0; i < self.GetButtonCount(); ++i) {
         const CRect r = self.GetButtonRect(i);
-        if (r.right > self.GetWindowRect().right) break;
+        if (r.right > bar.right) break;
         const CString label = self.GetButtonLabel(i);
         screen.DrawText(r.top, r.left + 1, label.View(), CAttr::commandKey, r.Width() - 2);
-        used = r.right;
     }
-    // One blank column after the buttons and one at the right edge.
-    const CString right = self.GetRightText(self.GetWindowRect().right - 1 - (used + 2));
+    const CString right = self.GetRightText(RightRoom());
     const int width = AfxTextWidth(right);
-    if (width > 0) screen.DrawText(self.GetWindowRect().top, self.GetWindowRect().right - width - 1, right.View(), CAttr::commandBar, width);
+    if (width > 0) screen.DrawText(bar.top, bar.right - width - 1, right.View(), CAttr::commandBar, width);
+}
+
+BOOL CTerminalCommandBarPeer::OnMouse(const CEvent& e) {
+    if (e.action != CEvent::press) return FALSE;
+    CCeCommandBar& self = m_wnd;
+    const CRect& bar = self.GetWindowRect();
+    for (int i = 0; i < self.GetButtonCount(); ++i) {
+        const CRect r = self.GetButtonRect(i);
+        if (r.right > bar.right) break;
+        if (r.PtInRect(e.nRow, e.nCol)) {
+            self.PressButton(i);
+            return TRUE;
+        }
+    }
+    if (!self.GetMessageText().IsEmpty()) return FALSE;
+    // The hints stand at the right as GetRightText gives them, two columns between them.
+    const CString right = self.GetRightText(RightRoom());
+    int col = bar.right - AfxTextWidth(right) - 1;
+    for (int i = 0; i < self.GetHintCount() && col < bar.right - 1; ++i) {
+        const int width = AfxTextWidth(self.GetHintText(i));
+        if (e.nCol >= col && e.nCol < col + width) {
+            self.PressHint(i);
+            return TRUE;
+        }
+        col += width + 2;
+    }
+    return FALSE;
 }

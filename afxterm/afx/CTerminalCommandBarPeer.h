@@ -9,7 +9,13 @@ class CTerminalCommandBarPeer : public CTerminalPeer {
 public:
     explicit CTerminalCommandBarPeer(CCeCommandBar& wnd) : m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
+    // A press on a button presses it, on a key hint runs the hint, as a function-key bar does.
+    BOOL OnMouse(const CEvent& e) override;
 
 private:
+    // The columns the buttons take from the left, and the room left for the hints or the message.
+    int ButtonsRight() const;
+    int RightRoom() const;
+
     CCeCommandBar& m_wnd;
 };

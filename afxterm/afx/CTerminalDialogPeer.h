@@ -9,6 +9,8 @@ class CTerminalDialogPeer : public CTerminalPeer {
 public:
     explicit CTerminalDialogPeer(CDialog& wnd) : m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
+    // A press on the caption's [ok] is the caption's OK.
+    BOOL OnMouse(const CEvent& e) override;
 
 private:
     CDialog& m_wnd;

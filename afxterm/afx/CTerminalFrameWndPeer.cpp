@@ -8,6 +8,14 @@
 #include "afx/AfxText.h"
 #include "afx/CFrameWnd.h"
 
+namespace {
+// Where the title bar's [ok] stands while a document is open.
+CRect OkButtonRect(const CFrameWnd& frame) {
+    const int width = frame.GetWindowRect().Width();
+    return CRect(width - 5 > 0 ? width - 5 : 0, 0, width, 1);
+}
+}  // namespace
+
 void CTerminalFrameWndPeer::Paint(CScreen& screen) {
     const CFrameWnd& self = m_wnd;
     const int width = self.GetWindowRect().Width();
@@ -15,7 +23,13 @@ void CTerminalFrameWndPeer::Paint(CScreen& screen) {
     const int titleRoom = self.GetActiveView() ? width - 7 : width - 2;
     screen.DrawText(0, 1, self.GetTitleText().View(), CAttr::titleBar, titleRoom > 0 ? titleRoom : 0);
     if (self.GetActiveView()) {
-        const CRect ok = self.GetOkButtonRect();
+        const CRect ok = OkButtonRect(self);
         screen.DrawText(0, ok.left, u"[ok]", CAttr::titleButton, ok.Width());
     }
+}
+
+BOOL CTerminalFrameWndPeer::OnMouse(const CEvent& e) {
+    if (e.action != CEvent::press || !m_wnd.GetActiveView() || !OkButtonRect(m_wnd).PtInRect(e.nRow, e.nCol)) return FALSE;
+    m_wnd.CloseActiveDocument();
+    return TRUE;
 }

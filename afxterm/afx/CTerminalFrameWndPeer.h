@@ -9,6 +9,8 @@ class CTerminalFrameWndPeer : public CTerminalPeer {
 public:
     explicit CTerminalFrameWndPeer(CFrameWnd& wnd) : m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
+    // A press on [ok] closes the open list.
+    BOOL OnMouse(const CEvent& e) override;
 
 private:
     CFrameWnd& m_wnd;

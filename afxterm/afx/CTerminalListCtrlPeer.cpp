@@ -21,7 +21,14 @@ void CTerminalListCtrlPeer::Paint(CScreen& screen) {
             const int skip = left < 0 ? -left : 0;
             if (left + cells <= 0 || left >= width) continue;
             const int room = std::min(cells - skip, width - std::max(left, 0));
-            screen.DrawTextEllipsis(screenRow, self.m_rect.left + std::max(left, 0), cellText(c), attr, room, skip);
+            const std::u16string_view text = cellText(c);
+            // A right or centred column moves a text that fits to its place; a longer one starts at the left.
+            int indent = 0;
+            if (const int fmt = self.GetColumnFormat(c); fmt != LVCFMT_LEFT && skip == 0) {
+                const int spare = room - AfxTextWidth(text);
+                if (spare > 0) indent = fmt == LVCFMT_RIGHT ? spare : spare / 2;
+            }
+            screen.DrawTextEllipsis(screenRow, self.m_rect.left + std::max(left, 0) + indent, text, attr, room - indent, skip);
         }
     };
     drawCells(self.m_rect.top, [&](int c) { return self.m_columns[static_cast<size_t>(c)].strText.View(); }, CAttr::listHeader);
@@ -49,4 +56,26 @@ void CTerminalListCtrlPeer::Paint(CScreen& screen) {
     }
     if (focused && self.m_nFocusItem >= self.m_nTopIndex && self.m_nFocusItem < self.m_nTopIndex + visible)
         screen.SetCursor(self.m_rect.top + 1 + self.m_nFocusItem - self.m_nTopIndex, self.m_rect.left, false);
+}
+
+BOOL CTerminalListCtrlPeer::OnMouse(const CEvent& e) {
+    CListCtrl& self = m_wnd;
+    if (e.action == CEvent::wheelUp || e.action == CEvent::wheelDown) {
+        self.ScrollRows(e.action == CEvent::wheelUp ? -3 : 3);
+        return TRUE;
+    }
+    if (e.action != CEvent::press) return FALSE;
+    const int row = e.nRow - self.m_rect.top - 1;
+    if (row == -1) {
+        const int cell = e.nCol - self.m_rect.left + self.m_nScrollCells;
+        int column = -1;
+        for (int c = 0; c < self.GetColumnCount() && column < 0; ++c)
+            if (cell >= self.GetColumnLeft(c) && cell < self.GetColumnLeft(c) + self.GetColumnCells(c)) column = c;
+        if (column >= 0) self.ClickColumn(column);
+        else self.SetFocus();
+        return TRUE;
+    }
+    const int item = self.m_nTopIndex + row;
+    self.ClickItem(row >= 0 && item < self.GetItemCount() ? item : -1, e.nClicks, e.nMods);
+    return TRUE;
 }

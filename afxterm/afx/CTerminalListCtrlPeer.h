@@ -9,6 +9,8 @@ class CTerminalListCtrlPeer : public CTerminalPeer {
 public:
     explicit CTerminalListCtrlPeer(CListCtrl& wnd) : m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
+    // A press on the titles clicks the column under it, on a row the row; the wheel scrolls.
+    BOOL OnMouse(const CEvent& e) override;
 
 private:
     CListCtrl& m_wnd;

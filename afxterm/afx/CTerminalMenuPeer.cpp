@@ -31,3 +31,11 @@ void CTerminalMenuPeer::Paint(CScreen& screen) {
     }
     screen.DrawText(self.GetWindowRect().bottom - 1, self.GetWindowRect().left, std::u16string(1, u'└') + std::u16string(static_cast<size_t>(w - 2), u'─') + u"┘", CAttr::menu, w);
 }
+
+BOOL CTerminalMenuPeer::OnMouse(const CEvent& e) {
+    if (e.action != CEvent::press) return TRUE;
+    const CRect& r = m_wnd.GetWindowRect();
+    if (!r.PtInRect(e.nRow, e.nCol)) m_wnd.Close();
+    else m_wnd.Choose(e.nRow - r.top - 1);
+    return TRUE;
+}

@@ -9,6 +9,8 @@ class CTerminalMenuPeer : public CTerminalPeer {
 public:
     explicit CTerminalMenuPeer(CMenuPopup& wnd) : m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
+    // A press on an item's row chooses it; a press outside the menu closes it.
+    BOOL OnMouse(const CEvent& e) override;
 
 private:
     CMenuPopup& m_wnd;

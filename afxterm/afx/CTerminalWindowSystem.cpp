@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "afx/AfxModule.h"
 #include "afx/CFrontEnd.h"
 #include "afx/CTerminalButtonPeer.h"
 #include "afx/CTerminalStaticPeer.h"
@@ -36,8 +37,36 @@ CEvent CTerminalWindowSystem::NextEvent() {
         m_frontEnd.GetSize(rows, cols);
         m_screen.Resize(rows, cols);
         if (m_bBackdrop) m_backdrop.Resize(rows, cols);
+    } else if (e.type != CEvent::close && IsTooSmall()) {
+        return CEvent();
     }
     return e;
+}
+
+namespace {
+int RoundDiv(int a, int b) { return (2 * a + b) / (2 * b); }
+}  // namespace
+
+CRect CTerminalWindowSystem::DialogUnitsToCells(int x, int y, int cx, int cy) {
+    const int left = RoundDiv(x, 3);
+    const int width = std::max(1, RoundDiv(cx, 3));
+    if (cy <= 14) {
+        const int row = (2 * y + cy + 8) / 16;
+        return CRect(left, row, left + width, row + 1);
+    }
+    const int top = RoundDiv(y, 8);
+    const int bottom = RoundDiv(y + cy, 8) + 1;
+    return CRect(left, top, left + width, bottom);
+}
+
+CRect CTerminalWindowSystem::DialogSizeToCells(int cx, int cy) { return CRect(0, 0, RoundDiv(cx, 3) + 2, RoundDiv(cy, 8) + 2); }
+
+CRect CTerminalWindowSystem::MapDialogBox(int cx, int cy) const { return DialogSizeToCells(cx, cy); }
+
+// Inside the box's left border and below its caption row.
+CRect CTerminalWindowSystem::MapDialogItem(int x, int y, int cx, int cy) const {
+    const CRect r = DialogUnitsToCells(x, y, cx, cy);
+    return CRect(r.left + 1, r.top + 1, r.right + 1, r.bottom + 1);
 }
 
 bool CTerminalWindowSystem::HasEvent() { return m_frontEnd.HasEvent(); }
@@ -47,11 +76,12 @@ void CTerminalWindowSystem::FreezeBackdrop() {
     m_bBackdrop = true;
 }
 
-void CTerminalWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName,
-                                   int nMinRows, int nMinCols) {
-    if (m_screen.GetRows() < nMinRows || m_screen.GetCols() < nMinCols) {
+void CTerminalWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal) {
+    if (IsTooSmall()) {
         m_screen.Clear(CAttr::notice);
-        const std::u16string lines[] = {strAppName.Str() + u" needs a larger terminal.", u"Please make it at least",
+        CWinApp* app = AfxGetApp();
+        const CString name = app ? app->GetAppName() : CString(AfxGetModule().lpszAppName);
+        const std::u16string lines[] = {name.Str() + u" needs a larger terminal.", u"Please make it at least",
                                         u"50 columns by 18 rows."};
         const int top = std::max(0, (m_screen.GetRows() - 3) / 2);
         for (int i = 0; i < 3; ++i) m_screen.DrawText(top + i, 0, lines[i], CAttr::notice, m_screen.GetCols());

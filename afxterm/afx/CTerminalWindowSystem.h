@@ -18,8 +18,18 @@ public:
     void GetSize(int& nRows, int& nCols) const override;
     CEvent NextEvent() override;
     bool HasEvent() override;
-    void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
-                int nMinCols) override;
+    void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal) override;
+    // Dialog units to cells: 3 units to a column, 8 to a row. A control up to 14 units high takes
+    // the one row nearest its middle; a taller one runs from the row of its top to that of its
+    // bottom. The box adds its border each side and its caption row.
+    CRect MapDialogBox(int cx, int cy) const override;
+    CRect MapDialogItem(int x, int y, int cx, int cy) const override;
+    static CRect DialogUnitsToCells(int x, int y, int cx, int cy);
+    static CRect DialogSizeToCells(int cx, int cy);
+    // Smallest terminal on which every dialog fits; below it a notice asks for a larger one, and
+    // the windows behind it take no input but the end.
+    static constexpr int kMinRows = 18, kMinCols = 50;
+    bool IsTooSmall() const { return m_screen.GetRows() < kMinRows || m_screen.GetCols() < kMinCols; }
     using CWindowSystem::CreatePeer;
     std::unique_ptr<CWndPeer> CreatePeer(CButton& button) override;
     std::unique_ptr<CWndPeer> CreatePeer(CStatic& control) override;

@@ -101,7 +101,14 @@ LRESULT CCeCommandBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
+BOOL CCeCommandBar::IsMenuButton(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetButtonCount() && m_buttons[static_cast<size_t>(nIndex)].nPopup >= 0;
+}
+
 CString CCeCommandBar::GetToolTip(int nIndex) const {
+    // Command buttons come first, so a command button's index is its place among them; a menu or
+    // a place past the last button has none.
+    if (nIndex >= GetButtonCount() || IsMenuButton(nIndex)) return CString();
     if (nIndex < 0 || nIndex >= m_nToolTips || !m_ppszToolTips || !m_ppszToolTips[nIndex]) return CString();
     return CString(m_ppszToolTips[nIndex]);
 }
@@ -128,7 +135,8 @@ CWnd* CCeCommandBar::GetCommandTarget() const {
     return app && app->m_pMainWnd ? app->m_pMainWnd : m_pParent;
 }
 
-void CCeCommandBar::Press(int nIndex) {
+void CCeCommandBar::PressButton(int nIndex) {
+    if (nIndex < 0 || nIndex >= GetButtonCount()) return;
     const Button& b = m_buttons[static_cast<size_t>(nIndex)];
     if (b.nPopup >= 0) {
         RunMenu(nIndex);
@@ -174,21 +182,72 @@ BOOL CCeCommandBar::PressButtonByLetter(char32_t ch) {
         char32_t first = label[0];
         if (first >= 'A' && first <= 'Z') first += 32;
         if (first == ch) {
-            Press(i);
+            PressButton(i);
             return TRUE;
         }
     }
     return FALSE;
 }
 
-BOOL CCeCommandBar::OnMouse(const CEvent& e) {
-    if (e.action != CEvent::press) return FALSE;
-    for (int i = 0; i < GetButtonCount(); ++i)
-        if (GetButtonRect(i).PtInRect(e.nRow, e.nCol)) {
-            Press(i);
-            return TRUE;
-        }
-    return FALSE;
+std::vector<std::u16string_view> CCeCommandBar::SplitHints() const {
+    std::vector<std::u16string_view> hints;
+    const std::u16string_view all = m_strKeyHints.View();
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find(u"  ", at), all.size());
+        if (end > at) hints.push_back(all.substr(at, end - at));
+        at = end + 2;
+    }
+    return hints;
+}
+
+int CCeCommandBar::GetHintCount() const { return static_cast<int>(SplitHints().size()); }
+
+CString CCeCommandBar::GetHintText(int nIndex) const {
+    const std::vector<std::u16string_view> hints = SplitHints();
+    if (nIndex < 0 || nIndex >= static_cast<int>(hints.size())) return CString();
+    return CString(std::u16string(hints[static_cast<size_t>(nIndex)]));
+}
+
+CString CCeCommandBar::GetHintKey(int nIndex) const {
+    const CString text = GetHintText(nIndex);
+    const int space = text.Find(u' ');
+    return space < 0 ? text : text.Left(space);
+}
+
+CString CCeCommandBar::GetHintLabel(int nIndex) const {
+    const CString text = GetHintText(nIndex);
+    const int space = text.Find(u' ');
+    return space < 0 ? CString() : text.Mid(space + 1);
+}
+
+CString CCeCommandBar::GetHintToolTip(int nIndex) const {
+    CString key = GetHintKey(nIndex);
+    if (key.GetLength() == 2 && key[0] == u'^') key = CString(u"Ctrl+") + key.Mid(1);
+    const CString label = GetHintLabel(nIndex);
+    return label.IsEmpty() ? key : label + CString(u" (") + key + CString(u")");
+}
+
+CEvent CCeCommandBar::HintKeyEvent(std::u16string_view key) {
+    static constexpr std::pair<std::u16string_view, int> kNamed[] = {
+        {u"Ins", AfxKey::Insert}, {u"Del", AfxKey::Delete}, {u"Enter", AfxKey::Enter}, {u"Esc", AfxKey::Escape},
+        {u"Tab", AfxKey::Tab},
+    };
+    for (const auto& [name, code] : kNamed)
+        if (key == name) return CEvent::Key(code);
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == u'F') {
+        int n = 0;
+        for (char16_t u : key.substr(1)) n = (u >= u'0' && u <= u'9') ? n * 10 + (u - u'0') : -1000;
+        if (n >= 1 && n <= 12) return CEvent::Key(AfxKey::F1 + n - 1);
+    }
+    if (key.size() == 2 && key[0] == u'^' && key[1] >= u'A' && key[1] <= u'Z') return CEvent::Key(key[1] - u'A' + 'a', MOD_CONTROL);
+    if (key.size() == 1 && key[0] > 0x20 && key[0] < 0x7F) return CEvent::Key(key[0]);
+    return CEvent();
+}
+
+void CCeCommandBar::PressHint(int nIndex) {
+    const CEvent e = HintKeyEvent(GetHintKey(nIndex).View());
+    if (e.type != CEvent::key) return;
+    if (CWnd* target = GetCommandTarget()) target->DispatchEvent(e);
 }
 
 std::unique_ptr<CWndPeer> CCeCommandBar::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -1,5 +1,5 @@
 // The command bar on the bottom row: the buttons of a menu bar resource, each opening a pop-up
-// menu above it, plain command buttons, and the keys that work everywhere.
+// menu above it, plain command buttons, and the screen's key hints, each a command too.
 #pragma once
 
 #include <vector>
@@ -22,20 +22,37 @@ public:
     void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnMouse(const CEvent& e) override;
 
     void OpenFirstMenu();
     BOOL PressButtonByLetter(char32_t ch);
+    // What a click on button nIndex does: a menu opens (and runs), a command button sends its command.
+    void PressButton(int nIndex);
     int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
     CString GetButtonLabel(int nIndex) const;
     CRect GetButtonRect(int nIndex) const;
-    // The tooltip of button nIndex as the bar was given it, or empty.
+    // A button of the menu bar, which opens a menu, rather than a command button.
+    BOOL IsMenuButton(int nIndex) const;
+    // The tooltip of button nIndex: entry i of the table the bar was given (TB_SETTOOLTIPS) belongs
+    // to its i-th command button; the menu bar's menus have none.
     CString GetToolTip(int nIndex) const;
 
     // The keys of the screen the bar stands on, two spaces between keys ("Ins Add  Del Delete"):
     // as many as fit show at the right, from the first on.
     void SetKeyHints(const CString& strHints) { m_strKeyHints = strHints; }
     const CString& GetKeyHints() const { return m_strKeyHints; }
+    // The hints one by one: "Ins Add" is hint 0 of "Ins Add  Del Delete", its key "Ins", its label
+    // "Add", its tooltip "Add (Ins)", with Ctrl spelled out ("Save (Ctrl+S)").
+    int GetHintCount() const;
+    CString GetHintText(int nIndex) const;
+    CString GetHintKey(int nIndex) const;
+    CString GetHintLabel(int nIndex) const;
+    CString GetHintToolTip(int nIndex) const;
+    // What a click on hint nIndex does: what its key does in the frame (a command, a menu, the
+    // focused window's key), as if the key were pressed there.
+    void PressHint(int nIndex);
+    // The key event that a hint's key name stands for ("Ins", "Enter", "F10", "^S", "/"); none for
+    // a name that is no key.
+    static CEvent HintKeyEvent(std::u16string_view key);
     // A message shown in place of the key hints until ClearMessage (the frame clears it at the next key).
     void SetMessageText(const CString& strMessage) { m_strMessage = strMessage; }
     void ClearMessage() { m_strMessage.Empty(); }
@@ -53,9 +70,9 @@ private:
         int nPopup = -1;  // index of the pop-up in m_pMenu, or -1 for a command button
     };
     BOOL DoInsertMenuBar(UINT nMenuBarID);
-    void Press(int nIndex);
     void RunMenu(int nIndex);
     CWnd* GetCommandTarget() const;
+    std::vector<std::u16string_view> SplitHints() const;
 
     std::vector<Button> m_buttons;  // command buttons first, then the menu bar's
     const AFX_MENU* m_pMenu = nullptr;

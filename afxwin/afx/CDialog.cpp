@@ -7,59 +7,82 @@
 #include "afx/CEdit.h"
 #include "afx/CStatic.h"
 #include "afx/CUserException.h"
+#include "afx/CWindowManager.h"
 #include "afx/CWindowSystem.h"
-
-namespace {
-int RoundDiv(int a, int b) { return (2 * a + b) / (2 * b); }
-}  // namespace
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() {
     // The controls go before the box, each one leaving the box's list of children.
     m_controls.clear();
+    m_controlUnits.clear();
 }
 
-CRect CDialog::DialogUnitsToCells(int x, int y, int cx, int cy) {
-    const int left = RoundDiv(x, 3);
-    const int width = std::max(1, RoundDiv(cx, 3));
-    if (cy <= 14) {
-        const int row = (2 * y + cy + 8) / 16;
-        return CRect(left, row, left + width, row + 1);
-    }
-    const int top = RoundDiv(y, 8);
-    const int bottom = RoundDiv(y + cy, 8) + 1;
-    return CRect(left, top, left + width, bottom);
+namespace {
+CWindowSystem* WindowSystem() {
+    CWindowManager* windows = AfxGetWindowManager();
+    return windows ? windows->GetWindowSystem() : nullptr;
+}
+}  // namespace
+
+BOOL CDialog::CreateBox(const char16_t* lpszTitle, DWORD dwStyle, int cx, int cy, CWnd* pParentWnd) {
+    m_cxUnits = cx;
+    m_cyUnits = cy;
+    const CWindowSystem* system = WindowSystem();
+    const CRect size = system ? system->MapDialogBox(cx, cy) : CRect(0, 0, cx, cy);
+    if (!CWnd::Create(u"DIALOG", lpszTitle, dwStyle | WS_VISIBLE, size, pParentWnd, m_nIDHelp)) return FALSE;
+    CenterWindow();
+    return TRUE;
 }
 
-CRect CDialog::DialogSizeToCells(int cx, int cy) { return CRect(0, 0, RoundDiv(cx, 3) + 2, RoundDiv(cy, 8) + 2); }
+CRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
+    const CWindowSystem* system = WindowSystem();
+    const CRect r = system ? system->MapDialogItem(x, y, cx, cy) : CRect(x, y, x + cx, y + cy);
+    return CRect(m_rect.left + r.left, m_rect.top + r.top, m_rect.left + r.right, m_rect.top + r.bottom);
+}
+
+void CDialog::AddControl(std::unique_ptr<CWnd> pControl, const CRect& rcUnits) {
+    m_controls.push_back(std::move(pControl));
+    m_controlUnits.push_back(rcUnits);
+}
+
+void CDialog::GetDialogUnits(int& cx, int& cy) const {
+    cx = m_cxUnits;
+    cy = m_cyUnits;
+}
+
+BOOL CDialog::GetControlUnits(const CWnd& control, CRect& rcUnits) const {
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        if (m_controls[i].get() == &control) {
+            rcUnits = m_controlUnits[i];
+            return TRUE;
+        }
+    return FALSE;
+}
 
 BOOL CDialog::CreateDialogWindow() {
     m_pTemplate = AfxFindDialog(m_nIDHelp);
     if (!m_pTemplate) return FALSE;
-    const CRect size = DialogSizeToCells(m_pTemplate->cx, m_pTemplate->cy);
-    if (!CWnd::Create(u"DIALOG", m_pTemplate->lpszTitle, m_pTemplate->dwStyle | WS_VISIBLE, size, m_pParentWnd, m_nIDHelp))
-        return FALSE;
+    if (!CreateBox(m_pTemplate->lpszTitle, m_pTemplate->dwStyle, m_pTemplate->cx, m_pTemplate->cy, m_pParentWnd)) return FALSE;
     m_dwExStyle = m_pTemplate->dwExStyle;
-    CenterWindow();
     for (const AFX_DLGITEM& item : m_pTemplate->items) {
-        CRect r = DialogUnitsToCells(item.x, item.y, item.cx, item.cy);
-        r = CRect(m_rect.left + 1 + r.left, m_rect.top + 1 + r.top, m_rect.left + 1 + r.right, m_rect.top + 1 + r.bottom);
+        const CRect r = MapDialogRect(item.x, item.y, item.cx, item.cy);
+        const CRect units(item.x, item.y, item.x + item.cx, item.y + item.cy);
         const std::u16string_view cls = item.lpszClass;
         const DWORD style = item.dwStyle | WS_CHILD | WS_VISIBLE;
         if (cls == u"EDIT") {
             auto edit = std::make_unique<CEdit>();
             edit->Create(style, r, this, item.nID);
             edit->SetWindowText(item.lpszText ? item.lpszText : u"");
-            AddControl(std::move(edit));
+            AddControl(std::move(edit), units);
         } else if (cls == u"BUTTON") {
             auto button = std::make_unique<CButton>();
             button->Create(item.lpszText, style, r, this, item.nID);
-            AddControl(std::move(button));
+            AddControl(std::move(button), units);
         } else {
             auto label = std::make_unique<CStatic>();
             label->Create(item.lpszText, style, r, this, item.nID);
-            AddControl(std::move(label));
+            AddControl(std::move(label), units);
         }
     }
     return TRUE;
@@ -72,6 +95,7 @@ int CDialog::DoModal() {
     const int result = RunModalLoop();
     DestroyWindow();
     m_controls.clear();
+    m_controlUnits.clear();
     RestoreFocus(previousFocus);
     return result;
 }
@@ -165,12 +189,13 @@ BOOL CDialog::OnKey(const CEvent& e) {
     }
 }
 
-CRect CDialog::GetCaptionOkRect() const { return CRect(m_rect.right - 6, m_rect.top, m_rect.right - 2, m_rect.top + 1); }
+void CDialog::OnCaptionOk() {
+    if (m_dwExStyle & WS_EX_CAPTIONOKBTN) SendMessage(WM_COMMAND, static_cast<WPARAM>(IDOK));
+}
 
+// The box takes every press on it, its peer's caption OK included.
 BOOL CDialog::OnMouse(const CEvent& e) {
-    if (e.action == CEvent::press && (m_dwExStyle & WS_EX_CAPTIONOKBTN) && GetCaptionOkRect().PtInRect(e.nRow, e.nCol)) {
-        SendMessage(WM_COMMAND, static_cast<WPARAM>(IDOK));
-    }
+    CWnd::OnMouse(e);
     return TRUE;
 }
 

@@ -29,14 +29,14 @@ public:
     BOOL OnMouse(const CEvent& e) override;
     void DispatchEvent(const CEvent& e) override;
 
-    // Dialog units to cells: 3 units to a column, 8 to a row. A control up to 14 units high takes
-    // the one row nearest its middle; a taller one runs from the row of its top to that of its bottom.
-    static CRect DialogUnitsToCells(int x, int y, int cx, int cy);
-    static CRect DialogSizeToCells(int cx, int cy);  // the whole box: borders and the caption row included
+    // The box's size and a control's place in dialog units, as the template or the box gave them:
+    // what a window system that sizes the units by the dialog's font lays the box out from.
+    void GetDialogUnits(int& cx, int& cy) const;
+    BOOL GetControlUnits(const CWnd& control, CRect& rcUnits) const;
     // The template the box was made from; nullptr for a box that makes its own controls.
     const AFX_DLGTEMPLATE* GetTemplate() const { return m_pTemplate; }
-    // Where the caption's [ok] stands, for a dialog of style WS_EX_CAPTIONOKBTN.
-    CRect GetCaptionOkRect() const;
+    // What the caption's OK does (a dialog of style WS_EX_CAPTIONOKBTN): IDOK, as the OK button.
+    void OnCaptionOk();
 
     UINT m_nIDHelp;
 
@@ -44,11 +44,18 @@ protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     // Builds the box and its controls; a dialog without a template (a message box) makes its own.
     virtual BOOL CreateDialogWindow();
-    void AddControl(std::unique_ptr<CWnd> pControl) { m_controls.push_back(std::move(pControl)); }
+    // The box of cx by cy dialog units (within its frame and caption), made and centred.
+    BOOL CreateBox(const char16_t* lpszTitle, DWORD dwStyle, int cx, int cy, CWnd* pParentWnd);
+    // A control's rectangle at dialog units (x, y, cx, cy) of the box, in the units the windows are laid out in.
+    CRect MapDialogRect(int x, int y, int cx, int cy) const;
+    // The box takes the control, placed at rcUnits (dialog units, as MapDialogRect was given them).
+    void AddControl(std::unique_ptr<CWnd> pControl, const CRect& rcUnits);
     void NextTabStop(int nStep);
     CWnd* GetDefaultButton() const;
 
     const AFX_DLGTEMPLATE* m_pTemplate = nullptr;
     CWnd* m_pParentWnd;
     std::vector<std::unique_ptr<CWnd>> m_controls;
+    std::vector<CRect> m_controlUnits;  // each control's place in dialog units
+    int m_cxUnits = 0, m_cyUnits = 0;
 };

@@ -15,7 +15,7 @@
 
 namespace {
 constexpr UINT IDC_FD_NAME = 0x4001, IDC_FD_LIST = 0x4002, IDC_FD_TYPE = 0x4003;
-constexpr int kWidth = 50, kHeight = 17;
+constexpr int kWidth = 144, kHeight = 120;  // dialog units
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -53,50 +53,46 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const
 CString CFileDialog::GetFileName() const { return m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1); }
 
 BOOL CFileDialog::CreateDialogWindow() {
-    if (!CWnd::Create(u"DIALOG", m_strText.GetString(), WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
-                      m_pParentWnd, 0))
-        return FALSE;
-    CenterWindow();
-    const int l = m_rect.left, t = m_rect.top;
-    auto label = [&](const char16_t* text, int row, int col, int w) {
-        auto s = std::make_unique<CStatic>();
-        s->Create(text, WS_CHILD | WS_VISIBLE | SS_RIGHT, CRect(l + col, t + row, l + col + w, t + row + 1), this);
-        CStatic* p = s.get();
-        AddControl(std::move(s));
+    if (!CreateBox(m_strText.GetString(), WS_POPUP | WS_CAPTION, kWidth, kHeight, m_pParentWnd)) return FALSE;
+    auto add = [&](std::unique_ptr<CWnd> control, const CRect& units) {
+        CWnd* p = control.get();
+        AddControl(std::move(control), units);
         return p;
     };
-    label(u"Name:", 2, 2, 7);
+    auto place = [&](int x, int y, int cx, int cy) { return MapDialogRect(x, y, cx, cy); };
+    auto label = [&](const char16_t* text, int y) {
+        auto s = std::make_unique<CStatic>();
+        s->Create(text, WS_CHILD | WS_VISIBLE | SS_RIGHT, place(3, y, 21, 8), this);
+        add(std::move(s), CRect(3, y, 24, y + 8));
+    };
+    label(u"Name:", 4);
     auto name = std::make_unique<CEdit>();
-    name->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(l + 10, t + 2, l + kWidth - 2, t + 3), this, IDC_FD_NAME);
-    m_pName = name.get();
-    AddControl(std::move(name));
-    label(u"Folder:", 3, 2, 7);
+    name->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, place(27, 2, 114, 12), this, IDC_FD_NAME);
+    m_pName = static_cast<CEdit*>(add(std::move(name), CRect(27, 2, 141, 14)));
+    label(u"Folder:", 12);
     auto folder = std::make_unique<CStatic>();
-    folder->Create(u"", WS_CHILD | WS_VISIBLE, CRect(l + 10, t + 3, l + kWidth - 2, t + 4), this);
-    m_pFolder = folder.get();
-    AddControl(std::move(folder));
+    folder->Create(u"", WS_CHILD | WS_VISIBLE, place(27, 12, 114, 8), this);
+    m_pFolder = static_cast<CStatic*>(add(std::move(folder), CRect(27, 12, 141, 20)));
     auto list = std::make_unique<CListCtrl>();
-    list->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT, CRect(l + 2, t + 5, l + kWidth - 2, t + 12), this, IDC_FD_LIST);
+    list->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT, place(3, 32, 138, 48), this, IDC_FD_LIST);
     LVCOLUMN column;
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = u"Folders and files";
-    column.cx = (kWidth - 5) * CListCtrl::kPixelsPerColumn;
+    column.cx = 45 * CListCtrl::kPixelsPerColumn;
     list->InsertColumn(0, &column);
     list->SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    m_pList = list.get();
-    AddControl(std::move(list));
-    label(u"Type:", 13, 2, 7);
+    m_pList = static_cast<CListCtrl*>(add(std::move(list), CRect(3, 32, 141, 80)));
+    label(u"Type:", 92);
     auto type = std::make_unique<CButton>();
-    type->Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(l + 10, t + 13, l + kWidth - 2, t + 14), this, IDC_FD_TYPE);
-    m_pType = type.get();
-    AddControl(std::move(type));
+    type->Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place(27, 90, 114, 12), this, IDC_FD_TYPE);
+    m_pType = static_cast<CButton*>(add(std::move(type), CRect(27, 90, 141, 102)));
     auto save = std::make_unique<CButton>();
     save->Create(m_bOpenFileDialog ? u"Open" : u"Save", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                 CRect(l + 10, t + 15, l + 22, t + 16), this, IDOK);
-    AddControl(std::move(save));
+                 place(27, 106, 36, 12), this, IDOK);
+    add(std::move(save), CRect(27, 106, 63, 118));
     auto cancel = std::make_unique<CButton>();
-    cancel->Create(u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(l + 28, t + 15, l + 40, t + 16), this, IDCANCEL);
-    AddControl(std::move(cancel));
+    cancel->Create(u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place(81, 106, 36, 12), this, IDCANCEL);
+    add(std::move(cancel), CRect(81, 106, 117, 118));
     return TRUE;
 }
 

@@ -153,19 +153,6 @@ void CFrameWnd::OnEditCopy() {
     if (!strKey.IsEmpty()) SetMessageText(u"Press " + strKey + u" to quit");
 }
 
-CRect CFrameWnd::GetOkButtonRect() const {
-    const int width = m_rect.Width();
-    return CRect(width - 5 > 0 ? width - 5 : 0, 0, width, 1);
-}
-
-BOOL CFrameWnd::OnMouse(const CEvent& e) {
-    if (e.action == CEvent::press && m_pActiveView && GetOkButtonRect().PtInRect(e.nRow, e.nCol)) {
-        CloseActiveDocument();
-        return TRUE;
-    }
-    return FALSE;
-}
-
 void CFrameWnd::CloseActiveDocument() {
     CWinApp* app = AfxGetApp();
     if (app) app->OnFileOpen();

@@ -31,7 +31,6 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode) override;
     void DispatchEvent(const CEvent& e) override;
     BOOL OnKey(const CEvent& e) override;
-    BOOL OnMouse(const CEvent& e) override;
     const char16_t* GetKeyScreen() const override { return m_pActiveView ? nullptr : u"Document list"; }
 
     // The bar on the bottom row: the document list's while it shows, else the frame's own.
@@ -42,8 +41,6 @@ public:
     void SetMessageText(const CString& strMessage);
     // What the title bar shows: the open document's title, else the frame's text.
     CString GetTitleText() const;
-    // Where the title bar's [ok] stands while a document is open.
-    CRect GetOkButtonRect() const;
     // The resources the frame was loaded with (LoadFrame): its title, accelerators and icon.
     UINT GetResourceID() const { return m_nIDResource; }
 

@@ -23,7 +23,13 @@ public:
     const CString& GetScreenName() const { return m_strScreen; }
     const std::vector<CString>& GetLines() const { return m_lines; }
     int GetTopLine() const { return m_nTop; }  // the first line that shows
-    int BodyRows() const { return m_rect.Height() > 3 ? m_rect.Height() - 3 : 1; }
+    // A window system that lays the lines out itself says how many show at once; 0 counts them
+    // from the window's height.
+    void SetLinesInView(int nLines) {
+        m_nLinesInView = nLines;
+        ScrollTo(m_nTop);
+    }
+    int BodyRows() const { return m_nLinesInView > 0 ? m_nLinesInView : m_rect.Height() > 3 ? m_rect.Height() - 3 : 1; }
 
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
@@ -36,4 +42,5 @@ private:
     BOOL m_bEverywhere;
     std::vector<CString> m_lines;
     int m_nTop = 0;
+    int m_nLinesInView = 0;
 };

@@ -13,6 +13,7 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
     Column c;
     if (pColumn->mask & LVCF_TEXT) c.strText = pColumn->pszText;
     if (pColumn->mask & LVCF_WIDTH) c.cx = pColumn->cx;
+    if (pColumn->mask & LVCF_FMT) c.fmt = pColumn->fmt & LVCFMT_JUSTIFYMASK;
     nCol = std::clamp(nCol, 0, GetColumnCount());
     m_columns.insert(m_columns.begin() + nCol, c);
     return nCol;
@@ -23,6 +24,7 @@ BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
     Column& c = m_columns[static_cast<size_t>(nCol)];
     if (pColumn->mask & LVCF_TEXT) c.strText = pColumn->pszText;
     if (pColumn->mask & LVCF_WIDTH) c.cx = pColumn->cx;
+    if (pColumn->mask & LVCF_FMT) c.fmt = pColumn->fmt & LVCFMT_JUSTIFYMASK;
     return TRUE;
 }
 
@@ -325,42 +327,39 @@ BOOL CListCtrl::OnKey(const CEvent& e) {
     }
 }
 
-BOOL CListCtrl::OnMouse(const CEvent& e) {
-    if (e.action == CEvent::wheelUp || e.action == CEvent::wheelDown) {
-        const int maxTop = std::max(0, GetItemCount() - VisibleRows());
-        m_nTopIndex = std::clamp(m_nTopIndex + (e.action == CEvent::wheelUp ? -3 : 3), 0, maxTop);
-        return TRUE;
-    }
-    if (e.action != CEvent::press) return FALSE;
+void CListCtrl::ClickItem(int nItem, int nClicks, UINT nMods) {
     SetFocus();
-    const int row = e.nRow - m_rect.top - 1;
-    if (row == -1 && m_pParent) {
-        // A click on the column titles names the column under it.
-        const int cell = e.nCol - m_rect.left + m_nScrollCells;
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            if (cell < GetColumnLeft(c) || cell >= GetColumnLeft(c) + GetColumnCells(c)) continue;
-            NMLISTVIEW nm;
-            nm.hdr.hwndFrom = this;
-            nm.hdr.idFrom = m_nID;
-            nm.hdr.code = LVN_COLUMNCLICK;
-            nm.iSubItem = c;
-            m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
-            break;
-        }
-        return TRUE;
-    }
-    if (row >= 0 && m_nTopIndex + row < GetItemCount()) {
-        const int item = m_nTopIndex + row;
-        // A double click is one only on the row that its first click chose.
-        const bool twice = e.nClicks == 2 && item == m_nClickedItem;
-        m_nClickedItem = item;
-        MoveFocus(item, (e.nMods & MOD_SHIFT) != 0);
-        Notify(NM_CLICK);
-        if (twice && IsWindow()) Notify(NM_DBLCLK);
-    } else {
+    if (nItem < 0 || nItem >= GetItemCount()) {
         m_nClickedItem = -1;
+        return;
     }
-    return TRUE;
+    // A double click is one only on the row that its first click chose.
+    const bool twice = nClicks == 2 && nItem == m_nClickedItem;
+    m_nClickedItem = nItem;
+    MoveFocus(nItem, (nMods & MOD_SHIFT) != 0);
+    Notify(NM_CLICK);
+    if (twice && IsWindow()) Notify(NM_DBLCLK);
+}
+
+void CListCtrl::ClickColumn(int nCol) {
+    SetFocus();
+    if (!m_pParent || nCol < 0 || nCol >= GetColumnCount()) return;
+    NMLISTVIEW nm;
+    nm.hdr.hwndFrom = this;
+    nm.hdr.idFrom = m_nID;
+    nm.hdr.code = LVN_COLUMNCLICK;
+    nm.iSubItem = nCol;
+    m_pParent->SendMessage(WM_NOTIFY, m_nID, reinterpret_cast<LPARAM>(&nm));
+}
+
+void CListCtrl::ScrollRows(int nRows) {
+    const int maxTop = std::max(0, GetItemCount() - VisibleRows());
+    m_nTopIndex = std::clamp(m_nTopIndex + nRows, 0, maxTop);
+}
+
+int CListCtrl::VisibleRows() const {
+    if (m_nRowsInView > 0) return m_nRowsInView;
+    return m_rect.Height() > 1 ? m_rect.Height() - 1 : 0;
 }
 
 void CListCtrl::Notify(int nCode) {

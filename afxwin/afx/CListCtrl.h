@@ -37,6 +37,8 @@ public:
     std::u16string_view GetItemTextView(int nItem, int nSubItem) const;
     const CString& GetColumnTitle(int nCol) const { return m_columns[static_cast<size_t>(nCol)].strText; }
     int GetColumnWidth(int nCol) const { return m_columns[static_cast<size_t>(nCol)].cx; }
+    // How the column's texts stand: LVCFMT_LEFT, LVCFMT_RIGHT or LVCFMT_CENTER, as it was inserted.
+    int GetColumnFormat(int nCol) const { return m_columns[static_cast<size_t>(nCol)].fmt; }
     // The row that has the focus (the keyboard's place in the list), or -1.
     int GetFocusItem() const { return m_nFocusItem; }
     int GetItemCount() const { return static_cast<int>(m_rows.GetSize()); }
@@ -59,9 +61,19 @@ public:
     void SetEmptyText(const CString& strText) { m_strEmptyText = strText; }
     const CString& GetEmptyText() const { return m_strEmptyText; }
 
+    // What a click does, wherever it comes from: on row nItem (none: -1) with nClicks presses
+    // (2: NM_DBLCLK when both chose the row) and MOD_SHIFT to extend the selection; on column
+    // nCol's title (LVN_COLUMNCLICK to the parent).
+    void ClickItem(int nItem, int nClicks = 1, UINT nMods = 0);
+    void ClickColumn(int nCol);
+    // Scrolls the rows in view by nRows (less than 0: up), as a wheel does.
+    void ScrollRows(int nRows);
+    // A window system that lays the rows out itself says how many show at once (the page of
+    // PageUp and PageDown); 0 counts them from the control's height.
+    void SetRowsInView(int nRows) { m_nRowsInView = nRows; }
+
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnKey(const CEvent& e) override;
-    BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
 
 protected:
@@ -92,7 +104,7 @@ private:
     void SetLongCell(Cell& cell, CString&& text);
     BOOL SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text);
     void CompactText();
-    int VisibleRows() const { return m_rect.Height() > 1 ? m_rect.Height() - 1 : 0; }
+    int VisibleRows() const;
     void MoveFocus(int nItem, bool bExtend);
     void EnsureVisible(int nItem);
     int TotalCells() const;
@@ -102,6 +114,7 @@ private:
     struct Column {
         CString strText;
         int cx = 0;
+        int fmt = LVCFMT_LEFT;
     };
     std::vector<Column> m_columns;
     CPlainArray<Row> m_rows;
@@ -116,6 +129,7 @@ private:
     int m_nTopIndex = 0;
     int m_nScrollCells = 0;
     int m_nClickedItem = -1;  // the row of the last press, for a double click
+    int m_nRowsInView = 0;
     DWORD m_dwExStyleList = 0;
     CString m_strEmptyText;
 };

@@ -102,7 +102,9 @@ void CMenuPopup::Move(int nStep) {
 void CMenuPopup::Choose(int nIndex) {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_popup.items.size())) return;
     const UINT id = m_popup.items[static_cast<size_t>(nIndex)].nID;
-    if (id) EndModalLoop(static_cast<int>(id));
+    if (!id) return;
+    m_nSelected = nIndex;
+    EndModalLoop(static_cast<int>(id));
 }
 
 BOOL CMenuPopup::OnKey(const CEvent& e) {
@@ -135,17 +137,10 @@ BOOL CMenuPopup::OnKey(const CEvent& e) {
     return TRUE;
 }
 
-// A click on an item chooses it; a click anywhere else closes the menu.
+// Every pointer event goes to the menu's peer, a press outside the menu included (which closes it).
 void CMenuPopup::DispatchEvent(const CEvent& e) {
     if (e.type == CEvent::mouse) {
-        if (e.action != CEvent::press) return;
-        const int index = e.nRow - m_rect.top - 1;
-        if (m_rect.PtInRect(e.nRow, e.nCol) && index >= 0 && index < static_cast<int>(m_popup.items.size())) {
-            m_nSelected = m_popup.items[static_cast<size_t>(index)].nID ? index : m_nSelected;
-            Choose(index);
-        } else if (!m_rect.PtInRect(e.nRow, e.nCol)) {
-            EndModalLoop(0);
-        }
+        OnMouse(e);
         return;
     }
     CWnd::DispatchEvent(e);

@@ -23,13 +23,17 @@ public:
     // The key that sends the command without the menu, as the menu shows it ("Ins"), or empty.
     static CString GetItemKey(UINT nID);
     const char16_t* GetKeyScreen() const override { return u"Menus"; }
+    // What a click on item nIndex does: the item is selected and, unless it is a separator, chosen
+    // (the menu ends with its command).
+    void Choose(int nIndex);
+    // Closed without a choice, as by a click elsewhere.
+    void Close() { EndModalLoop(0); }
 
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     void Move(int nStep);
-    void Choose(int nIndex);
 
     // Where it stands: its left edge left of nLeft only as far as the screen needs, its bottom
     // edge on the row above the button.

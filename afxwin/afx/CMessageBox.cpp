@@ -5,11 +5,13 @@
 #include "afx/AfxText.h"
 #include "afx/CButton.h"
 #include "afx/CStatic.h"
-#include "afx/CWinApp.h"
 
 namespace {
-constexpr int kMaxTextWidth = 44;
-}
+// The box is laid out in dialog units by the characters of its text: 3 units across and 8 down
+// to a character, so that the box with its icon fits 50 characters across.
+constexpr int kMaxTextWidth = 44, kMaxBoxWidth = 46;
+constexpr int kCharX = 3, kLineY = 8;
+}  // namespace
 
 CMessageBox::CMessageBox(const CString& strText, UINT nType, const CString& strCaption)
     : CDialog(0), m_strMessage(strText), m_nType(nType) {
@@ -20,45 +22,38 @@ BOOL CMessageBox::CreateDialogWindow() {
     const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
     const bool icon = (m_nType & MB_ICONMASK) != 0;
     const int iconWidth = icon ? 4 : 0;
-    // The box, with its icon, fits the smallest screen the program works on.
-    const int maxTextWidth = std::min(kMaxTextWidth, CWinApp::kMinCols - 4 - iconWidth);
+    const int maxTextWidth = std::min(kMaxTextWidth, kMaxBoxWidth - iconWidth);
     std::vector<std::u16string> lines = CStatic::WrapText(m_strMessage.View(), maxTextWidth);
     if (lines.size() > 12) lines.resize(12);
     int textWidth = 0;
     for (const auto& line : lines) textWidth = std::max(textWidth, std::min(AfxTextWidth(line), maxTextWidth));
     const int buttonsWidth = yesNo ? 19 : 8;
-    const int width = std::max({textWidth + iconWidth + 4, buttonsWidth + 4, 24});
-    const int height = static_cast<int>(lines.size()) + 5;
-    if (!CWnd::Create(u"DIALOG", m_strText.GetString(), WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, width, height),
-                      nullptr, 0))
-        return FALSE;
-    CenterWindow();
-    const int left = m_rect.left, top = m_rect.top;
-    if (icon) {
-        auto mark = std::make_unique<CStatic>();
-        mark->Create((m_nType & MB_ICONMASK) == MB_ICONINFORMATION ? u"(i)" : u"(!)", WS_CHILD | WS_VISIBLE,
-                     CRect(left + 2, top + 2, left + 5, top + 3), this);
-        AddControl(std::move(mark));
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        auto text = std::make_unique<CStatic>();
-        const int row = top + 2 + static_cast<int>(i);
-        text->Create(lines[i].c_str(), WS_CHILD | WS_VISIBLE, CRect(left + 2 + iconWidth, row, left + width - 2, row + 1), this);
-        AddControl(std::move(text));
-    }
-    const int buttonRow = m_rect.bottom - 2;
-    const int buttonsLeft = left + (width - buttonsWidth) / 2;
-    auto addButton = [&](const char16_t* caption, int id, int col, int w, DWORD style) {
+    // In characters: the text and its icon with a margin of one each side, and the buttons.
+    const int width = std::max({textWidth + iconWidth + 2, buttonsWidth + 2, 22});
+    const int count = static_cast<int>(lines.size());
+    if (!CreateBox(m_strText.GetString(), WS_POPUP | WS_CAPTION, width * kCharX, (count + 3) * kLineY, nullptr)) return FALSE;
+    auto addStatic = [&](const char16_t* text, int x, int y, int cx) {
+        auto s = std::make_unique<CStatic>();
+        s->Create(text, WS_CHILD | WS_VISIBLE, MapDialogRect(x, y, cx, kLineY), this);
+        AddControl(std::move(s), CRect(x, y, x + cx, y + kLineY));
+    };
+    if (icon) addStatic((m_nType & MB_ICONMASK) == MB_ICONINFORMATION ? u"(i)" : u"(!)", kCharX, kLineY / 2, 3 * kCharX);
+    for (int i = 0; i < count; ++i)
+        addStatic(lines[static_cast<size_t>(i)].c_str(), kCharX * (1 + iconWidth), kLineY / 2 + kLineY * i,
+                  kCharX * (width - 2 - iconWidth));
+    const int buttonsY = kLineY * (count + 1) + 2, buttonsX = kCharX * ((width + 2 - buttonsWidth) / 2 - 1);
+    auto addButton = [&](const char16_t* caption, int id, int x, int w, DWORD style) {
         auto b = std::make_unique<CButton>();
-        b->Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, CRect(col, buttonRow, col + w, buttonRow + 1), this,
-                  static_cast<UINT>(id));
-        AddControl(std::move(b));
+        const CRect units(x, buttonsY, x + w * kCharX, buttonsY + 12);
+        b->Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+                  MapDialogRect(units.left, units.top, units.Width(), units.Height()), this, static_cast<UINT>(id));
+        AddControl(std::move(b), units);
     };
     if (yesNo) {
-        addButton(u"Yes", IDYES, buttonsLeft, 9, BS_DEFPUSHBUTTON);
-        addButton(u"No", IDNO, buttonsLeft + 10, 9, BS_PUSHBUTTON);
+        addButton(u"Yes", IDYES, buttonsX, 9, BS_DEFPUSHBUTTON);
+        addButton(u"No", IDNO, buttonsX + 10 * kCharX, 9, BS_PUSHBUTTON);
     } else {
-        addButton(u"OK", IDOK, buttonsLeft, 8, BS_DEFPUSHBUTTON);
+        addButton(u"OK", IDOK, buttonsX, 8, BS_DEFPUSHBUTTON);
     }
     return TRUE;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr UINT IDC_RENAME_NAME = 0x4101;
-constexpr int kWidth = 46, kHeight = 7;
+constexpr int kWidth = 132, kHeight = 40;  // dialog units
 }  // namespace
 
 CRenameDialog::CRenameDialog(const CString& strPath, const CString& strShownName, const CString& strExt, CWnd* pParentWnd)
@@ -22,25 +22,26 @@ CRenameDialog::CRenameDialog(const CString& strPath, const CString& strShownName
 }
 
 BOOL CRenameDialog::CreateDialogWindow() {
-    if (!CWnd::Create(u"DIALOG", m_strText.GetString(), WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
-                      m_pParentWnd, 0))
-        return FALSE;
-    CenterWindow();
-    const int l = m_rect.left, t = m_rect.top;
+    if (!CreateBox(m_strText.GetString(), WS_POPUP | WS_CAPTION, kWidth, kHeight, m_pParentWnd)) return FALSE;
+    auto add = [&](std::unique_ptr<CWnd> control, const CRect& units) {
+        CWnd* p = control.get();
+        AddControl(std::move(control), units);
+        return p;
+    };
+    auto place = [&](const CRect& units) { return MapDialogRect(units.left, units.top, units.Width(), units.Height()); };
+    const CRect labelUnits(3, 4, 33, 12), nameUnits(36, 2, 129, 14), okUnits(21, 18, 57, 30), cancelUnits(75, 18, 111, 30);
     auto label = std::make_unique<CStatic>();
-    label->Create(u"New name:", WS_CHILD | WS_VISIBLE | SS_RIGHT, CRect(l + 2, t + 2, l + 12, t + 3), this);
-    AddControl(std::move(label));
+    label->Create(u"New name:", WS_CHILD | WS_VISIBLE | SS_RIGHT, place(labelUnits), this);
+    add(std::move(label), labelUnits);
     auto name = std::make_unique<CEdit>();
-    name->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(l + 13, t + 2, l + kWidth - 2, t + 3), this,
-                 IDC_RENAME_NAME);
-    m_pName = name.get();
-    AddControl(std::move(name));
+    name->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, place(nameUnits), this, IDC_RENAME_NAME);
+    m_pName = static_cast<CEdit*>(add(std::move(name), nameUnits));
     auto ok = std::make_unique<CButton>();
-    ok->Create(u"Rename", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(l + 8, t + 4, l + 20, t + 5), this, IDOK);
-    AddControl(std::move(ok));
+    ok->Create(u"Rename", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, place(okUnits), this, IDOK);
+    add(std::move(ok), okUnits);
     auto cancel = std::make_unique<CButton>();
-    cancel->Create(u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(l + 26, t + 4, l + 38, t + 5), this, IDCANCEL);
-    AddControl(std::move(cancel));
+    cancel->Create(u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, place(cancelUnits), this, IDCANCEL);
+    add(std::move(cancel), cancelUnits);
     return TRUE;
 }
 

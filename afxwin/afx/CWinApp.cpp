@@ -159,12 +159,6 @@ void CWinApp::ThawBackdrop() {
     if (CWindowSystem* system = GetWindowSystem()) system->ThawBackdrop();
 }
 
-BOOL CWinApp::IsTooSmall() const {
-    int rows = 0, cols = 0;
-    GetScreenSize(rows, cols);
-    return rows < kMinRows || cols < kMinCols;
-}
-
 void CWinApp::RelayoutAll() {
     int rows = 0, cols = 0;
     GetScreenSize(rows, cols);
@@ -202,16 +196,13 @@ CEvent CWinApp::NextEvent() {
             m_bQuitting = TRUE;
             for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
         }
-    } else if (IsTooSmall()) {
-        // While the notice stands, the program behind it takes no input but the end.
-        return CEvent();
     }
     return e;
 }
 
 void CWinApp::UpdateScreen() {
     if (CWindowSystem* system = GetWindowSystem())
-        system->Update(m_pMainWnd, m_windows.GetModal(), GetAppName(), kMinRows, kMinCols);
+        system->Update(m_pMainWnd, m_windows.GetModal());
 }
 
 // The screen is named by the focused window or the nearest of its parents that has a name of its

@@ -90,15 +90,10 @@ public:
     void AddExitReport(const CString& line, BOOL bLost = FALSE);
     const std::vector<CString>& GetExitReport() const { return m_exitReport; }
     BOOL HasLostChanges() const { return m_bLostChanges; }
-    // Smallest screen on which every dialog fits; below it a notice asks for a larger terminal.
-    static constexpr int kMinRows = 18, kMinCols = 50;
-
     DECLARE_MESSAGE_MAP()
 
 private:
     void RelayoutAll();
-
-    BOOL IsTooSmall() const;
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     CWindowManager m_windows;

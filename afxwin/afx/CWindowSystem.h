@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afx/CEvent.h"
+#include "afx/CRect.h"
 #include "afx/CString.h"
 #include "afx/CWndPeer.h"
 
@@ -30,17 +31,21 @@ public:
     CWindowSystem& operator=(const CWindowSystem&) = delete;
     virtual ~CWindowSystem() = default;
 
-    // The size the windows are laid out in, in cells.
+    // The size the windows are laid out in, in this system's units (the terminal's cells, the
+    // desktop's device-independent pixels).
     virtual void GetSize(int& nRows, int& nCols) const = 0;
+    // A dialog's dialog units in the units the windows are laid out in: the box of cx by cy units
+    // (within its frame and caption; the result takes them in), and a control's rectangle from
+    // the box's corner. A system that places dialogs by the units themselves keeps them as they are.
+    virtual CRect MapDialogBox(int cx, int cy) const { return CRect(0, 0, cx, cy); }
+    virtual CRect MapDialogItem(int x, int y, int cx, int cy) const { return CRect(x, y, x + cx, y + cy); }
     // Blocks until there is an event; a change of size is taken in before it is returned. Once
     // input has ended: CEvent::close, again and again.
     virtual CEvent NextEvent() = 0;
     // TRUE when an event is already there, so that NextEvent would not wait.
     virtual bool HasEvent() = 0;
-    // Shows pMainWnd and over it the modal windows, in the order they opened. Below nMinRows by
-    // nMinCols a notice that names the application asks for more room instead.
-    virtual void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal, const CString& strAppName, int nMinRows,
-                        int nMinCols) = 0;
+    // Shows pMainWnd and over it the modal windows, in the order they opened.
+    virtual void Update(CWnd* pMainWnd, const std::vector<CWnd*>& modal) = 0;
     // The peer of each kind of window; nullptr where the window shows nothing of its own.
     virtual std::unique_ptr<CWndPeer> CreatePeer(CWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CButton&) { return nullptr; }

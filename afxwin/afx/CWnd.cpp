@@ -142,7 +142,10 @@ CWndPeer* CWnd::GetPeer() {
 }
 
 BOOL CWnd::OnKey(const CEvent&) { return FALSE; }
-BOOL CWnd::OnMouse(const CEvent&) { return FALSE; }
+BOOL CWnd::OnMouse(const CEvent& e) {
+    CWndPeer* peer = GetPeer();
+    return peer && peer->OnMouse(e);
+}
 BOOL CWnd::OnPaste(const CString&) { return FALSE; }
 
 CWnd* CWnd::ChildFromPoint(int row, int col) {

@@ -44,7 +44,7 @@ public:
 
     // Input from the window system.
     virtual BOOL OnKey(const CEvent& e);             // a key for the focused window; FALSE passes it to the parent
-    virtual BOOL OnMouse(const CEvent& e);           // a mouse event inside the window
+    virtual BOOL OnMouse(const CEvent& e);           // a mouse event inside the window; by default its peer's
     virtual BOOL OnPaste(const CString& text);
     virtual void RecalcLayout() {}                   // after the window's rectangle changed
     virtual BOOL CanTakeFocus() const { return FALSE; }

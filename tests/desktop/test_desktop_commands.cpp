@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "afx/CWnd.h"
 #include "model/CLineItem.h"
 #include "res/Resource.h"
@@ -242,29 +244,98 @@ TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
                                         "PROFIT MARGIN: -5.00 %|-2.00||38.00", "SALES TAX: 10.00 %|3.80||41.80"}));
 }
 
-// Each command bar button, hovered: its label, and the tooltip the frame's table gives its position.
-TEST(DesktopCommandBar, HoveredButtonsShowTheTooltipsOfTheTable) {
+// Each button of a command bar, hovered: its label and its tooltip, or <none>; and whether it has an icon.
+std::vector<std::string> HoverButtons(const QString& prefix) {
+    std::vector<std::string> shown;
+    for (int i = 0; QWidget* pButton = CDesktopSession::FindOnTop(prefix.arg(i)); ++i) {
+        const QPoint at = pButton->rect().center();
+        QTest::mouseMove(pButton, at);
+        QHelpEvent hover(QEvent::ToolTip, at, pButton->mapToGlobal(at));
+        QApplication::sendEvent(pButton, &hover);
+        const auto* pLabel = qobject_cast<QAbstractButton*>(pButton);
+        const bool tip = QToolTip::isVisible() && !pButton->toolTip().isEmpty();
+        shown.push_back((pLabel ? pLabel->text().toStdString() : "?") + " | " + (tip ? QToolTip::text().toStdString() : "<none>") +
+                        (pLabel && !pLabel->icon().isNull() ? " | icon" : ""));
+        QToolTip::hideText();
+    }
+    return shown;
+}
+
+// Entry i of the frame's tooltip table is the tooltip of a bar's i-th command button: the document
+// list's New keeps "New"; the menus are no buttons and show none. Each key hint is a button with an
+// icon, its label, and a tooltip naming its action and key.
+TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     CDesktopSession s;
     s.WriteList("list.tx", {});
-    std::vector<std::pair<std::string, std::string>> shown;
-    s.WaitFor("the command bar", [] { return CDesktopSession::FindOnTop(QStringLiteral("CommandButton2")); })
+    std::vector<std::string> docListButtons, listButtons, listHints;
+    // Wide enough for every button of each bar: in a narrow window the tool bar keeps some in its extension menu.
+    s.Then([] { CDesktopSession::MainWindow()->resize(1200, 600); })
+        .WaitFor("the document list's bar", [] { return CDesktopSession::FindOnTop(QStringLiteral("HintButton0")); })
+        .Then([&] { docListButtons = HoverButtons(QStringLiteral("CommandButton%1")); })
+        .Key(Qt::Key_Return)
+        .WaitFor("the list screen's bar", [&] { return s.Doc() && CDesktopSession::FindOnTop(QStringLiteral("CommandButton2")); })
         .Then([&] {
-            for (int i = 0; QWidget* pButton = CDesktopSession::FindOnTop(QStringLiteral("CommandButton%1").arg(i));
-                 ++i) {
-                const QPoint at = pButton->rect().center();
-                QTest::mouseMove(pButton, at);
-                QHelpEvent hover(QEvent::ToolTip, at, pButton->mapToGlobal(at));
-                QApplication::sendEvent(pButton, &hover);
-                const auto* pLabel = qobject_cast<QAbstractButton*>(pButton);
-                shown.emplace_back(pLabel ? pLabel->text().toStdString() : "?",
-                                   QToolTip::isVisible() ? QToolTip::text().toStdString() : "<none>");
-                QToolTip::hideText();
-            }
+            listButtons = HoverButtons(QStringLiteral("CommandButton%1"));
+            listHints = HoverButtons(QStringLiteral("HintButton%1"));
         })
         .Quit(false);
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(docListButtons, (std::vector<std::string>{"New | New", "Tools | <none>"}));
+    EXPECT_EQ(listButtons, (std::vector<std::string>{"Tools | <none>", "List | <none>", "Profile | <none>"}));
+    EXPECT_EQ(listHints, (std::vector<std::string>{"Add | Add (Ins) | icon", "Change | Change (Enter) | icon",
+                                                   "Delete | Delete (Del) | icon", "Menu | Menu (F10) | icon",
+                                                   "Save | Save (Ctrl+S) | icon", "Quit | Quit (Ctrl+Q) | icon"}));
+}
+
+// A key hint's tool button, clicked, does what its key does.
+struct HintCase {
+    const char* name;
+    int nHint;
+    std::function<bool()> fnShown;
+};
+
+class DesktopHintButton : public testing::TestWithParam<HintCase> {};
+
+TEST_P(DesktopHintButton, ClickedDoesWhatItsKeyDoes) {
+    const HintCase& c = GetParam();
+    CDesktopSession s;
+    s.WriteList("list.tx", {kTile});
+    bool docList = false;
+    s.Then([] { CDesktopSession::MainWindow()->resize(1200, 600); })
+        .ClickRow(0)
+        .Click(QStringLiteral("HintButton%1").arg(c.nHint))
+        .WaitFor(c.name, c.fnShown)
+        .Key(Qt::Key_Escape)
+        .WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Then([&] { docList = s.DocListShown(); })
+        .Quit(false);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
-                         {"Tools", "New"}, {"List", "File"}, {"Profile", "Help"}}));
+    EXPECT_FALSE(docList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, DesktopHintButton,
+    testing::Values(HintCase{"Add", 0, [] { return CDesktopSession::DialogOnTop(IDD_LIST_MAINT) != nullptr; }},
+                    HintCase{"Change", 1,
+                             [] {
+                                 QLineEdit* pItem = CDesktopSession::DialogOnTop(IDD_LIST_MAINT) ? CDesktopSession::Field(IDC_ITEM) : nullptr;
+                                 return pItem && pItem->text() == QStringLiteral("Tile");
+                             }},
+                    HintCase{"Menu", 3, [] { return CDesktopSession::MenuShown() != nullptr; }}),
+    CCaseName());
+
+// The caption's OK of the About box closes it.
+TEST(DesktopAbout, TheCaptionOkClosesTheBox) {
+    CDesktopSession s;
+    bool docList = false;
+    s.ClickCommandButton(1)
+        .ClickMenuItem(QStringLiteral("About"))
+        .Click(QStringLiteral("CaptionOk"))
+        .WaitFor("the document list again", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Then([&] { docList = s.DocListShown(); })
+        .Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(docList);
 }
 
 // A click beside the open menu closes it, and nothing more: the list stays open and unchanged.

@@ -442,7 +442,7 @@ void CSoakWalk::PushResize() {
     ++m_tally["resizes"];
 }
 
-bool CSoakWalk::ScreenUsable() const { return m_nRows >= CWinApp::kMinRows && m_nCols >= CWinApp::kMinCols; }
+bool CSoakWalk::ScreenUsable() const { return m_nRows >= CTerminalWindowSystem::kMinRows && m_nCols >= CTerminalWindowSystem::kMinCols; }
 
 CCeDocListDocTemplate* CSoakWalk::Template() const {
     return m_pApp ? dynamic_cast<CCeDocListDocTemplate*>(m_pApp->GetFirstDocTemplate()) : nullptr;
