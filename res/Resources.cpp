@@ -37,6 +37,7 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {AFX_IDS_DOCLIST_SHOW_ALL, u"Press Esc to show every list."},
     {AFX_IDS_DOCLIST_STOPPED, u"The search was stopped: some lists may be missing. Ctrl+O reads again."},
     {AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the list!"},
+    {AFX_IDS_DOCLIST_TRASH_FAILED, u"Unable to move the list to the trash!"},
     {AFX_IDS_PRINT_UNAVAILABLE,
      u"The terminal cannot print.\r\nTo print the list, make a PDF of it:\r\ntallivex sheet FILE.tx --format pdf > quote.pdf"},
     {AFX_IDS_RENAME_EMPTY, u"Please type the list's new name."},

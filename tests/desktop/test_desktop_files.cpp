@@ -250,6 +250,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "AMissingFileIsReportedThenTheDocumentList", {}, "missing.tx", "Unable to open", true, {}}),
     CCaseName());
 
+// Delete in the document list moves the list to the desktop's trash (Qt's), bytes and all.
+TEST(DesktopDocumentList, DeleteMovesTheListToTheTrash) {
+    CDesktopSession s;
+    s.WriteList("beta.tx", {kTile, kGrout});
+    const Bytes beta = CFileBytes::Read(s.PathOf("beta.tx"));
+    s.WaitFor("the document list",
+              [&s] { return s.DocListShown() && CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Key(Qt::Key_Delete)
+        .Answer(IDYES, QStringLiteral("Move beta.tx to the trash?"))
+        .WaitFor("the list gone", [&s] { return !std::filesystem::exists(s.PathOf("beta.tx")); })
+        .Quit(false);
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(CFileBytes::Read(s.TrashPathOf("files/beta.tx")), beta);
+    EXPECT_TRUE(std::filesystem::exists(s.TrashPathOf("info/beta.tx.trashinfo")));
+}
+
 // Input ends with a changed list on the screen (a signal, the end of the desktop session): one
 // recovery copy holds the list, and the list's own file stays as it was.
 struct EndCase {
