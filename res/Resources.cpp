@@ -107,7 +107,7 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"Everywhere", u"Ctrl+Q", u"quit (asks first when the open list has unsaved changes)"},
     {u"Document list", u"Up, Down, PgUp, PgDn, Home, End", u"move the selection"},
     {u"Document list", u"Enter", u"open the selected list"},
-    {u"Document list", u"Delete", u"delete the selected list (asks first)"},
+    {u"Document list", u"Delete", u"move the selected list to the trash (asks first)"},
     {u"Document list", u"F2", u"rename the selected list, in its own folder; never over an existing file"},
     {u"Document list", u"F6",
      u"sort by name, date (the newest first) or size (the largest first), in turn; a click on a column title sorts by it"},
