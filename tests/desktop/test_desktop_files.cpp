@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <map>
 
+#include "afx/CCeDocList.h"
+#include "afx/CCeDocListDocTemplate.h"
 #include "afx/CQtWindowSystem.h"
 #include "model/CLineItem.h"
 #include "model/CTallivexDoc.h"
@@ -255,13 +257,16 @@ TEST(DesktopDocumentList, DeleteMovesTheListToTheTrash) {
     CDesktopSession s;
     s.WriteList("beta.tx", {kTile, kGrout});
     const Bytes beta = CFileBytes::Read(s.PathOf("beta.tx"));
+    std::string message;
     s.WaitFor("the document list",
               [&s] { return s.DocListShown() && CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
         .Key(Qt::Key_Delete)
         .Answer(IDYES, QStringLiteral("Move beta.tx to the trash?"))
         .WaitFor("the list gone", [&s] { return !std::filesystem::exists(s.PathOf("beta.tx")); })
+        .Then([&] { message = s.Template()->m_pDocList->GetCommandBar()->GetMessageText().ToUtf8(); })
         .Quit(false);
     EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(message, "Moved beta.tx to the trash");
     EXPECT_EQ(CFileBytes::Read(s.TrashPathOf("files/beta.tx")), beta);
     EXPECT_TRUE(std::filesystem::exists(s.TrashPathOf("info/beta.tx.trashinfo")));
 }
