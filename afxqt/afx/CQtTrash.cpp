@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -16,6 +17,9 @@ BOOL CQtTrash::MoveToTrash(const CString& strPath, CFileException* pError) {
     if (!err && lstat(path.c_str(), &st) != 0) err = errno;
     if (!err && S_ISDIR(st.st_mode)) err = EISDIR;
     if (!err) {
+        // Qt makes the home trash, but not the data folder it lies in (a new account may have none).
+        const std::string home = GetHomeTrash();
+        QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(home.substr(0, home.rfind('/')))));
         QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
         if (file.moveToTrash()) return TRUE;
         if (pError)

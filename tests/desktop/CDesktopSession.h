@@ -95,8 +95,6 @@ public:
     // Files.
     const CTempFolder& Folder() const { return m_folder; }
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
-    // The session's home trash (XDG_DATA_HOME lies in a folder of its own): a path in it.
-    std::string TrashPathOf(const std::string& name) const { return m_data.PathOf("Trash/" + name); }
     // The bytes a save writes for these items, as the model classes serialize them.
     Bytes ListBytes(const std::vector<CLineItem>& items) const;
     void WriteList(const std::string& name, const std::vector<CLineItem>& items) const;
@@ -112,7 +110,7 @@ private:
 
     CTempFolder m_folder;
     CScopedEnv m_env;
-    CTempFolder m_data;
+    CTempFolder m_data;  // XDG_DATA_HOME, where the trash lies
     CScopedEnv m_dataEnv;
     std::unique_ptr<CTallivexApp> m_pApp;
     CQtWindowSystem* m_pSystem = nullptr;

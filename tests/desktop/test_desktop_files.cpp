@@ -252,23 +252,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "AMissingFileIsReportedThenTheDocumentList", {}, "missing.tx", "Unable to open", true, {}}),
     CCaseName());
 
-// Delete in the document list moves the list to the desktop's trash (Qt's), bytes and all.
+// Delete in the document list moves the list to the desktop's trash (Qt's), bytes and all, and
+// says so; also where the data folder that holds the trash does not exist yet (a new account).
 TEST(DesktopDocumentList, DeleteMovesTheListToTheTrash) {
-    CDesktopSession s;
-    s.WriteList("beta.tx", {kTile, kGrout});
-    const Bytes beta = CFileBytes::Read(s.PathOf("beta.tx"));
-    std::string message;
-    s.WaitFor("the document list",
-              [&s] { return s.DocListShown() && CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
-        .Key(Qt::Key_Delete)
-        .Answer(IDYES, QStringLiteral("Move beta.tx to the trash?"))
-        .WaitFor("the list gone", [&s] { return !std::filesystem::exists(s.PathOf("beta.tx")); })
-        .Then([&] { message = s.Template()->m_pDocList->GetCommandBar()->GetMessageText().ToUtf8(); })
-        .Quit(false);
-    EXPECT_EQ(s.Run(), 0);
-    EXPECT_EQ(message, "Moved beta.tx to the trash");
-    EXPECT_EQ(CFileBytes::Read(s.TrashPathOf("files/beta.tx")), beta);
-    EXPECT_TRUE(std::filesystem::exists(s.TrashPathOf("info/beta.tx.trashinfo")));
+    for (const char* data : {"", "/new/share"}) {
+        SCOPED_TRACE(data);
+        const CTempFolder root;
+        const std::string trash = root.Path() + data + "/Trash";
+        CDesktopSession s;
+        const CScopedEnv dataHome("XDG_DATA_HOME", (root.Path() + data).c_str());
+        s.WriteList("beta.tx", {kTile, kGrout});
+        const Bytes beta = CFileBytes::Read(s.PathOf("beta.tx"));
+        std::string message;
+        s.WaitFor("the document list",
+                  [&s] { return s.DocListShown() && CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+            .Key(Qt::Key_Delete)
+            .Answer(IDYES, QStringLiteral("Move beta.tx to the trash?"))
+            .WaitFor("the list gone", [&s] { return !std::filesystem::exists(s.PathOf("beta.tx")); })
+            .Then([&] { message = s.Template()->m_pDocList->GetCommandBar()->GetMessageText().ToUtf8(); })
+            .Quit(false);
+        EXPECT_EQ(s.Run(), 0);
+        EXPECT_EQ(message, "Moved beta.tx to the trash");
+        EXPECT_EQ(CFileBytes::Read(trash + "/files/beta.tx"), beta);
+        EXPECT_TRUE(std::filesystem::exists(trash + "/info/beta.tx.trashinfo"));
+    }
 }
 
 // Input ends with a changed list on the screen (a signal, the end of the desktop session): one
