@@ -49,7 +49,8 @@ BOOL AfxPrintPage(const std::string& strHtml) {
 
 BOOL AfxMoveToTrash(const CString& strPath, CFileException* pError) {
     CWinApp* app = AfxGetApp();
-    if (CWindowSystem* system = app ? app->GetWindowSystem() : nullptr) return system->GetTrash().MoveToTrash(strPath, pError);
+    if (CWindowSystem* system = app ? app->GetWindowSystem() : nullptr)
+        return system->GetTrash().MoveToTrash(strPath, pError);
     CTrash trash;
     return trash.MoveToTrash(strPath, pError);
 }
