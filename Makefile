@@ -6,7 +6,7 @@ JOBS     ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ARGS     ?=
 
-.PHONY: run test deps build unit asan fuzz bench install clean
+.PHONY: run test deps build unit asan fuzz bench install package clean
 
 run:
 	@scripts/deps.sh --run-only
@@ -50,6 +50,12 @@ install: deps
 	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALLIVEX_TESTS=OFF
 	cmake --build $(BUILD)/release
 	cmake --install $(BUILD)/release
+
+# The Debian packages tallivex and tallivex-window, in $(BUILD)/release/packages.
+package: deps
+	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTALLIVEX_TESTS=OFF
+	cmake --build $(BUILD)/release
+	cd $(BUILD)/release && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

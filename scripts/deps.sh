@@ -3,10 +3,13 @@
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
+# make package and its tests: dpkg-dev (dpkg-shlibdeps gives the packages' dependencies), appstream
+# (appstreamcli validates the metainfo), lintian (checks the packages).
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libncurses-dev libutf8proc-dev libfmt-dev pkg-config tmux strace
           qt6-base-dev xvfb xauth xdotool x11-apps imagemagick poppler-utils
-          desktop-file-utils libxml2-utils shared-mime-info fonts-dejavu-core locales)
+          desktop-file-utils libxml2-utils shared-mime-info fonts-dejavu-core locales
+          dpkg-dev appstream lintian)
 if [ "${1:-}" = "--run-only" ]; then
   packages=(cmake ninja-build g++ libncurses-dev libutf8proc-dev pkg-config)
 fi

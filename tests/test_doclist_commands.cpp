@@ -54,6 +54,13 @@ std::string Highlighted(const CTestSession& s) {
 
 bool Exists(const CTestSession& s, const std::string& name) { return std::filesystem::exists(s.PathOf(name)); }
 
+// The answers to a question of Delete, and whether the list goes.
+const struct {
+    const char* what;
+    std::u16string answer;
+    bool bDeleted;
+} kAnswers[] = {{"Yes", u"y", true}, {"No", u"n", false}, {"Esc", u"\x1B", false}};
+
 }  // namespace
 
 // Which files are lists, whatever the case of their extension, and the name each shows.
@@ -133,28 +140,55 @@ TEST(DocumentList, AFileOfTheLargestSizeIsListedWithItsSize) {
     if (!inMemory.empty()) std::filesystem::remove(inMemory);
 }
 
-// Del asks, and only Yes deletes; the next row is highlighted then.
-TEST(DocumentList, DeleteAsksAndDeletesOnlyOnYes) {
-    const struct {
-        const char* what;
-        std::u16string answer;
-        bool bDeleted;
-    } cases[] = {{"Yes", u"y", true}, {"No", u"n", false}, {"Esc", u"\x1B", false}};
-    for (const auto& c : cases) {
+// Del asks, and only Yes moves the list to the trash, bytes and all; the next row is highlighted then.
+TEST(DocumentList, DeleteAsksAndMovesToTheTrashOnlyOnYes) {
+    for (const auto& c : kAnswers) {
         SCOPED_TRACE(c.what);
         CTestSession s;
-        for (const char* name : {"alpha.tx", "beta.tx", "gamma.tx"}) MakeList(s, name);
+        for (const char* name : {"alpha.tx", "gamma.tx"}) MakeList(s, name);
+        MakeList(s, "beta.tx", 3);
+        const auto beta = CFileBytes::Read(s.PathOf("beta.tx"));
         s.Key(AfxKey::Down).Type(Delete).Call([&] {
-            EXPECT_TRUE(s.Shows("Are you sure you want to delete beta?")) << s.Screen();
+            EXPECT_TRUE(s.Shows("Move beta.tx to the trash?")) << s.Screen();
         });
         s.Type(c.answer).Call([&] {
+            EXPECT_EQ(CTestSession::ActiveDialog(), nullptr) << s.Screen();
             EXPECT_EQ(Exists(s, "beta.tx"), !c.bDeleted);
             EXPECT_EQ(Rows(s), c.bDeleted ? "alpha gamma" : "alpha beta gamma");
             EXPECT_EQ(Highlighted(s), c.bDeleted ? "gamma" : "beta");
+            EXPECT_EQ(s.Shows("Moved beta.tx to the trash"), c.bDeleted) << s.Screen();
         });
         EXPECT_EQ(s.Run(), 0);
         EXPECT_TRUE(Exists(s, "alpha.tx"));
         EXPECT_TRUE(Exists(s, "gamma.tx"));
+        EXPECT_EQ(std::filesystem::exists(s.TrashPathOf("files/beta.tx")), c.bDeleted);
+        EXPECT_EQ(std::filesystem::exists(s.TrashPathOf("info/beta.tx.trashinfo")), c.bDeleted);
+        if (c.bDeleted) {
+            EXPECT_EQ(CFileBytes::Read(s.TrashPathOf("files/beta.tx")), beta);
+        }
+    }
+}
+
+// When no trash takes the list, the program says so and deletes it only on a second Yes.
+TEST(DocumentList, WhenNoTrashTakesTheListItIsDeletedForGoodOnlyOnASecondYes) {
+    for (const auto& c : kAnswers) {
+        SCOPED_TRACE(c.what);
+        CTestSession s;
+        MakeList(s, "beta.tx");
+        std::filesystem::create_directories(s.TrashPathOf(""));
+        CFileBytes::Write(s.TrashPathOf("files"), {});  // the trash cannot hold a file
+        s.Type(Delete + u"y").Call([&] {
+            EXPECT_TRUE(s.Shows("Unable to move the list to the trash!")) << s.Screen();
+            EXPECT_TRUE(s.Shows("Not a directory")) << s.Screen();
+            EXPECT_TRUE(s.Shows("Delete beta.tx for good?")) << s.Screen();
+        });
+        s.Type(c.answer).Call([&] {
+            EXPECT_EQ(CTestSession::ActiveDialog(), nullptr) << s.Screen();
+            EXPECT_EQ(Exists(s, "beta.tx"), !c.bDeleted);
+            EXPECT_EQ(Rows(s), c.bDeleted ? "" : "beta");
+            EXPECT_EQ(s.Shows("Deleted beta.tx for good"), c.bDeleted) << s.Screen();
+        });
+        EXPECT_EQ(s.Run(), 0);
     }
 }
 

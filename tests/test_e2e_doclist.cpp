@@ -85,13 +85,15 @@ TEST_F(DocListInTerminal, RenameSortFilterAndDeleteByTheirKeys) {
     ASSERT_NO_FATAL_FAILURE(ExpectGone("Filter:"));
     ASSERT_NO_FATAL_FAILURE(Expect("beta"));
 
-    // Delete on the highlighted list (beta, the largest): the question, then Yes.
+    // Delete on the highlighted list (beta, the largest): the question, then Yes; it goes to the trash.
     m_session.SendKeys("Home DC");
-    ASSERT_NO_FATAL_FAILURE(Expect("Are you sure you want to delete beta?"));
+    ASSERT_NO_FATAL_FAILURE(Expect("Move beta.tx to the trash?"));
     m_session.Type("y");
-    ASSERT_NO_FATAL_FAILURE(ExpectGone("Are you sure"));
-    ASSERT_NO_FATAL_FAILURE(ExpectGone("beta"));
+    ASSERT_NO_FATAL_FAILURE(Expect("Moved beta.tx to the trash"));
+    ASSERT_NO_FATAL_FAILURE(ExpectGone("to the trash?"));
+    EXPECT_EQ(RowOf("beta"), -1) << m_session.Screen();
     EXPECT_FALSE(Exists("beta.tx"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder.PathOf("tmux/.local/share/Trash/files/beta.tx")));
     EXPECT_TRUE(Exists("gamma.TX"));
 
     m_session.SendKeys("C-q");

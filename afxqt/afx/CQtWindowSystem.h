@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "afx/CQtTrash.h"
 #include "afx/CWindowSystem.h"
 
 class CQtPeer;
@@ -41,6 +42,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd& wnd) override;
     BOOL PrintPage(const std::string& strHtml) override;
+    CTrash& GetTrash() override { return m_qtTrash; }
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);
@@ -74,4 +76,5 @@ private:
     std::unique_ptr<QObject> m_pFilter;
     std::unordered_map<const QWidget*, CWnd*> m_watched;
     CWnd* m_pSyncedFocus = nullptr;
+    CQtTrash m_qtTrash;
 };

@@ -34,3 +34,4 @@ inline constexpr UINT AFX_IDS_RENAME_SLASH = 0xF18A;
 inline constexpr UINT AFX_IDS_RENAME_DOT = 0xF18B;
 inline constexpr UINT AFX_IDS_RENAME_FAILED = 0xF18C;
 inline constexpr UINT AFX_IDS_PRINT_UNAVAILABLE = 0xF18D;  // a window system that cannot print
+inline constexpr UINT AFX_IDS_DOCLIST_TRASH_FAILED = 0xF198;  // no trash takes the document

@@ -53,6 +53,14 @@ BOOL AfxPrintPage(const std::string& strHtml) {
     return FALSE;
 }
 
+BOOL AfxMoveToTrash(const CString& strPath, CFileException* pError) {
+    CWinApp* app = AfxGetApp();
+    if (CWindowSystem* system = app ? app->GetWindowSystem() : nullptr)
+        return system->GetTrash().MoveToTrash(strPath, pError);
+    CTrash trash;
+    return trash.MoveToTrash(strPath, pError);
+}
+
 namespace {
 
 // A setting file, read whole: a regular file of at most AFX_SETTING_FILE_MAX bytes. A FIFO, a

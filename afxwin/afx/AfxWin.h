@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/CException.h"
 #include "afx/CFileIdentity.h"
 #include "afx/CString.h"
 
@@ -20,6 +21,11 @@ void AfxSetUserCharacterType();
 // Prints a page (HTML, whose texts are escaped) through the window system's print dialog; where the
 // system cannot print, says so in a message box (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE.
 BOOL AfxPrintPage(const std::string& strHtml);
+
+// Moves the file to the desktop's trash, the window system's (CWindowSystem::GetTrash) or, without
+// one, the framework's own: TRUE once it is there; FALSE, with the cause in *pError, when no trash
+// takes it, the file left where it was.
+BOOL AfxMoveToTrash(const CString& strPath, CFileException* pError = nullptr);
 
 // Before a save writes over the file at the path, which was `known` when it was last read or
 // written: TRUE when it is still so, when there is no file there now, or when the user agrees to

@@ -406,13 +406,25 @@ void CCeDocList::DeleteSelected() {
         AfxMessageBox(name + u" is open and cannot be deleted.", MB_ICONINFORMATION);
         return;
     }
-    if (AfxMessageBox(u"Are you sure you want to delete " + name.Str() + u"?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    const CString file = path.Mid(path.ReverseFind(u'/') + 1);
+    const UINT nQuestion = MB_YESNO | MB_ICONEXCLAMATION | MB_ESCAPECANCELS;
+    if (AfxMessageBox(u"Move " + file.Str() + u" to the trash?", nQuestion) != IDYES) return;
     CFileException error;
-    if (!CFile::Remove(path, &error) && error.m_lOsError != ENOENT) {
-        AfxMessageBox(CString(AfxFindString(AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the document!")) + u"\r\n" +
-                          error.GetErrorMessage(),
-                      MB_ICONINFORMATION);
-        return;
+    if (AfxMoveToTrash(path, &error)) {
+        m_wndCommandBar.SetMessageText(u"Moved " + file.Str() + u" to the trash");
+    } else if (error.m_lOsError != ENOENT) {
+        // No trash takes it: the file goes for good only when the user says so once more.
+        const CString failed =
+            CString(AfxFindString(AFX_IDS_DOCLIST_TRASH_FAILED, u"Unable to move the document to the trash!")) + u"\r\n" +
+            error.GetErrorMessage() + u"\r\nDelete " + file + u" for good? It cannot be brought back.";
+        if (AfxMessageBox(failed, nQuestion) != IDYES) return;
+        if (!CFile::Remove(path, &error) && error.m_lOsError != ENOENT) {
+            AfxMessageBox(CString(AfxFindString(AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the document!")) + u"\r\n" +
+                              error.GetErrorMessage(),
+                          MB_ICONINFORMATION);
+            return;
+        }
+        m_wndCommandBar.SetMessageText(u"Deleted " + file.Str() + u" for good");
     }
     // The file is gone (or was gone already): its row goes, and the next row is highlighted.
     const size_t index = m_shown[static_cast<size_t>(row)];

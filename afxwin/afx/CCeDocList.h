@@ -1,8 +1,8 @@
 // The document list: every file under the documents folder that matches the template's filter,
 // in all its folders, with name, folder, date and size, read afresh each time it shows. Enter or
-// a double click opens one; its command bar starts a new one. Its own commands: Del deletes the
-// highlighted list, F2 renames it, F6 (or a click on a column title) sorts by name, date or size,
-// / narrows the rows to the names that hold what is typed.
+// a double click opens one; its command bar starts a new one. Its own commands: Del moves the
+// highlighted list to the desktop's trash, F2 renames it, F6 (or a click on a column title) sorts
+// by name, date or size, / narrows the rows to the names that hold what is typed.
 #pragma once
 
 #include <chrono>

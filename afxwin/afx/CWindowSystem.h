@@ -9,6 +9,7 @@
 #include "afx/CEvent.h"
 #include "afx/CRect.h"
 #include "afx/CString.h"
+#include "afx/CTrash.h"
 #include "afx/CWndPeer.h"
 
 class CButton;
@@ -65,4 +66,10 @@ public:
     // While a list closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}
+    // Where a deleted document goes: the desktop's trash. The framework's own, unless the system
+    // has one of its own.
+    virtual CTrash& GetTrash() { return m_trash; }
+
+private:
+    CTrash m_trash;
 };

@@ -58,7 +58,9 @@ QWidget* Visible(const QList<QWidget*>& widgets) {
 }  // namespace
 
 CDesktopSession::CDesktopSession()
-    : m_env("TALLIVEX_DOCUMENTS", m_folder.Path().c_str()), m_pApp(std::make_unique<CTallivexApp>()) {}
+    : m_env("TALLIVEX_DOCUMENTS", m_folder.Path().c_str()),
+      m_dataEnv("XDG_DATA_HOME", m_data.Path().c_str()),
+      m_pApp(std::make_unique<CTallivexApp>()) {}
 
 CDesktopSession::~CDesktopSession() = default;
 

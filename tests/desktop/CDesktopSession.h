@@ -110,6 +110,8 @@ private:
 
     CTempFolder m_folder;
     CScopedEnv m_env;
+    CTempFolder m_data;  // XDG_DATA_HOME, where the trash lies
+    CScopedEnv m_dataEnv;
     std::unique_ptr<CTallivexApp> m_pApp;
     CQtWindowSystem* m_pSystem = nullptr;
     std::vector<CStep> m_steps;

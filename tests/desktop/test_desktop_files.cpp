@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <map>
 
+#include "afx/CCeDocList.h"
+#include "afx/CCeDocListDocTemplate.h"
 #include "afx/CQtWindowSystem.h"
 #include "model/CLineItem.h"
 #include "model/CTallivexDoc.h"
@@ -249,6 +251,32 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{
                         "AMissingFileIsReportedThenTheDocumentList", {}, "missing.tx", "Unable to open", true, {}}),
     CCaseName());
+
+// Delete in the document list moves the list to the desktop's trash (Qt's), bytes and all, and
+// says so; also where the data folder that holds the trash does not exist yet (a new account).
+TEST(DesktopDocumentList, DeleteMovesTheListToTheTrash) {
+    for (const char* data : {"", "/new/share"}) {
+        SCOPED_TRACE(data);
+        const CTempFolder root;
+        const std::string trash = root.Path() + data + "/Trash";
+        CDesktopSession s;
+        const CScopedEnv dataHome("XDG_DATA_HOME", (root.Path() + data).c_str());
+        s.WriteList("beta.tx", {kTile, kGrout});
+        const Bytes beta = CFileBytes::Read(s.PathOf("beta.tx"));
+        std::string message;
+        s.WaitFor("the document list",
+                  [&s] { return s.DocListShown() && CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+            .Key(Qt::Key_Delete)
+            .Answer(IDYES, QStringLiteral("Move beta.tx to the trash?"))
+            .WaitFor("the list gone", [&s] { return !std::filesystem::exists(s.PathOf("beta.tx")); })
+            .Then([&] { message = s.Template()->m_pDocList->GetCommandBar()->GetMessageText().ToUtf8(); })
+            .Quit(false);
+        EXPECT_EQ(s.Run(), 0);
+        EXPECT_EQ(message, "Moved beta.tx to the trash");
+        EXPECT_EQ(CFileBytes::Read(trash + "/files/beta.tx"), beta);
+        EXPECT_TRUE(std::filesystem::exists(trash + "/info/beta.tx.trashinfo"));
+    }
+}
 
 // Input ends with a changed list on the screen (a signal, the end of the desktop session): one
 // recovery copy holds the list, and the list's own file stays as it was.

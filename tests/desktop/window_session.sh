@@ -2,8 +2,9 @@
 # A user's session in the desktop window of the installed program, on a display of its own (Xvfb):
 # a new list with two items typed into List Maint (the second through Calc), My Profile, About,
 # Ctrl+S with its Save As, Save As from the Tools menu, Ctrl+Q; then the saved list opened again
-# from the command line. The files must hold exactly the bytes that `tallivex import` writes for the
-# same items. A picture of each screen goes to BUILD_DIR/desktop-screens.
+# from the command line; last, Delete in the document list, which moves a list to the desktop's
+# trash. The files must hold exactly the bytes that `tallivex import` writes for the same items. A
+# picture of each screen goes to BUILD_DIR/desktop-screens.
 #
 #   window_session.sh CMAKE BUILD_DIR SOURCE_DIR
 set -eu
@@ -188,5 +189,23 @@ x_shot "$main" "$shots/document-list.png"
 key ctrl+q
 finish "Ctrl+Q on the document list"
 cmp "$docs/Kitchen.tx" "$work/expected.tx" || fail "Kitchen.tx changed after it was opened again"
+
+# Delete on the highlighted list (Kitchen, the first by name), then Yes: the list is in the home
+# trash with its bytes and a note of where it came from.
+trash=$work/home/.local/share/Trash
+start
+main=$(x_window '^Tallivex$') || fail "the document list's window did not come up again"
+x_keyboard "$main" || fail "the document list did not get the keyboard"
+key Delete
+x_poll "Delete did not ask" eval '! x_has_keyboard "$main"' || fail "Delete on the document list did not ask"
+x_shot "$main" "$shots/delete-question.png"
+key y
+x_poll "Kitchen.tx did not reach the trash" test -f "$trash/files/Kitchen.tx" || fail "Yes did not move Kitchen.tx to the trash"
+[ ! -e "$docs/Kitchen.tx" ] || fail "Kitchen.tx is still in the documents folder after it went to the trash"
+cmp "$trash/files/Kitchen.tx" "$work/expected.tx" || fail "the list in the trash is not the list that was deleted"
+grep -qx "Path=$docs/Kitchen.tx" "$trash/info/Kitchen.tx.trashinfo" ||
+    fail "the trash's note does not say where Kitchen.tx came from"
+key ctrl+q
+finish "Ctrl+Q after the delete"
 
 echo "desktop session passed; the screens are in $shots"

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the build into a scratch prefix and checks what the desktop gets: the entry, the list
-# file type and the icon at each of its sizes, each where the desktop looks for it and valid by
-# the desktop's own tools (those of them that are on this machine).
+# Installs the build into a scratch prefix and checks what the desktop gets: the entry (which runs
+# the installed program by its full path), the list file type, the AppStream metainfo and the icon
+# at each of its sizes, each where the desktop looks for it and valid by the desktop's own tools
+# (those of them that are on this machine).
 #
 #   desktop_install.sh CMAKE BUILD_DIR "SIZES"
 set -eu
@@ -10,13 +11,9 @@ cmake=$1
 build=$2
 sizes=$3
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/tallivex-install-XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+check=install
+. "$(dirname "$0")/checks.sh"
+prefix=$scratch
 skip() { echo "not checked: $*"; }
 
 # Without DESTDIR, as a user's own install into a prefix runs.
@@ -31,14 +28,22 @@ rm -f "$prefix.log"
 share=$prefix/share
 entry=$share/applications/tallivex.desktop
 types=$share/mime/packages/tallivex.xml
-for f in "$entry" "$types" "$share/icons/hicolor/scalable/apps/tallivex.svg"; do
+metainfo=$share/metainfo/io.github.tallivex.Tallivex.metainfo.xml
+for f in "$entry" "$types" "$metainfo" "$share/icons/hicolor/scalable/apps/tallivex.svg"; do
     [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 [ -x "$prefix/bin/tallivex" ] || fail "the entry's program is not installed: bin/tallivex"
 
 # The entry's fields that tie it to the program, its icon and the list type.
 field() { sed -n "s/^$1=//p" "$entry"; }
-[ "$(field Exec)" = "tallivex --window %f" ] || fail "Exec is '$(field Exec)'"
+# Exec names the installed window program by its full path: a launcher finds it without PATH.
+exec_line=$(field Exec)
+program=${exec_line%% *}
+[ "$exec_line" = "$prefix/bin/tallivex-window %f" ] || fail "Exec is '$exec_line'"
+case $program in
+    /*) [ -f "$program" ] && [ -x "$program" ] || fail "Exec's program $program is not an installed program" ;;
+    *) fail "Exec's program '$program' is not a full path" ;;
+esac
 [ "$(field Icon)" = "tallivex" ] || fail "Icon is '$(field Icon)', not the installed icon's name"
 [ "$(field MimeType)" = "application/x-tallivex;" ] || fail "MimeType is '$(field MimeType)'"
 [ "$(field Terminal)" = "false" ] || fail "Terminal is '$(field Terminal)'"
@@ -47,6 +52,15 @@ if command -v desktop-file-validate > /dev/null; then
     [ -z "$out" ] || fail "desktop-file-validate: $out"
 else
     skip "desktop-file-validate (desktop-file-utils) is not installed"
+fi
+
+# The metainfo names the entry, and appstreamcli finds nothing wrong with it (offline).
+grep -qs '<launchable type="desktop-id">tallivex.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not name the desktop entry tallivex.desktop"
+if command -v appstreamcli > /dev/null; then
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+else
+    skip "appstreamcli (appstream) is not installed"
 fi
 
 # Each PNG is a square RGBA picture of its folder's size: a transparent icon, not one on a box.
@@ -75,8 +89,8 @@ for size in $sizes; do
 done
 
 if command -v xmllint > /dev/null; then
-    xmllint --noout "$types" "$share/icons/hicolor/scalable/apps/tallivex.svg" ||
-        fail "xmllint: the MIME package or the SVG icon is not well-formed"
+    xmllint --noout "$types" "$metainfo" "$share/icons/hicolor/scalable/apps/tallivex.svg" ||
+        fail "xmllint: the MIME package, the metainfo or the SVG icon is not well-formed"
 else
     skip "xmllint (libxml2-utils) is not installed"
 fi
@@ -100,8 +114,4 @@ else
     skip "update-mime-database (shared-mime-info) is not installed"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "desktop files installed and valid"
+finish "desktop files installed and valid"

@@ -16,6 +16,7 @@
 
 CTestSession::CTestSession(int nRows, int nCols, std::unique_ptr<CTallivexApp> pApp)
     : m_env("TALLIVEX_DOCUMENTS", m_folder.Path().c_str()),
+      m_dataEnv("XDG_DATA_HOME", m_data.Path().c_str()),
       m_pApp(pApp ? std::move(pApp) : std::make_unique<CTallivexApp>()),
       m_frontEnd(nRows, nCols) {}
 

@@ -84,6 +84,8 @@ public:
     // Files in the documents folder.
     const CTempFolder& Folder() const { return m_folder; }
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
+    // The session's home trash (XDG_DATA_HOME lies in a folder of its own): a path in it.
+    std::string TrashPathOf(const std::string& name) const { return m_data.PathOf("Trash/" + name); }
     static void WriteList(const std::string& path, const std::vector<CLineItem>& items);
     static std::vector<CLineItem> ReadList(const std::string& path);
     void WriteProfile(double dSalesTax, double dProfitMargin) const;
@@ -101,6 +103,8 @@ public:
 private:
     CTempFolder m_folder;
     CScopedEnv m_env;
+    CTempFolder m_data;
+    CScopedEnv m_dataEnv;
     std::unique_ptr<CTallivexApp> m_pApp;
     CHeadlessFrontEnd m_frontEnd;
     CTerminalWindowSystem* m_pSystem = nullptr;

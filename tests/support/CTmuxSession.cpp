@@ -63,7 +63,8 @@ void CTmuxSession::Start(const std::vector<std::string>& argv, int cols, int row
     std::string program;
     for (const std::string& arg : argv) program += " " + ShellQuote(arg);
     const std::string d = m_strFolder;
-    std::ofstream(d + "/run.sh") << "export HOME=" << ShellQuote(d) << " LC_ALL=C.UTF-8 " << env << "\n"
+    std::ofstream(d + "/run.sh") << "export HOME=" << ShellQuote(d) << " XDG_DATA_HOME=" << ShellQuote(d + "/.local/share")
+                                 << " LC_ALL=C.UTF-8 " << env << "\n"
                                  << "stty -a > " << d << "/before\n"
                                  << "sh -c 'echo $$ > " << d << "/pid; exec \"$@\"' sh" << program << " 2> " << d << "/err\n"
                                  << "echo $? > " << d << "/rc\n"
