@@ -169,6 +169,19 @@ TEST(DocumentList, DeleteAsksAndMovesToTheTrashOnlyOnYes) {
     }
 }
 
+// A list in a subfolder is asked about with its folder: two lists of one name may stand apart.
+TEST(DocumentList, DeleteQuestionNamesTheFolderOfAListInASubfolder) {
+    CTestSession s;
+    std::filesystem::create_directories(s.PathOf("Jobs/2026"));
+    MakeList(s, "Jobs/2026/kitchen.tx");
+    s.Key(AfxKey::Down).Type(Delete).Call([&] {
+        EXPECT_TRUE(s.Shows("Move kitchen.tx (in /Jobs/2026) to the")) << s.Screen();
+    });
+    s.Type(u"n");
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(Exists(s, "Jobs/2026/kitchen.tx"));
+}
+
 // When no trash takes the list, the program says so and deletes it only on a second Yes.
 TEST(DocumentList, WhenNoTrashTakesTheListItIsDeletedForGoodOnlyOnASecondYes) {
     for (const auto& c : kAnswers) {

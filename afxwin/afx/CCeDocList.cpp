@@ -408,7 +408,10 @@ void CCeDocList::DeleteSelected() {
     }
     const CString file = path.Mid(path.ReverseFind(u'/') + 1);
     const UINT nQuestion = MB_YESNO | MB_ICONEXCLAMATION | MB_ESCAPECANCELS;
-    if (AfxMessageBox(u"Move " + file.Str() + u" to the trash?", nQuestion) != IDYES) return;
+    // A list in a subfolder is named with its folder: lists of one name may stand in several.
+    const CString& folder = At(row).strFolder;
+    const CString asked = folder == u"/" ? file : file + u" (in " + folder + u")";
+    if (AfxMessageBox(u"Move " + asked.Str() + u" to the trash?", nQuestion) != IDYES) return;
     CFileException error;
     if (AfxMoveToTrash(path, &error)) {
         m_wndCommandBar.SetMessageText(u"Moved " + file.Str() + u" to the trash");
