@@ -25,8 +25,9 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {IDS_TIP_CUT, u"Cut"},
     {IDS_TIP_COPY, u"Copy"},
     {IDS_TIP_PASTE, u"Paste"},
-    {IDS_HINTS_LIST, u"Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit"},
-    {IDS_HINTS_DOCLIST, u"Enter Open  ^N New  F2 Rename  Del Delete  F6 Sort  / Filter  F10 Menu  ^Q Quit"},
+    // The keys after "|" always show; the others as many as fit.
+    {IDS_HINTS_LIST, u"Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  |  F1 Help  ^Q Quit"},
+    {IDS_HINTS_DOCLIST, u"Enter Open  ^N New  F2 Rename  Del Delete  F6 Sort  / Filter  F10 Menu  |  F1 Help  ^Q Quit"},
     // The document list's texts about lists, and the Rename dialog's.
     {AFX_IDS_DOCLIST_EMPTY, u"There are no lists here yet."},
     {AFX_IDS_DOCLIST_START, u"Press Ctrl+N, or choose New in the command bar, to start one."},

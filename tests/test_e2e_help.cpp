@@ -34,7 +34,7 @@ TEST_F(HelpInTheTerminal, KeysFindAndSavingShowWhereTheUserIs) {
     const std::string list = m_strDocs + "/Deck.tx";
     CTestSession::WriteList(list, {CTestSession::Item(u"Board", 12.5, 4, 50), CTestSession::Item(u"Screws", 0.1, 200, 20)});
     m_session.Start({TALLIVEX_BINARY, "--documents", m_strDocs, list});
-    ASSERT_NO_FATAL_FAILURE(Expect("Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save"));
+    ASSERT_NO_FATAL_FAILURE(Expect("Ins Add  Enter Change  Del Delete  F1 Help  ^Q Quit"));
 
     m_session.SendKeys("F1");
     ASSERT_NO_FATAL_FAILURE(Expect("Keys: List screen"));

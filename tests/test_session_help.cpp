@@ -120,51 +120,40 @@ struct HintCase {
     const char* name;
     bool bInList;
     int nCols;
-    UINT nHints;
-    size_t nShown;  // how many of the hints fit
+    const char* shown;  // the bar's keys, as they stand at its right
 };
 
 class CommandBarKeys : public testing::TestWithParam<HintCase> {};
 
-// As many of the screen's keys as fit, whole, from the first on, at the bar's right.
-TEST_P(CommandBarKeys, ShowAsManyOfTheScreensKeysAsFit) {
+// F1 Help and ^Q Quit always show; the other keys as many as fit, whole, from the first on.
+TEST_P(CommandBarKeys, ShowHelpAndQuitAndAsManyOfTheOtherKeysAsFit) {
     const HintCase& c = GetParam();
     CTestSession s(24, c.nCols);
     CTestSession::WriteList(s.PathOf("list.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
     std::string bar;
     s.Call([&] { bar = LastRow(s); });
     EXPECT_EQ(s.Run(c.bInList ? std::vector<std::string>{s.PathOf("list.tx")} : std::vector<std::string>{}), 0);
-    const std::string all = CString(AfxFindString(c.nHints)).ToUtf8();
-    std::vector<std::string> hints;
-    for (size_t at = 0; at < all.size();) {
-        const size_t end = std::min(all.find("  ", at), all.size());
-        hints.push_back(all.substr(at, end - at));
-        at = end + 2;
-    }
-    std::string want;
-    for (size_t i = 0; i < c.nShown; ++i) want += (i ? "  " : "") + hints[i];
-    const std::string trimmed = Trimmed(bar);
-    EXPECT_TRUE(trimmed.ends_with(" " + want)) << "\"" << bar << "\"";
-    if (c.nShown < hints.size()) {
-        EXPECT_EQ(bar.find(hints[c.nShown]), std::string::npos) << bar;
-    }
+    EXPECT_TRUE(Trimmed(bar).ends_with(std::string("   ") + c.shown)) << "\"" << bar << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, CommandBarKeys,
-                         testing::Values(HintCase{"ListAt80Columns", true, 80, IDS_HINTS_LIST, 5},
-                                         HintCase{"ListAt90Columns", true, 90, IDS_HINTS_LIST, 6},
-                                         HintCase{"ListAt50Columns", true, 50, IDS_HINTS_LIST, 2},
-                                         HintCase{"DocumentListAt80Columns", false, 80, IDS_HINTS_DOCLIST, 6},
-                                         HintCase{"DocumentListAt50Columns", false, 50, IDS_HINTS_DOCLIST, 3}),
-                         CCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Session, CommandBarKeys,
+    testing::Values(
+        HintCase{"ListAt100Columns", true, 100, "Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  F1 Help  ^Q Quit"},
+        HintCase{"ListAt80Columns", true, 80, "Ins Add  Enter Change  Del Delete  F1 Help  ^Q Quit"},
+        HintCase{"ListAt50Columns", true, 50, "F1 Help  ^Q Quit"},
+        HintCase{"DocumentListAt80Columns", false, 80, "Enter Open  ^N New  F2 Rename  Del Delete  F1 Help  ^Q Quit"},
+        HintCase{"DocumentListAt50Columns", false, 50, "Enter Open  F1 Help  ^Q Quit"}),
+    CCaseName());
 
 TEST(CommandBarKeys, TheListScreensLineIsTheOneUsersAreToldOf) {
-    EXPECT_EQ(CString(AfxFindString(IDS_HINTS_LIST)).ToUtf8(), "Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit");
+    EXPECT_EQ(CString(AfxFindString(IDS_HINTS_LIST)).ToUtf8(),
+              "Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  |  F1 Help  ^Q Quit");
     CTestSession s(24, 100);
     std::string bar;
     s.Type(Ctrl + u"n").Call([&] { bar = Trimmed(LastRow(s)); });
     EXPECT_EQ(s.Run(), 0);
-    EXPECT_TRUE(bar.ends_with("   Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  ^Q Quit")) << bar;
+    EXPECT_TRUE(bar.ends_with("   Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  F1 Help  ^Q Quit")) << bar;
 }
 
 // The hint stands under the table while the list has no items, and only then.

@@ -186,6 +186,7 @@ TEST(WindowOperations, EachKeyHintOfTheListScreenIsACommand) {
         {2, "Del", "Delete", "Delete (Del)", 1, "Are you sure"},
         {3, "F10", "Menu", "Menu (F10)", 0, "Save As..."},
         {4, "^S", "Save", "Save (Ctrl+S)", 0, "Saved"},
+        {5, "F1", "Help", "Help (F1)", 0, "Keys: List screen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -196,7 +197,7 @@ TEST(WindowOperations, EachKeyHintOfTheListScreenIsACommand) {
         UINT dialog = 99;
         s.Call([&] {
             CCeCommandBar& bar = s.Frame()->m_wndCommandBar;
-            EXPECT_EQ(bar.GetHintCount(), 6);
+            EXPECT_EQ(bar.GetHintCount(), 7);
             key = bar.GetHintKey(c.hint).ToUtf8();
             label = bar.GetHintLabel(c.hint).ToUtf8();
             tip = bar.GetHintToolTip(c.hint).ToUtf8();
@@ -209,6 +210,7 @@ TEST(WindowOperations, EachKeyHintOfTheListScreenIsACommand) {
             dialog = TakeDialog();
             if (!dialog && MenuShown()) MenuShown()->Close();
         });
+        if (c.hint == 5) s.Type(u"\x1B");  // the key screen
         EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
         EXPECT_EQ(key, c.key);
         EXPECT_EQ(label, c.label);
@@ -250,8 +252,8 @@ TEST(WindowOperations, ATerminalClickOnAKeyHintRunsIt) {
     const Case cases[] = {
         {"Ins Add", 0, "Price:"},
         {"Del Delete", 9, "Are you sure"},
-        {"^S Save", 3, "Saved"},
-        {"^S Save", -1, nullptr},
+        {"F1 Help", 3, "Keys: List screen"},
+        {"F1 Help", -1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hint) + " at " + std::to_string(c.offset));
@@ -266,12 +268,13 @@ TEST(WindowOperations, ATerminalClickOnAKeyHintRunsIt) {
             s.FrontEnd().PushNext(CEvent::Mouse(23, static_cast<int>(at) + c.offset));
         });
         s.Call([&] {
-            after = s.Screen();
+            after = c.shows ? s.Screen() : s.FrontEnd().GetLine(23);
             TakeDialog();
         });
+        s.Type(u"\x1B");
         EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
         if (c.shows) EXPECT_NE(after.find(c.shows), std::string::npos) << after;
-        else EXPECT_EQ(after.find("Saved"), std::string::npos) << after;
+        else EXPECT_EQ(after, before) << after;
     }
 }
 

@@ -26,6 +26,7 @@ QIcon CQtCommandBarPeer::HintIcon(const QString& key) {
         {"Del", "edit-delete", QStyle::SP_TrashIcon},
         {"F10", "open-menu", QStyle::SP_FileDialogListView},
         {"^S", "document-save", QStyle::SP_DialogSaveButton},
+        {"F1", "help-contents", QStyle::SP_DialogHelpButton},
         {"^Q", "application-exit", QStyle::SP_DialogCloseButton},
         {"^N", "document-new", QStyle::SP_FileIcon},
         {"F2", "edit-rename", QStyle::SP_FileDialogDetailedView},

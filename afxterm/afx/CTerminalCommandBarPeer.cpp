@@ -56,7 +56,7 @@ BOOL CTerminalCommandBarPeer::OnMouse(const CEvent& e) {
     // The hints stand at the right as GetRightText gives them, two columns between them.
     const CString right = self.GetRightText(RightRoom());
     int col = bar.right - AfxTextWidth(right) - 1;
-    for (int i = 0; i < self.GetHintCount() && col < bar.right - 1; ++i) {
+    for (int i : self.GetShownHints(RightRoom())) {
         const int width = AfxTextWidth(self.GetHintText(i));
         if (e.nCol >= col && e.nCol < col + width) {
             self.PressHint(i);

@@ -26,18 +26,35 @@ CString CCeCommandBar::GetRightText(int nRoom) const {
         if (!cut.empty() && AfxIsHighSurrogate(cut.back())) cut.pop_back();
         return CString(cut + u"\u2026");
     }
+    const std::vector<std::u16string_view> hints = SplitHints();
     std::u16string shown;
-    const std::u16string_view hints = m_strKeyHints.View();
-    size_t at = 0;
-    while (at < hints.size()) {
-        const size_t end = std::min(hints.find(u"  ", at), hints.size());
-        const std::u16string_view hint = hints.substr(at, end - at);
-        const std::u16string next = shown.empty() ? std::u16string(hint) : shown + u"  " + std::u16string(hint);
-        if (AfxTextWidth(std::u16string_view(next)) > nRoom) break;
-        shown = next;
-        at = end + 2;
+    for (int i : GetShownHints(nRoom)) {
+        if (!shown.empty()) shown += u"  ";
+        shown += hints[static_cast<size_t>(i)];
     }
-    return CString(shown);
+    return CString(std::move(shown));
+}
+
+std::vector<int> CCeCommandBar::GetShownHints(int nRoom) const {
+    const std::vector<std::u16string_view> hints = SplitHints();
+    const int count = static_cast<int>(hints.size()), kept = std::min(KeptHintsFrom(), count);
+    std::vector<bool> show(hints.size(), false);
+    int used = -2;  // the two columns before the first hint are not needed
+    const auto take = [&](int i) {
+        const int width = AfxTextWidth(hints[static_cast<size_t>(i)]) + 2;
+        if (used + width > nRoom) return false;
+        used += width;
+        show[static_cast<size_t>(i)] = true;
+        return true;
+    };
+    for (int i = kept; i < count; ++i)
+        if (!take(i)) break;
+    for (int i = 0; i < kept; ++i)
+        if (!take(i)) break;
+    std::vector<int> shown;
+    for (int i = 0; i < count; ++i)
+        if (show[static_cast<size_t>(i)]) shown.push_back(i);
+    return shown;
 }
 
 BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
@@ -194,10 +211,22 @@ std::vector<std::u16string_view> CCeCommandBar::SplitHints() const {
     const std::u16string_view all = m_strKeyHints.View();
     for (size_t at = 0; at < all.size();) {
         const size_t end = std::min(all.find(u"  ", at), all.size());
-        if (end > at) hints.push_back(all.substr(at, end - at));
+        if (end > at && all.substr(at, end - at) != u"|") hints.push_back(all.substr(at, end - at));
         at = end + 2;
     }
     return hints;
+}
+
+int CCeCommandBar::KeptHintsFrom() const {
+    const std::u16string_view all = m_strKeyHints.View();
+    int index = 0;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find(u"  ", at), all.size());
+        if (all.substr(at, end - at) == u"|") return index;
+        if (end > at) ++index;
+        at = end + 2;
+    }
+    return index;
 }
 
 int CCeCommandBar::GetHintCount() const { return static_cast<int>(SplitHints().size()); }
@@ -247,7 +276,7 @@ CEvent CCeCommandBar::HintKeyEvent(std::u16string_view key) {
 void CCeCommandBar::PressHint(int nIndex) {
     const CEvent e = HintKeyEvent(GetHintKey(nIndex).View());
     if (e.type != CEvent::key) return;
-    if (CWnd* target = GetCommandTarget()) target->DispatchEvent(e);
+    if (CWinApp* app = AfxGetApp()) app->PutBackEvent(e);
 }
 
 std::unique_ptr<CWndPeer> CCeCommandBar::CreatePeer(CWindowSystem& system) { return system.CreatePeer(*this); }

@@ -36,8 +36,9 @@ public:
     // to its i-th command button; the menu bar's menus have none.
     CString GetToolTip(int nIndex) const;
 
-    // The keys of the screen the bar stands on, two spaces between keys ("Ins Add  Del Delete"):
-    // as many as fit show at the right, from the first on.
+    // The keys of the screen the bar stands on, two spaces between keys ("Ins Add  Del Delete"). A
+    // "|" among them marks the keys after it as the ones that always show (the way to help and the
+    // way out); the others fill the room left, from the first on, and all show in their order.
     void SetKeyHints(const CString& strHints) { m_strKeyHints = strHints; }
     const CString& GetKeyHints() const { return m_strKeyHints; }
     // The hints one by one: "Ins Add" is hint 0 of "Ins Add  Del Delete", its key "Ins", its label
@@ -47,8 +48,8 @@ public:
     CString GetHintKey(int nIndex) const;
     CString GetHintLabel(int nIndex) const;
     CString GetHintToolTip(int nIndex) const;
-    // What a click on hint nIndex does: what its key does in the frame (a command, a menu, the
-    // focused window's key), as if the key were pressed there.
+    // What a click on hint nIndex does: its key, taken by the loop as the next key, so that it does
+    // what the key does (the key screen for F1, a command, a menu, the focused window's key).
     void PressHint(int nIndex);
     // The key event that a hint's key name stands for ("Ins", "Enter", "F10", "^S", "/"); none for
     // a name that is no key.
@@ -59,6 +60,8 @@ public:
     const CString& GetMessageText() const { return m_strMessage; }
     // What the bar shows right of its buttons when nRoom columns are free there.
     CString GetRightText(int nRoom) const;
+    // The hints that show in nRoom columns, in their order.
+    std::vector<int> GetShownHints(int nRoom) const;
 
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
@@ -73,6 +76,8 @@ private:
     void RunMenu(int nIndex);
     CWnd* GetCommandTarget() const;
     std::vector<std::u16string_view> SplitHints() const;
+    // The index of the first hint after the "|" mark: the hints that always show; the count without one.
+    int KeptHintsFrom() const;
 
     std::vector<Button> m_buttons;  // command buttons first, then the menu bar's
     const AFX_MENU* m_pMenu = nullptr;

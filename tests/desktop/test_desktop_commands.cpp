@@ -284,7 +284,7 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     EXPECT_EQ(listButtons, (std::vector<std::string>{"Tools | <none>", "List | <none>", "Profile | <none>"}));
     EXPECT_EQ(listHints, (std::vector<std::string>{"Add | Add (Ins) | icon", "Change | Change (Enter) | icon",
                                                    "Delete | Delete (Del) | icon", "Menu | Menu (F10) | icon",
-                                                   "Save | Save (Ctrl+S) | icon", "Quit | Quit (Ctrl+Q) | icon"}));
+                                                   "Save | Save (Ctrl+S) | icon", "Help | Help (F1) | icon", "Quit | Quit (Ctrl+Q) | icon"}));
 }
 
 // A key hint's tool button, clicked, does what its key does.
