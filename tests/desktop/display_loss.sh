@@ -142,17 +142,14 @@ ended "the window killed"
 lost_display_kept "the window killed"
 x_cleanup_display
 
-# A display with no server: a free number, checked just before.
+# A display with no server (a free number, checked just before), the window's binary run itself;
+# test_e2e_window_choice runs it through tallivex --window.
 n=990
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-for command in "$window" "$build/tallivex --window"; do
-    status=0
-    # shellcheck disable=SC2086 # the command and its option
-    DISPLAY=:$n QT_QPA_PLATFORM= $command > "$work/app.out" 2> "$work/app.err" < /dev/null || status=$?
-    [ "$status" -eq 1 ] || fail "$command on a display with no server: status $status"
-    [ "$(cat "$work/app.err")" = "tallivex: cannot open the display :$n" ] ||
-        fail "$command on a display with no server: not the message"
-done
+status=0
+DISPLAY=:$n QT_QPA_PLATFORM= "$window" > "$work/app.out" 2> "$work/app.err" < /dev/null || status=$?
+[ "$status" -eq 1 ] || fail "a display with no server: status $status"
+[ "$(cat "$work/app.err")" = "tallivex: cannot open the display :$n" ] || fail "a display with no server: not the message"
 
 # The sanitizers reserve more address space than any tight limit leaves.
 if grep -qa __asan_init "$window"; then
