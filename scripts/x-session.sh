@@ -52,10 +52,14 @@ x_poll() {
 }
 
 x_ready() { [ -s "$work/display" ]; }
+x_answers() { xdotool getdisplaygeometry > /dev/null 2>&1; }
 
-# Starts Xvfb on a display that no other server holds (it picks the number itself) and sets DISPLAY.
+# Starts Xvfb on a display that no other server holds (it picks the number itself), sets DISPLAY
+# and waits until it answers. The server keeps its state when its last client leaves (-noreset):
+# a server starting afresh refuses the next client for a moment.
 x_start() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
     x_server=$!
     if ! x_poll "Xvfb did not start:" x_ready; then
         cat "$work/xvfb.log" >&2
@@ -63,6 +67,10 @@ x_start() {
     fi
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
+    x_poll "Xvfb on $DISPLAY does not answer:" x_answers || {
+        cat "$work/xvfb.log" >&2
+        return 1
+    }
 }
 
 x_cleanup() {

@@ -38,6 +38,10 @@ fail() {
         echo "the program's standard error:" >&2
         cat "$work/app.err" >&2
     fi
+    if [ -s "$work/xvfb.log" ]; then
+        echo "Xvfb's log (DISPLAY=${DISPLAY:-}):" >&2
+        cat "$work/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -98,7 +102,6 @@ x_cleanup_display() {
         wait "$x_server" 2> /dev/null || true
         x_server=
     fi
-    rm -f "$work/display"
 }
 
 # The ending that a lost display must have: status 1, the loss and the copy's name on standard
