@@ -180,7 +180,14 @@ for mib in 200 120 100; do
             fail "under $limit: the start ended without a message"
     fi
 done
+# SIGTERM in the middle of that start: it ends, with nothing to keep.
+start prlimit --as=$((200 * 1024 * 1024)) "$window" "$docs/M.tx"
+sleep 0.1
+kill -TERM "$app"
+ended "SIGTERM 0.1 s into a start under 200MiB"
+[ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "SIGTERM 0.1 s into a start under 200MiB: status $status"
 cmp "$docs/M.tx" "$work/before.tx" || fail "M.tx changed under the limits"
+[ "$(ls -A "$docs")" = "M.tx" ] || fail "the starts under the limits left files in the documents folder"
 
 # A start stuck inside Qt: a session bus that takes the connection and never answers holds the
 # accessibility bridge's start for good. SIGTERM ends it all the same, with nothing to keep.
