@@ -1,6 +1,7 @@
 # A display of its own under Xvfb, and waits on the program's windows by their names: sourced by the
 # desktop session test and the README's window picture. The caller sets $work, a scratch folder,
 # and $app, the process id of the program it runs (empty when none runs); x_cleanup ends both.
+# x_run uses $docs and $source too.
 # Names are matched as xdotool does, as extended regular expressions, case ignored.
 # shellcheck shell=sh disable=SC2154 # $work and $app are the caller's
 
@@ -10,6 +11,30 @@ x_tools_missing() {
         command -v "$x_tool" > /dev/null || printf '%s ' "$x_tool"
     done
 }
+
+# Exits as a skipped test (77) when a tool is missing; WHAT names what needs them.
+x_skip_without_tools() {
+    x_missing=$(x_tools_missing)
+    if [ -n "$x_missing" ]; then
+        echo "SKIP: $1 needs ${x_missing}(scripts/deps.sh installs them)"
+        exit 77
+    fi
+}
+
+# Runs COMMAND in the background as $app, with a home of its own under $work, the documents folder
+# $docs and the X display; its output goes to $work/app.out and $work/app.err.
+x_run() {
+    env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+        XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" \
+        XDG_DATA_DIRS="${x_data_dirs:-/usr/share}" TALLIVEX_DOCUMENTS="$docs" QT_QPA_PLATFORM=xcb \
+        LSAN_OPTIONS="suppressions=$source/tests/desktop/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        LC_ALL=C.UTF-8 "$@" > "$work/app.out" 2> "$work/app.err" &
+    app=$!
+}
+
+# The program has ended: gone, or a zombie that the shell has not yet reaped.
+x_program_ended() { ! kill -0 "$app" 2> /dev/null || grep -qs '^[0-9]* (.*) Z' "/proc/$app/stat"; }
 
 # Runs COMMAND every 50 ms until it succeeds; after 10 s says MESSAGE and fails.
 x_poll() {
@@ -27,10 +52,14 @@ x_poll() {
 }
 
 x_ready() { [ -s "$work/display" ]; }
+x_answers() { xdotool getdisplaygeometry > /dev/null 2>&1; }
 
-# Starts Xvfb on a display that no other server holds (it picks the number itself) and sets DISPLAY.
+# Starts Xvfb on a display that no other server holds (it picks the number itself), sets DISPLAY
+# and waits until it answers. The server keeps its state when its last client leaves (-noreset):
+# a server starting afresh refuses the next client for a moment.
 x_start() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
     x_server=$!
     if ! x_poll "Xvfb did not start:" x_ready; then
         cat "$work/xvfb.log" >&2
@@ -38,6 +67,10 @@ x_start() {
     fi
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
+    x_poll "Xvfb on $DISPLAY does not answer:" x_answers || {
+        cat "$work/xvfb.log" >&2
+        return 1
+    }
 }
 
 x_cleanup() {

@@ -59,7 +59,7 @@ TEST(WindowChoice, ADisplayThatCannotBeReachedIsAMessageNotACrash) {
                                       .Env("QT_QPA_PLATFORM", "")
                                       .Run();
     EXPECT_EQ(r.nStatus, 1) << r.strErr;
-    EXPECT_NE(r.strErr.find("tallivex: cannot open a window: "), std::string::npos) << r.strErr;
+    EXPECT_EQ(r.strErr, "tallivex: cannot open the display :54321\n");
 }
 
 }  // namespace

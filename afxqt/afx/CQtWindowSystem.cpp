@@ -45,10 +45,25 @@
 namespace {
 // A signal that asks the program to close writes a byte here; the loop reads it as the end of input.
 int s_signalPipe[2] = {-1, -1};
+// Set once the windows have taken the user's first input: before it nothing can have changed.
+volatile sig_atomic_t s_inputTaken = 0;
+// The close signal that came before any input, while the loop has yet to take it.
+volatile sig_atomic_t s_earlyClose = 0;
+constexpr unsigned kStuckSeconds = 2;
 
-void OnCloseSignal(int) {
+void OnCloseSignal(int sig) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(s_signalPipe[1], &byte, 1);
+    if (s_inputTaken) return;
+    // The start may be stuck inside Qt, where the loop never reads the pipe: with nothing to keep
+    // yet, a close the loop has not taken in time ends the program as the signal would.
+    if (s_earlyClose == 0) {
+        s_earlyClose = sig;
+        alarm(kStuckSeconds);
+    } else if (sig == SIGALRM) {
+        signal(s_earlyClose, SIG_DFL);
+        raise(s_earlyClose);
+    }
 }
 }  // namespace
 
@@ -63,6 +78,8 @@ private:
 
 CQtWindowSystem::CQtWindowSystem() : m_pFilter(std::make_unique<CEventFilter>(*this)) {
     qApp->installEventFilter(m_pFilter.get());
+    s_inputTaken = 0;
+    s_earlyClose = 0;
     if (s_signalPipe[0] < 0 && pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         for (int sig : AfxCloseSignals()) {
             struct sigaction action {};
@@ -77,6 +94,7 @@ CQtWindowSystem::CQtWindowSystem() : m_pFilter(std::make_unique<CEventFilter>(*t
             char bytes[16];
             while (read(s_signalPipe[0], bytes, sizeof bytes) > 0) {
             }
+            if (s_earlyClose) alarm(0);
             EndInput();
         });
     }
@@ -114,6 +132,7 @@ CEvent CQtWindowSystem::NextEvent() {
     }
     CEvent e = std::move(m_events.front());
     m_events.pop_front();
+    if (e.type == CEvent::key || e.type == CEvent::mouse || e.type == CEvent::paste || e.type == CEvent::work) s_inputTaken = 1;
     return e;
 }
 

@@ -131,6 +131,12 @@ void CWinApp::EndForLackOfMemory() {
     }
 }
 
+void CWinApp::EndInput() {
+    if (m_bQuitting) return;
+    m_bQuitting = TRUE;
+    for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
+}
+
 int CWinApp::DoMessageBox(const CString& text, UINT nType, UINT) {
     if (GetWindowSystem()) {
         // Once input has ended nobody can answer: a question counts as No.
@@ -190,12 +196,7 @@ CEvent CWinApp::NextEvent() {
     if (e.type == CEvent::resize) {
         RelayoutAll();
     } else if (e.type == CEvent::close) {
-        // Input has ended (a signal, a lost terminal): nobody can be asked any more, so what the
-        // open lists would lose is kept now, while their views still know it.
-        if (!m_bQuitting) {
-            m_bQuitting = TRUE;
-            for (auto& pTemplate : m_templates) pTemplate->OnInputEnded();
-        }
+        EndInput();
     }
     return e;
 }

@@ -69,6 +69,9 @@ public:
     void UpdateScreen();
     BOOL IsQuitting() const { return m_bQuitting; }
     void Quit() { m_bQuitting = TRUE; }
+    // Input has ended for good (a signal, a lost terminal or display): nobody can be asked any
+    // more, so what the open lists would lose is kept now, while their views still know it.
+    void EndInput();
     // F1, or ? where the focus takes no text, shows the key screen of the screen that pTop (the
     // window that takes the events) shows; TRUE when the event was that request.
     // Does the work of an action event for a window under pTop; FALSE for any other event.

@@ -19,11 +19,7 @@ app=
 . "$source/scripts/x-session.sh"
 trap x_cleanup EXIT
 trap 'exit 1' INT TERM
-missing=$(x_tools_missing)
-if [ -n "$missing" ]; then
-    echo "SKIP: the desktop session needs ${missing}(scripts/deps.sh installs them)"
-    exit 77
-fi
+x_skip_without_tools "the desktop session"
 shots=$build/desktop-screens
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -58,22 +54,12 @@ printf '\000\000\000\000\000\200\040\100\000\000\000\000\000\000\064\100' > "$wo
 x_start 1024x768x24 || fail "Xvfb"
 
 # Runs the installed program in the window, with a home and documents folder of its own.
-start() {
-    env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
-        XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/run" \
-        XDG_DATA_DIRS="$work/prefix/share:/usr/share" TALLIVEX_DOCUMENTS="$docs" QT_QPA_PLATFORM=xcb \
-        LSAN_OPTIONS="suppressions=$source/tests/desktop/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        LC_ALL=C.UTF-8 "$tallivex" --window "$@" > "$work/app.out" 2> "$work/app.err" &
-    app=$!
-}
-
-# Ended: gone, or a zombie that the shell has not yet reaped.
-program_ended() { ! kill -0 "$app" 2> /dev/null || grep -qs '^[0-9]* (.*) Z' "/proc/$app/stat"; }
+x_data_dirs="$work/prefix/share:/usr/share"
+start() { x_run "$tallivex" --window "$@"; }
 
 # Waits for the program to end by itself and checks that it ended well.
 finish() {
-    x_poll "the program did not end" program_ended || fail "$1: the program did not end"
+    x_poll "the program did not end" x_program_ended || fail "$1: the program did not end"
     status=0
     wait "$app" || status=$?
     app=
