@@ -93,7 +93,8 @@ constexpr BYTE kCtrlKey = FVIRTKEY | FCONTROL;
 constexpr ACCEL kMainAccelerators[] = {
     {kCtrlKey, 0x4E, ID_FILE_NEW},   {kCtrlKey, 0x4F, ID_FILE_OPEN},  {kCtrlKey, 0x53, ID_FILE_SAVE},
     {kCtrlKey, 0x51, ID_APP_EXIT},   {kCtrlKey, 0x5A, ID_EDIT_UNDO},  {kCtrlKey, 0x58, ID_EDIT_CUT},
-    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey, 0x50, ID_FILE_PRINT}, {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
+    {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey, 0x50, ID_FILE_PRINT}, {kCtrlKey | FSHIFT, 0x53, ID_FILE_SAVE_AS},
+    {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
 };
 constexpr AFX_ACCEL_TABLE kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
@@ -123,10 +124,13 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"List screen", u"/, Ctrl+F",
      u"find the next item whose name contains a text, case and accents ignored; the selection moves there"},
     {u"List screen", u"n", u"find the next such item again"},
-    {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name)"},
+    {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name); closing then asks nothing"},
+    {u"List screen", u"Ctrl+Shift+S",
+     u"Tools > Save As (in the window, and in a terminal that tells it from Ctrl+S)"},
     {u"List screen", u"Ctrl+P",
      u"print the costing sheet (in a desktop window; the terminal names the command that makes a PDF of it)"},
-    {u"List screen", u"Esc, Ctrl+O", u"close the list and go back to the document list, as [ok] does"},
+    {u"List screen", u"Esc, Ctrl+O",
+     u"close the list and go back to the document list, as [ok] does (in the window Ctrl+O alone: Esc leaves the list open)"},
     {u"Menus", u"Up, Down", u"move"},
     {u"Menus", u"Left, Right", u"go to the next menu"},
     {u"Menus", u"Enter, Space", u"choose; the first letter of an item chooses it too"},
@@ -134,7 +138,7 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"Dialogs", u"Tab, Shift+Tab", u"next or previous field or button; also Down, Up"},
     {u"Dialogs", u"Enter", u"OK, or the button that has the focus (Calc, Cancel)"},
     {u"Dialogs", u"Space", u"press the button that has the focus"},
-    {u"Dialogs", u"Esc", u"Cancel"},
+    {u"Dialogs", u"Esc", u"Cancel; on a question, No (on the close prompt: back to the list, unsaved)"},
     {u"Dialogs", u"y, n", u"answer Yes or No to a question"},
 };
 

@@ -176,7 +176,7 @@ void CTallivexView::OnListChange() {
 void CTallivexView::OnListDelete() {
     const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
     if (nMark == -1) return;
-    if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO, 0) != IDYES) return;
+    if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO | MB_DEFBUTTON2, 0) != IDYES) return;
     GetDocument()->RemoveItem(nMark);
     m_bChanged = 1;
     RefreshList();

@@ -8,6 +8,25 @@
 #include "afx/CQtFrameWndPeer.h"
 #include "afx/CQtWindowSystem.h"
 
+namespace {
+// The labels with the Alt letter that the frame gives each (the first letter of the first label
+// that begins with it) marked as the desktop marks it: "&Tools". A label's own & shows as one.
+std::vector<QString> WithAltLetters(const std::vector<QString>& labels) {
+    std::vector<QString> marked;
+    QString taken;
+    for (const QString& label : labels) {
+        QString text = QString(label).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QChar first = label.isEmpty() ? QChar() : label.at(0).toLower();
+        if (!label.isEmpty() && first.isLetterOrNumber() && !taken.contains(first)) {
+            taken += first;
+            text.prepend(QLatin1Char('&'));
+        }
+        marked.push_back(text);
+    }
+    return marked;
+}
+}  // namespace
+
 CQtCommandBarPeer::CQtCommandBarPeer(CQtWindowSystem& system, CCeCommandBar& wnd) : CQtPeer(system, wnd), m_bar(wnd) {}
 
 CQtCommandBarPeer::~CQtCommandBarPeer() = default;
@@ -39,9 +58,10 @@ void CQtCommandBarPeer::Update() {
     if (labels != m_labels) {
         bar->clear();
         m_buttons.clear();
+        const std::vector<QString> marked = WithAltLetters(labels);
         for (int i = 0; i < count; ++i) {
             auto* button = new QToolButton(bar);
-            button->setText(labels[static_cast<size_t>(i)]);
+            button->setText(marked[static_cast<size_t>(i)]);
             button->setObjectName(QStringLiteral("CommandButton%1").arg(i));
             button->setFocusPolicy(Qt::NoFocus);
             const CString tip = m_bar.GetToolTip(i);

@@ -22,8 +22,14 @@ QRect CQtDialogPeer::DialogUnitsToPixels(int x, int y, int cx, int cy, const QSi
     return QRect(x * bw / 4, y * bh / 8, cx * bw / 4, cy * bh / 8);
 }
 
+Qt::WindowFlags CQtDialogPeer::DialogFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
     auto* box = new QDialog(pParent);
+    // A dialog is not minimised or maximised: a title and a close button only.
+    box->setWindowFlags(DialogFlags());
     box->setObjectName(QStringLiteral("Dialog%1").arg(m_dialog.m_nIDHelp));
     box->setWindowModality(Qt::ApplicationModal);
     QFont font = QApplication::font();

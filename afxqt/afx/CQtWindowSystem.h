@@ -42,6 +42,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd& wnd) override;
     BOOL PrintPage(const std::string& strHtml) override;
+    bool EscapeClosesDocument() const override { return false; }
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);

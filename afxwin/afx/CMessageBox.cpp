@@ -52,19 +52,28 @@ BOOL CMessageBox::CreateDialogWindow() {
         auto b = std::make_unique<CButton>();
         b->Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, CRect(col, buttonRow, col + w, buttonRow + 1), this,
                   static_cast<UINT>(id));
+        if (style == BS_DEFPUSHBUTTON) m_pDefault = b.get();
         AddControl(std::move(b));
     };
     if (yesNo) {
-        addButton(u"Yes", IDYES, buttonsLeft, 9, BS_DEFPUSHBUTTON);
-        addButton(u"No", IDNO, buttonsLeft + 10, 9, BS_PUSHBUTTON);
+        const bool noFirst = (m_nType & MB_DEFMASK) == MB_DEFBUTTON2;
+        addButton(u"Yes", IDYES, buttonsLeft, 9, noFirst ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
+        addButton(u"No", IDNO, buttonsLeft + 10, 9, noFirst ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     } else {
         addButton(u"OK", IDOK, buttonsLeft, 8, BS_DEFPUSHBUTTON);
     }
     return TRUE;
 }
 
-// Y and N answer a question in either case; a question has no Esc, so that no answer is given by
-// accident, unless Esc backs out of what asked it (MB_ESCAPECANCELS).
+// The default button starts with the focus, so that Enter presses it.
+BOOL CMessageBox::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_pDefault) return TRUE;
+    m_pDefault->SetFocus();
+    return FALSE;
+}
+
+// Y and N answer a question in either case.
 BOOL CMessageBox::OnKey(const CEvent& e) {
     const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
     if (yesNo && e.nMods == 0 && (e.nKey == 'y' || e.nKey == 'Y')) {
@@ -76,7 +85,7 @@ BOOL CMessageBox::OnKey(const CEvent& e) {
         return TRUE;
     }
     if (e.nKey == AfxKey::Escape && yesNo) {
-        if (m_nType & MB_ESCAPECANCELS) EndDialog(IDCANCEL);
+        EndDialog((m_nType & MB_ESCAPECANCELS) ? IDCANCEL : IDNO);
         return TRUE;
     }
     if (e.nKey == AfxKey::Left || e.nKey == AfxKey::Right) {
@@ -90,7 +99,8 @@ BOOL CMessageBox::OnCmdMsg(UINT nID, int nCode) {
     if (nID == static_cast<UINT>(IDYES) || nID == static_cast<UINT>(IDNO) || nID == static_cast<UINT>(IDOK) ||
         nID == static_cast<UINT>(IDCANCEL)) {
         const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
-        if (!(yesNo && nID == static_cast<UINT>(IDCANCEL)) || (m_nType & MB_ESCAPECANCELS)) EndDialog(static_cast<int>(nID));
+        if (yesNo && nID == static_cast<UINT>(IDCANCEL) && !(m_nType & MB_ESCAPECANCELS)) nID = static_cast<UINT>(IDNO);
+        EndDialog(static_cast<int>(nID));
         return TRUE;
     }
     return CDialog::OnCmdMsg(nID, nCode);

@@ -57,6 +57,9 @@ public:
     // Asks the user for a printer and prints the page (HTML) on it: TRUE once printed or called off
     // by the user; FALSE where this system cannot print.
     virtual BOOL PrintPage(const std::string& /*strHtml*/) { return FALSE; }
+    // Esc on the main window closes the open document: the terminal's way (and the handheld's);
+    // a desktop window keeps it open, as desktop programs do.
+    virtual bool EscapeClosesDocument() const { return true; }
     // While a list closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}

@@ -57,8 +57,11 @@ QWidget* Visible(const QList<QWidget*>& widgets) {
 }
 }  // namespace
 
-CDesktopSession::CDesktopSession()
-    : m_env("TALLIVEX_DOCUMENTS", m_folder.Path().c_str()), m_pApp(std::make_unique<CTallivexApp>()) {}
+CDesktopSession::CDesktopSession(const std::string& strConfigHome)
+    : m_env("TALLIVEX_DOCUMENTS", m_folder.Path().c_str()),
+      m_strConfigHome(strConfigHome.empty() ? m_config.Path() : strConfigHome),
+      m_configEnv("XDG_CONFIG_HOME", m_strConfigHome.c_str()),
+      m_pApp(std::make_unique<CTallivexApp>()) {}
 
 CDesktopSession::~CDesktopSession() = default;
 

@@ -33,7 +33,9 @@ class QWidget;
 
 class CDesktopSession {
 public:
-    CDesktopSession();
+    // The settings go to a folder of the session's own, or to strConfigHome when given (two runs
+    // that share their settings).
+    explicit CDesktopSession(const std::string& strConfigHome = {});
     CDesktopSession(const CDesktopSession&) = delete;
     CDesktopSession& operator=(const CDesktopSession&) = delete;
     ~CDesktopSession();
@@ -94,6 +96,8 @@ public:
 
     // Files.
     const CTempFolder& Folder() const { return m_folder; }
+    // The settings folder ($XDG_CONFIG_HOME) of the run.
+    const std::string& ConfigHome() const { return m_strConfigHome; }
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
     // The bytes a save writes for these items, as the model classes serialize them.
     Bytes ListBytes(const std::vector<CLineItem>& items) const;
@@ -110,6 +114,9 @@ private:
 
     CTempFolder m_folder;
     CScopedEnv m_env;
+    CTempFolder m_config;
+    std::string m_strConfigHome;
+    CScopedEnv m_configEnv;
     std::unique_ptr<CTallivexApp> m_pApp;
     CQtWindowSystem* m_pSystem = nullptr;
     std::vector<CStep> m_steps;

@@ -243,7 +243,7 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheTooltipsOfTheTable) {
         .Quit(false);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
-                         {"Tools", "New"}, {"List", "File"}, {"Profile", "Help"}}));
+                         {"&Tools", "New"}, {"&List", "File"}, {"&Profile", "Help"}}));
 }
 
 // A click beside the open menu closes it, and nothing more: the list stays open and unchanged.

@@ -1,4 +1,4 @@
-// The list's files in the desktop window: Tools > Save As, the close prompt from Esc and the title
+// The list's files in the desktop window: Tools > Save As, the close prompt from Ctrl+O and the title
 // bar's [ok], the start with and without a file, and the recovery copy when input ends. Each saved
 // file is held to the bytes the model classes write for the same list, as the terminal saves it.
 #include <signal.h>
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopSaveAs,
 
 // Closing the list from the keyboard or the title bar: the question comes only for a change, and
 // its answers close the list, save it under a name first, or call the close off.
-enum class CloseBy { escape, okButton };
+enum class CloseBy { ctrlO, okButton };
 
 struct CloseCase {
     const char* name;
@@ -129,8 +129,8 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
     CDesktopSession s;
     s.WriteList("list.tx", kBefore);
     if (c.bChange) AddGrout(s);
-    if (c.closeBy == CloseBy::escape)
-        s.Key(Qt::Key_Escape);
+    if (c.closeBy == CloseBy::ctrlO)
+        s.Key(Qt::Key_O, Qt::ControlModifier);
     else
         s.ClickOk();
     if (c.nAnswer == IDCANCEL) {
@@ -171,14 +171,14 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktop, DesktopClosePrompt,
-    testing::Values(CloseCase{"NothingChanged", false, CloseBy::escape, 0, "", false, {}},
+    testing::Values(CloseCase{"NothingChanged", false, CloseBy::ctrlO, 0, "", false, {}},
                     CloseCase{"NothingChangedByTheOkButton", false, CloseBy::okButton, 0, "", false, {}},
-                    CloseCase{"EscThenNo", true, CloseBy::escape, IDNO, "", false, {}},
+                    CloseCase{"CtrlOThenNo", true, CloseBy::ctrlO, IDNO, "", false, {}},
                     CloseCase{"OkButtonThenNo", true, CloseBy::okButton, IDNO, "", false, {}},
-                    CloseCase{"EscThenYesAndAName", true, CloseBy::escape, IDYES, "kept", false, {"kept.tx"}},
+                    CloseCase{"CtrlOThenYesAndAName", true, CloseBy::ctrlO, IDYES, "kept", false, {"kept.tx"}},
                     CloseCase{"OkButtonThenYesAndAName", true, CloseBy::okButton, IDYES, "kept", false, {"kept.tx"}},
-                    CloseCase{"EscThenYesThenCancel", true, CloseBy::escape, IDYES, "", true, {}},
-                    CloseCase{"EscOnTheQuestion", true, CloseBy::escape, IDCANCEL, "", true, {}},
+                    CloseCase{"CtrlOThenYesThenCancel", true, CloseBy::ctrlO, IDYES, "", true, {}},
+                    CloseCase{"EscOnTheQuestion", true, CloseBy::ctrlO, IDCANCEL, "", true, {}},
                     CloseCase{"OkButtonThenEscOnTheQuestion", true, CloseBy::okButton, IDCANCEL, "", true, {}}),
     CCaseName());
 

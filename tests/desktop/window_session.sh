@@ -181,9 +181,12 @@ x_gone '^Save As' || fail "Enter did not close Save As on the opened list"
 x_keyboard "$main" || fail "the main window did not get the keyboard back"
 same_file "$docs/Kitchen again.tx" "$work/expected.tx" || fail "the opened list, saved again, is not the same list"
 
-# Esc closes the list: the document list, with the three lists.
+# Esc leaves the list open, as in desktop programs; Ctrl+O closes it: the document list, with the three lists.
 key Escape
-x_title "$main" "Tallivex" || fail "Esc did not go back to the document list"
+sleep 0.3
+x_title "$main" "Kitchen — Tallivex" || fail "Esc closed the list in the window"
+key ctrl+o
+x_title "$main" "Tallivex" || fail "Ctrl+O did not go back to the document list"
 x_shot "$main" "$shots/document-list.png"
 key ctrl+q
 finish "Ctrl+Q on the document list"
