@@ -281,9 +281,12 @@ TEST_F(EndToEnd, NamesHoldingEscapeSequencesCannotReachTheTerminal) {
     };
     EXPECT_EQ(RowsFrom(m_session.Screen(), "\u241b]0;", rows.size()), rows) << m_session.Screen();
     EXPECT_EQ(m_session.PaneTitle(), title);
-    // The rows after the first carry no attribute of their own: no colour, no reverse video.
-    for (const std::string& line : Lines(m_session.Tmux("capture-pane -e -p -t e2e"))) {
+    // The rows after the first (selected, in reverse video) carry no attribute of their own: no
+    // colour, no reverse video; a line may only begin by going back to the terminal's own colours.
+    for (std::string line : Lines(m_session.Tmux("capture-pane -e -p -t e2e"))) {
         if (line.find("Red ") != std::string::npos || line.find("Csi ") != std::string::npos) {
+            for (const char* reset : {"\x1b[0m", "\x1b[39m", "\x1b[49m", "\x1b[27m"})
+                while (line.rfind(reset, 0) == 0) line.erase(0, std::string_view(reset).size());
             EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         }
     }

@@ -88,6 +88,20 @@ void CTallivexView::OnInitialUpdate() {
         SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
     RefreshList();
+    // The first item is selected, so that Enter and Del work on it at once; the keyboard's place
+    // stays before it, so that Down goes to it.
+    if (GetDocument()->GetItemCount() > 0) {
+        GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        GetListCtrl().SetSelectionMark(0);
+    }
+}
+
+void CTallivexView::SelectOnly(int nRow) {
+    CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(nRow);
+    list.EnsureVisible(nRow, FALSE);
 }
 
 void CTallivexView::RefreshList() {
@@ -102,19 +116,20 @@ void CTallivexView::RefreshList() {
         ++i;
     }
     // The summary rows take their amounts and texts from the costing sheet, as every other table
-    // of a list does, and are written in the table's order.
+    // of a list does, and are written in the table's order; they stand apart from the items.
     const CCostingSheet::SummaryTexts summary =
         CCostingSheet::SummaryCells(m_dRunningTotal, pDoc->m_profile.m_dProfitMargin, pDoc->m_profile.m_dSalesTax);
-    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, u"", 0, 0, 0, 0);
+    constexpr UINT kSummaryRow = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    list.InsertItem(kSummaryRow, i, u"", LVIS_EMPHASIZED, LVIS_EMPHASIZED, 0, 0);
     list.SetItemText(i, 0, summary.cells[0][0]);
     list.SetItemText(i, 3, summary.cells[0][3]);
 
-    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 1, u"", 0, 0, 0, 0);
+    list.InsertItem(kSummaryRow, i + 1, u"", LVIS_EMPHASIZED, LVIS_EMPHASIZED, 0, 0);
     list.SetItemText(i + 1, 0, summary.cells[1][0]);
     list.SetItemText(i + 1, 1, summary.cells[1][1]);
     list.SetItemText(i + 1, 3, summary.cells[1][3]);
 
-    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 2, u"", 0, 0, 0, 0);
+    list.InsertItem(kSummaryRow, i + 2, u"", LVIS_EMPHASIZED, LVIS_EMPHASIZED, 0, 0);
     list.SetItemText(i + 2, 0, summary.cells[2][0]);
     list.SetItemText(i + 2, 1, summary.cells[2][1]);
     list.SetItemText(i + 2, 3, summary.cells[2][3]);
@@ -147,6 +162,9 @@ void CTallivexView::OnListAdd() {
     GetDocument()->AddItem(item);
     m_bChanged = 1;
     RefreshList();
+    // The new row is selected and shows, with the summary rows under it where they fit.
+    GetListCtrl().EnsureVisible(GetListCtrl().GetItemCount() - 1, FALSE);
+    SelectOnly(GetDocument()->GetItemCount() - 1);
 }
 
 // A mark on a summary row names no item: Change then does nothing, as with no selection.
@@ -218,10 +236,7 @@ void CTallivexView::OnListFindNext() {
     for (int step = 0; step < count; ++step) {
         const int i = (start + step) % count;
         if (!matcher.Matches(pDoc->GetItem(i).m_strName)) continue;
-        for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        list.SetSelectionMark(i);
-        list.EnsureVisible(i, FALSE);
+        SelectOnly(i);
         if (start + step >= count && start > 0) AfxSetMessageText(u"Found from the top: " + m_strFind);
         return;
     }

@@ -27,6 +27,8 @@ public:
     // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
     void RefreshList();
     void FillItemRow(int nRow);
+    // The row becomes the one selected, the selection mark and the keyboard's place, and shows.
+    void SelectOnly(int nRow);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnSetFocus(CWnd* pOldWnd);

@@ -1,6 +1,7 @@
 #include "afx/CQtListModel.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 
 #include "afx/CListCtrl.h"
@@ -18,6 +19,13 @@ QVariant CQtListModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight));
     case Qt::BackgroundRole:
         if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::Highlight);
+        return {};
+    case Qt::FontRole:
+        if (m_ctrl.GetItemState(index.row(), LVIS_EMPHASIZED)) {
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            return bold;
+        }
         return {};
     case Qt::ForegroundRole:
         if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::HighlightedText);

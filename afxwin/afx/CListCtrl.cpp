@@ -68,7 +68,7 @@ int CListCtrl::TotalCells() const { return GetColumnCount() ? GetColumnLeft(GetC
 int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int, LPARAM) {
     nItem = std::clamp(nItem, 0, GetItemCount());
     Row row;
-    row.nState = nState & nStateMask;
+    row.nState = (nMask & LVIF_STATE) ? nState & nStateMask & (LVIS_SELECTED | LVIS_EMPHASIZED) : 0;
     if (std::binary_search(m_keptSelection.begin(), m_keptSelection.end(), nItem)) row.nState |= LVIS_SELECTED;
     if ((nMask & LVIF_TEXT) && lpszItem && *lpszItem) SetCell(row.cells[0], std::u16string_view(lpszItem));
     m_rows.InsertAt(static_cast<size_t>(nItem), row);
@@ -239,7 +239,7 @@ UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
     if (nItem < 0 || nItem >= GetItemCount()) return FALSE;
     Row& row = m_rows[static_cast<size_t>(nItem)];
-    row.nState = (row.nState & ~nMask) | (nState & nMask & LVIS_SELECTED);
+    row.nState = (row.nState & ~nMask) | (nState & nMask & (LVIS_SELECTED | LVIS_EMPHASIZED));
     if (nMask & LVIS_FOCUSED) m_nFocusItem = (nState & LVIS_FOCUSED) ? nItem : (m_nFocusItem == nItem ? -1 : m_nFocusItem);
     return TRUE;
 }
@@ -262,6 +262,10 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_INSERTCOLUMN: return InsertColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
     default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
+}
+
+void CListCtrl::RecalcLayout() {
+    m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetItemCount() - std::max(1, VisibleRows())));
 }
 
 void CListCtrl::EnsureVisible(int nItem) {

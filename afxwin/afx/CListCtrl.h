@@ -12,6 +12,9 @@
 
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
+// The framework's own: the row stands apart from the others (as totals under a table do), in
+// bold or in a colour of its own, whatever the window system.
+inline constexpr UINT LVIS_EMPHASIZED = 0x00010000;
 
 class CListCtrl : public CWnd {
     friend class CTerminalListCtrlPeer;
@@ -60,6 +63,8 @@ public:
     const CString& GetEmptyText() const { return m_strEmptyText; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A control grown taller shows the rows above rather than room under the last one.
+    void RecalcLayout() override;
     BOOL OnKey(const CEvent& e) override;
     BOOL OnMouse(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
