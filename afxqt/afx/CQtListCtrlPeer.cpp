@@ -53,8 +53,10 @@ void CQtListCtrlPeer::Update() {
     std::vector<int> widths;
     for (int c = 0; c < m_ctrl.GetColumnCount(); ++c) widths.push_back(m_ctrl.GetColumnWidth(c));
     if (widths != m_widths) {
-        view->SetColumnWidths(widths);
+        view->SetColumnWidths(widths, true);
         m_widths = widths;
+    } else {
+        view->FitColumns();
     }
     const int focus = m_ctrl.GetFocusItem();
     if (focus != m_nShownFocus) {

@@ -14,7 +14,11 @@ public:
     std::function<void(const QModelIndex&, int)> OnPress;
 
     // The columns' widths; the first column, the names, widens to take the room the others leave.
-    void SetColumnWidths(std::vector<int> widths);
+    // With bWidenToText the others first widen to their widest text (of the rows Qt measures:
+    // those in view and a thousand more), so that no amount is cut.
+    void SetColumnWidths(std::vector<int> widths, bool bWidenToText = false);
+    // After the rows changed: the columns fit their texts again.
+    void FitColumns();
 
 protected:
     bool viewportEvent(QEvent* e) override;
@@ -24,7 +28,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override {}
 
 private:
-    void FitColumns();
-
     std::vector<int> m_widths;
+    bool m_bWidenToText = false;
 };

@@ -33,6 +33,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CButton& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CStatic& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CEdit& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CFileDialog& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CDialog& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar& wnd) override;

@@ -15,6 +15,7 @@ class CCeCommandBar;
 class CCeDocList;
 class CDialog;
 class CEdit;
+class CFileDialog;
 class CFrameWnd;
 class CKeyHelpWnd;
 class CListCtrl;
@@ -48,6 +49,8 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeDocList&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CDialog&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CEdit&) { return nullptr; }
+    // The system's own file dialog; without one (nullptr) the box shows as any dialog does.
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CFileDialog&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -180,6 +181,22 @@ CDesktopSession& CDesktopSession::Answer(int nID, const QString& question) {
     return ClickButton(nID);
 }
 
+CDesktopSession& CDesktopSession::SaveIn(const QString& name) {
+    return Step(
+        "the file dialog, to " + (name.isEmpty() ? std::string("cancel") : "save as \"" + name.toStdString() + "\""),
+        [] { return FileNameField() && FileNameField()->isVisible(); },
+        [name] {
+            QLineEdit* pName = FileNameField();
+            if (name.isEmpty()) {
+                QTest::keyClick(pName, Qt::Key_Escape);
+                return;
+            }
+            pName->selectAll();
+            QTest::keyClicks(pName, name);
+            QTest::keyClick(pName, Qt::Key_Return);
+        });
+}
+
 CDesktopSession& CDesktopSession::Quit(bool bAsked) {
     Key(Qt::Key_Q, Qt::ControlModifier);
     if (bAsked) Answer(IDNO);
@@ -289,6 +306,13 @@ QDialog* CDesktopSession::QuestionOnTop() {
                    Visible(pBox->findChildren<QWidget*>(QStringLiteral("Button%1").arg(IDNO)))
                ? pBox
                : nullptr;
+}
+
+QFileDialog* CDesktopSession::FileDialogOnTop() { return qobject_cast<QFileDialog*>(OnTop()); }
+
+QLineEdit* CDesktopSession::FileNameField() {
+    QFileDialog* pDialog = FileDialogOnTop();
+    return pDialog ? pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
 }
 
 QLineEdit* CDesktopSession::Field(UINT nID) {

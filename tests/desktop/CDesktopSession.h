@@ -26,6 +26,7 @@ class CQtWindowSystem;
 class CTallivexDoc;
 class CTallivexView;
 class QDialog;
+class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QTableView;
@@ -63,6 +64,9 @@ public:
     CDesktopSession& AddItem(const QString& name, const QString& price, const QString& qty);
     // Once the question with Yes and No shows (its text checked when given): the answer clicked.
     CDesktopSession& Answer(int nID, const QString& question = QString());
+    // Once the desktop's file dialog shows: the name typed over the one proposed, then Enter
+    // (Save); an empty name cancels it with Esc.
+    CDesktopSession& SaveIn(const QString& name);
     // Ctrl+Q, and No if the close prompt asks.
     CDesktopSession& Quit(bool bAsked);
 
@@ -86,6 +90,8 @@ public:
     static QWidget* FindOnTop(const QString& name);
     static QDialog* DialogOnTop(UINT nIDD);  // "Dialog<IDD>", when it is the window on top
     static QDialog* QuestionOnTop();         // a box with Yes and No on top
+    static QFileDialog* FileDialogOnTop();   // the desktop's file dialog, when it is the window on top
+    static QLineEdit* FileNameField();       // its name field
     static QLineEdit* Field(UINT nID);       // "Edit<ID>" of the dialog on top
     static QMenu* MenuShown();
     static QTableView* Table();

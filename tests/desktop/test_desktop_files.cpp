@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,6 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-constexpr UINT kNameField = 0x4001;  // the save dialog's name
 const QString kClosePrompt =
     QStringLiteral("You have made changes to your list. Would you like to save your data now?");
 
@@ -57,9 +58,9 @@ CDesktopSession& AddGrout(CDesktopSession& s) {
 }
 
 CDesktopSession& WaitForTheSaveDialog(CDesktopSession& s) {
-    return s.WaitFor("the save dialog", [] {
-        QLineEdit* pName = CDesktopSession::Field(kNameField);
-        return pName && pName->hasFocus();
+    return s.WaitFor("the desktop's file dialog", [] {
+        QLineEdit* pName = CDesktopSession::FileNameField();
+        return pName && pName->isVisible();
     });
 }
 
@@ -80,21 +81,44 @@ TEST_P(DesktopSaveAs, WritesTheListsBytesWhereTheNameSays) {
     const SaveAsCase& c = GetParam();
     CDesktopSession s;
     s.WriteList("list.tx", kBefore);
-    std::string shownName;
+    std::string shownName, folder, message;
+    QStringList filters;
+    bool selected = false;
     int changed = -1;
     AddGrout(s).ClickCommandButton(0).ClickMenuItem(QStringLiteral("Save As"));
-    WaitForTheSaveDialog(s).Then([&] { shownName = CDesktopSession::Field(kNameField)->text().toStdString(); });
-    if (!c.typed.isEmpty()) s.Type(kNameField, c.typed);
-    s.ClickButton(c.bSave ? IDOK : IDCANCEL);
+    WaitForTheSaveDialog(s).Then([&] {
+        QFileDialog* pDialog = CDesktopSession::FileDialogOnTop();
+        QLineEdit* pName = CDesktopSession::FileNameField();
+        shownName = pName->text().toStdString();
+        selected = pName->selectedText() == pName->text();
+        folder = pDialog->directory().absolutePath().toStdString();
+        filters = pDialog->nameFilters();
+    });
+    if (c.bSave) s.SaveIn(c.typed.isEmpty() ? QStringLiteral("list") : c.typed);
+    else s.SaveIn(QString());
     if (c.nReplaceAnswer)
         s.Answer(c.nReplaceAnswer, QStringLiteral("list.tx already exists. Do you want to replace it?"));
     // No keeps the dialog open, with the name to change.
-    if (c.nReplaceAnswer == IDNO) WaitForTheSaveDialog(s).ClickButton(IDCANCEL);
-    s.WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
-        .Then([&] { changed = s.Changed(); })
+    if (c.nReplaceAnswer == IDNO) s.SaveIn(QString());
+    // Once the window layer has taken what the desktop's dialog gave back.
+    s.WaitFor("the list screen", [] {
+         return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && !CTestSession::ActiveDialog();
+     })
+        .Then([&] {
+            changed = s.Changed();
+            if (auto* pHints = CDesktopSession::MainWindow()->findChild<QLabel*>(QStringLiteral("KeyHints")))
+                message = pHints->text().toStdString();
+        })
         .Quit(c.nChanged != 0);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    // The desktop's dialog, in the list's folder, with its name proposed and selected, and the filters.
     EXPECT_EQ(shownName, "list");
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(folder, std::filesystem::canonical(s.Folder().Path()).string());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Tallivex Files (*.tx)"), QStringLiteral("All Files (*)")}));
+    if (!c.savedAs.empty()) {
+        EXPECT_NE(message.find("A copy was saved as " + c.savedAs.front()), std::string::npos) << message;
+    }
     EXPECT_EQ(changed, c.nChanged);
     Files expected = {{"list.tx", Hex(s, c.bReplaced ? kAfter : kBefore)}};
     for (const std::string& name : c.savedAs) expected[name] = Hex(s, kAfter);
@@ -138,11 +162,7 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
     } else if (c.nAnswer) {
         s.Answer(c.nAnswer, kClosePrompt);
     }
-    if (c.nAnswer == IDYES) {
-        WaitForTheSaveDialog(s);
-        if (!c.saveName.isEmpty()) s.Type(kNameField, c.saveName);
-        s.ClickButton(c.saveName.isEmpty() ? IDCANCEL : IDOK);
-    }
+    if (c.nAnswer == IDYES) s.SaveIn(c.saveName);
     bool open = false, docList = true;
     int changed = -1;
     if (c.bStaysOpen) {
