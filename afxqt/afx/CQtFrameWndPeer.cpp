@@ -6,11 +6,10 @@
 
 #include <sstream>
 
-#include "afx/CWinApp.h"
-
 #include "afx/CCeCommandBar.h"
 #include "afx/CFrameWnd.h"
 #include "afx/CQtWindowSystem.h"
+#include "afx/CWinApp.h"
 
 namespace {
 // Where the window's size and place are kept: one entry, "x y width height maximized".
@@ -53,7 +52,12 @@ void CQtFrameWndPeer::RestoreGeometry(QMainWindow& window) {
     bool maximized = false;
     const QString saved = QString::fromStdU16String(app->GetProfileString(kSection, kEntry).Str());
     if (!ParseGeometry(saved, rect, maximized) || !IsOnAScreen(rect)) return;
-    window.setGeometry(rect);
+    // No larger than the screen it opens on (the screens may have changed since).
+    if (const QScreen* screen = QGuiApplication::screenAt(rect.topLeft()))
+        rect.setSize(rect.size().boundedTo(screen->availableGeometry().size()));
+    // The place is the frame's, as the desktop puts it; the size the window's own.
+    window.resize(rect.size());
+    window.move(rect.topLeft());
     if (maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
@@ -62,10 +66,11 @@ void CQtFrameWndPeer::SaveGeometry() const {
     auto* window = GetMainWindow();
     if (!app || !window) return;
     const bool maximized = window->isMaximized();
-    const QRect rect = maximized ? window->normalGeometry() : window->geometry();
+    const QRect rect = maximized ? window->normalGeometry() : QRect(window->pos(), window->size());
     if (!rect.isValid()) return;
     const QString text = QStringLiteral("%1 %2 %3 %4 %5").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).arg(maximized ? 1 : 0);
-    app->WriteProfileString(kSection, kEntry, text.toStdU16String().c_str());
+    const CString value(text.toStdU16String());
+    if (app->GetProfileString(kSection, kEntry) != value) app->WriteProfileString(kSection, kEntry, value.GetString());
 }
 
 QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {

@@ -52,6 +52,9 @@ bool TableShowsEverything() {
            pTable->rowViewportPosition(last) + pTable->rowHeight(last) <= pTable->viewport()->height();
 }
 
+// Where the window stands (its frame's top left corner) and its size.
+QRect Place(const QWidget* pWindow) { return QRect(pWindow->pos(), pWindow->size()); }
+
 bool OnTheListScreen() { return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && !CTestSession::ActiveDialog(); }
 
 TEST(DesktopWindowPlace, OpensLargeEnoughForTheTableAndReopensWhereItWasLeft) {
@@ -63,9 +66,10 @@ TEST(DesktopWindowPlace, OpensLargeEnoughForTheTableAndReopensWhereItWasLeft) {
         s.WaitFor("the table", [] { return CDesktopSession::Table() && CDesktopSession::Table()->model()->rowCount() == 5; })
             .Then([&] {
                 allShown = TableShowsEverything();
-                CDesktopSession::MainWindow()->setGeometry(QRect(40, 50, 700, 500));
+                CDesktopSession::MainWindow()->move(40, 50);
+                CDesktopSession::MainWindow()->resize(700, 500);
             })
-            .WaitFor("the new size", [] { return CDesktopSession::MainWindow()->geometry() == QRect(40, 50, 700, 500); })
+            .WaitFor("the new place", [] { return Place(CDesktopSession::MainWindow()) == QRect(40, 50, 700, 500); })
             .Quit(false);
         EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
     }
@@ -75,7 +79,7 @@ TEST(DesktopWindowPlace, OpensLargeEnoughForTheTableAndReopensWhereItWasLeft) {
     {
         CDesktopSession s(config.Path());
         s.WaitFor("the window", [] { return CDesktopSession::MainWindow() != nullptr; })
-            .Then([&] { reopened = CDesktopSession::MainWindow()->geometry(); })
+            .Then([&] { reopened = Place(CDesktopSession::MainWindow()); })
             .Quit(false);
         EXPECT_EQ(s.Run(), 0);
     }
