@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "afx/CFileDialog.h"
+#include "afx/CQtDialogPeer.h"
 #include "afx/CQtWindowSystem.h"
 
 CQtFileDialogPeer::CQtFileDialogPeer(CQtWindowSystem& system, CFileDialog& wnd) : CQtPeer(system, wnd), m_dialog(wnd) {}
@@ -18,6 +19,7 @@ QString CQtFileDialogPeer::NameFilter(const CString& strDescription, const CStri
 QWidget* CQtFileDialogPeer::CreateWidget(QWidget* pParent) {
     auto* dialog = new QFileDialog(pParent, ShownText(m_dialog.GetWindowText().View()));
     dialog->setObjectName(QStringLiteral("FileDialog"));
+    dialog->setWindowFlags(CQtDialogPeer::DialogFlags());
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAcceptMode(m_dialog.IsOpenFileDialog() ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setFileMode(m_dialog.IsOpenFileDialog() ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

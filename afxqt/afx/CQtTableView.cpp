@@ -28,9 +28,8 @@ void CQtTableView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && OnPress) OnPress(indexAt(e->position().toPoint()), 2);
 }
 
-void CQtTableView::SetColumnWidths(std::vector<int> widths, bool bWidenToText) {
+void CQtTableView::SetColumnWidths(std::vector<int> widths) {
     m_widths = std::move(widths);
-    m_bWidenToText = bWidenToText;
     FitColumns();
 }
 
@@ -40,13 +39,10 @@ bool CQtTableView::viewportEvent(QEvent* e) {
 }
 
 void CQtTableView::FitColumns() {
-    std::vector<int> widths = m_widths;
-    if (m_bWidenToText && model())
-        for (size_t c = 1; c < widths.size(); ++c) widths[c] = std::max(widths[c], sizeHintForColumn(static_cast<int>(c)));
     int others = 0;
-    for (size_t c = 1; c < widths.size(); ++c) others += widths[c];
-    for (size_t c = 0; c < widths.size(); ++c) {
-        const int width = c == 0 ? std::max(widths[c], viewport()->width() - others) : widths[c];
+    for (size_t c = 1; c < m_widths.size(); ++c) others += m_widths[c];
+    for (size_t c = 0; c < m_widths.size(); ++c) {
+        const int width = c == 0 ? std::max(m_widths[c], viewport()->width() - others) : m_widths[c];
         if (columnWidth(static_cast<int>(c)) != width) setColumnWidth(static_cast<int>(c), width);
     }
 }

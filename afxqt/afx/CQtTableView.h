@@ -14,11 +14,7 @@ public:
     std::function<void(const QModelIndex&, int)> OnPress;
 
     // The columns' widths; the first column, the names, widens to take the room the others leave.
-    // With bWidenToText the others first widen to their widest text (of the rows Qt measures:
-    // those in view and a thousand more), so that no amount is cut.
-    void SetColumnWidths(std::vector<int> widths, bool bWidenToText = false);
-    // After the rows changed: the columns fit their texts again.
-    void FitColumns();
+    void SetColumnWidths(std::vector<int> widths);
 
 protected:
     bool viewportEvent(QEvent* e) override;
@@ -28,6 +24,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override {}
 
 private:
+    void FitColumns();
+
     std::vector<int> m_widths;
-    bool m_bWidenToText = false;
 };

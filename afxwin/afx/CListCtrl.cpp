@@ -67,6 +67,7 @@ int CListCtrl::TotalCells() const { return GetColumnCount() ? GetColumnLeft(GetC
 
 int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int, LPARAM) {
     nItem = std::clamp(nItem, 0, GetItemCount());
+    ++m_nChanges;
     Row row;
     row.nState = (nMask & LVIF_STATE) ? nState & nStateMask & (LVIS_SELECTED | LVIS_EMPHASIZED) : 0;
     if (std::binary_search(m_keptSelection.begin(), m_keptSelection.end(), nItem)) row.nState |= LVIS_SELECTED;
@@ -173,6 +174,7 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
 // A text handed over (pText) may keep its own string; any other is copied into the cells' texts.
 BOOL CListCtrl::SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text) {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return FALSE;
+    ++m_nChanges;
     Row& row = m_rows[static_cast<size_t>(nItem)];
     const auto set = [&](Cell& cell) {
         if (pText) SetCell(cell, std::move(*pText));
@@ -207,6 +209,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const { return CString(G
 // The rows go; which rows were selected, the mark and the focus stay for the rows inserted next,
 // and so does the room the rows and their texts took, since a rebuild puts as many back.
 BOOL CListCtrl::DeleteAllItems() {
+    ++m_nChanges;
     m_keptSelection.clear();
     for (int i = 0; i < GetItemCount(); ++i)
         if (m_rows[static_cast<size_t>(i)].nState & LVIS_SELECTED) m_keptSelection.push_back(i);

@@ -57,6 +57,9 @@ public:
     // control's width, and a cell's text that does not fit its column ends in "…".
     int GetColumnLeft(int nCol) const;
     int GetColumnCells(int nCol) const;
+    // Goes up with every change of the rows or their texts: a window system that measures the
+    // texts measures again only when it has changed.
+    unsigned GetChangeCount() const { return m_nChanges; }
     // Lines ("\n" between them) shown under the rows, as long as the owner keeps them set: what an
     // empty list is for and how it fills.
     void SetEmptyText(const CString& strText) { m_strEmptyText = strText; }
@@ -123,4 +126,5 @@ private:
     int m_nClickedItem = -1;  // the row of the last press, for a double click
     DWORD m_dwExStyleList = 0;
     CString m_strEmptyText;
+    unsigned m_nChanges = 0;
 };

@@ -214,9 +214,11 @@ TEST(DesktopDialogs, HaveNoMinimiseOrMaximiseButton) {
     s.WaitFor("the delete question", [] { return CDesktopSession::QuestionOnTop() != nullptr; }).Then(take);
     s.Key(Qt::Key_N).WaitFor("the list screen", OnTheListScreen).Key(Qt::Key_F1);
     s.WaitFor("the key screen", [] { return CDesktopSession::OnTop()->objectName() == QLatin1String("KeyHelp"); }).Then(take);
-    s.Key(Qt::Key_Escape).WaitFor("the list screen", OnTheListScreen).Quit(false);
+    s.Key(Qt::Key_Escape).WaitFor("the list screen", OnTheListScreen).Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    s.WaitFor("the file dialog", [] { return CDesktopSession::FileDialogOnTop() != nullptr; }).Then(take).SaveIn(QString());
+    s.WaitFor("the list screen", OnTheListScreen).Quit(false);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
-    ASSERT_EQ(flags.size(), 3u);
+    ASSERT_EQ(flags.size(), 4u);
     for (const Qt::WindowFlags f : flags) {
         EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
         EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
