@@ -53,6 +53,22 @@ TEST_F(Settings, LiveInAFileNamedByTheKeyAndTheApplication) {
     EXPECT_EQ(other.GetSettingsPath().ToPathBytes(), m_config.PathOf("_../a_b.conf"));
 }
 
+TEST(SettingsWithoutAFolder, AreTheDefaultsAndAreNotWritten) {
+    const CTempFolder cwd;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Path());
+    {
+        const CScopedEnv config("XDG_CONFIG_HOME", "relative"), home("HOME", nullptr);
+        CWinApp app(u"Tallivex");
+        app.SetRegistryKey(kKey);
+        EXPECT_TRUE(app.GetSettingsPath().IsEmpty());
+        EXPECT_FALSE(app.WriteProfileInt(u"Settings", u"Count", 1));
+        EXPECT_EQ(app.GetProfileInt(u"Settings", u"Count", 4), 4u);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(cwd.Listing(), "");
+}
+
 TEST_F(Settings, WrittenAreReadBackAndTheFileSaysThem) {
     EXPECT_TRUE(m_app.WriteProfileInt(u"Settings", u"Count", -42));
     EXPECT_TRUE(m_app.WriteProfileString(u"Settings", u"Window", u"10 20 640 480 0"));

@@ -135,8 +135,9 @@ BOOL AfxCreateFolder(const CString& folder) {
 }
 
 CString AfxGetConfigFolder() {
+    // Only an absolute path counts, as for every XDG folder.
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base = config && *config ? std::string(config) : HomeFolder() + "/.config";
+    std::string base = config && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     return CString::FromPathBytes(base);
 }

@@ -27,7 +27,7 @@ CString AfxGetDocumentsFolder();
 // Creates the folder and any missing parents; TRUE when it exists afterwards.
 BOOL AfxCreateFolder(const CString& folder);
 
-// The user's settings folder: $XDG_CONFIG_HOME, else ~/.config.
+// The user's settings folder: $XDG_CONFIG_HOME when it is absolute, else ~/.config.
 CString AfxGetConfigFolder();
 
 // The program's private folder for what it keeps of its own: $XDG_STATE_HOME/NAME, else

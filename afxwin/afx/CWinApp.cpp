@@ -63,7 +63,10 @@ void CWinApp::SetRegistryKey(const char16_t* lpszRegistryKey) {
 }
 
 CString CWinApp::GetSettingsPath() const {
-    std::u16string path = AfxGetConfigFolder().Str() + u"/";
+    // Only an absolute folder counts (as for every XDG folder): none, and there are no settings.
+    const CString folder = AfxGetConfigFolder();
+    if (folder.IsEmpty() || folder[0] != u'/') return CString();
+    std::u16string path = folder.Str() + u"/";
     if (!m_strRegistryKey.IsEmpty()) path += PathComponent(m_strRegistryKey.View()) + u"/";
     return CString(path + PathComponent(GetAppName().View()) + u".conf");
 }

@@ -42,7 +42,8 @@ public:
     CString GetProfileString(const char16_t* lpszSection, const char16_t* lpszEntry, const char16_t* lpszDefault = nullptr);
     // A null lpszValue removes the entry; a null lpszEntry the whole section.
     BOOL WriteProfileString(const char16_t* lpszSection, const char16_t* lpszEntry, const char16_t* lpszValue);
-    // The file the settings are kept in.
+    // The file the settings are kept in; empty where there is no absolute settings folder (no
+    // HOME), and the settings are then the defaults and are not written.
     CString GetSettingsPath() const;
     void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from then on
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
