@@ -170,7 +170,11 @@ finish "Ctrl+Q"
 start "$docs/Kitchen.tx"
 main=$(x_window '^Kitchen') || fail "Kitchen.tx did not open in the window"
 x_title "$main" "Kitchen — Tallivex" || fail "the opened list's window has the wrong title"
-xdotool windowsize "$main" 640 420
+# The window opens again as large as it was left, kept in the settings file.
+grep -qs '^Window=.* 640 420 0$' "$work/home/.config/Local AppWizard-Generated Applications/Tallivex.conf" ||
+    fail "the window's size was not kept in the settings file"
+x_sized() { xdotool getwindowgeometry "$1" 2> /dev/null | grep -q "Geometry: $2\$"; }
+x_poll "the window did not open at 640x420" x_sized "$main" 640x420 || fail "the window did not open as large as it was left"
 x_keyboard "$main" || fail "the opened list's window did not get the keyboard"
 x_shot "$main" "$shots/list-opened.png"
 key alt+t s
