@@ -1,9 +1,11 @@
 #include "afx/CQtFrameWndPeer.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <sstream>
 
 #include "afx/CCeCommandBar.h"
@@ -15,8 +17,12 @@ namespace {
 // Where the window's size and place are kept: one entry, "x y width height maximized".
 constexpr const char16_t* kSection = u"Settings";
 constexpr const char16_t* kEntry = u"Window";
-// Enough room for the list screen's four columns and its three summary rows, in device-independent pixels.
-constexpr QSize kDefaultSize(560, 420);
+// Enough room for the list screen's four columns and, under a few items, its three summary rows:
+// 560 by 420 device-independent pixels, or more with a large font (72 characters by 16 rows).
+QSize DefaultSize() {
+    const QFontMetrics metrics(QApplication::font());
+    return QSize(std::max(560, metrics.averageCharWidth() * 72), std::max(420, (metrics.height() + 6) * 16));
+}
 }  // namespace
 
 CQtFrameWndPeer::CQtFrameWndPeer(CQtWindowSystem& system, CFrameWnd& wnd) : CQtPeer(system, wnd), m_frame(wnd) {}
@@ -45,7 +51,7 @@ bool CQtFrameWndPeer::IsOnAScreen(const QRect& rect) {
 }
 
 void CQtFrameWndPeer::RestoreGeometry(QMainWindow& window) {
-    window.resize(kDefaultSize);
+    window.resize(DefaultSize());
     CWinApp* app = AfxGetApp();
     if (!app) return;
     QRect rect;
