@@ -115,13 +115,14 @@ TEST(DocumentList, AFileOfTheLargestSizeIsListedWithItsSize) {
     if (!inMemory.empty()) std::filesystem::remove(inMemory);
 }
 
-// Del asks, and only Yes deletes; the next row is highlighted then.
+// Del asks, and only Yes deletes; the next row is highlighted then. Esc and Enter (on No, the
+// default button) keep the file.
 TEST(DocumentList, DeleteAsksAndDeletesOnlyOnYes) {
     const struct {
         const char* what;
         std::u16string answer;
         bool bDeleted;
-    } cases[] = {{"Yes", u"y", true}, {"No", u"n", false}, {"Esc", u"\x1B", false}};
+    } cases[] = {{"Yes", u"y", true}, {"No", u"n", false}, {"Esc", u"\x1B", false}, {"Enter", u"\r", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CTestSession s;
@@ -130,6 +131,7 @@ TEST(DocumentList, DeleteAsksAndDeletesOnlyOnYes) {
             EXPECT_TRUE(s.Shows("Are you sure you want to delete beta?")) << s.Screen();
         });
         s.Type(c.answer).Call([&] {
+            EXPECT_EQ(CTestSession::ActiveDialog(), nullptr) << "the question is still open";
             EXPECT_EQ(Exists(s, "beta.tx"), !c.bDeleted);
             EXPECT_EQ(Rows(s), c.bDeleted ? "alpha gamma" : "alpha beta gamma");
             EXPECT_EQ(Highlighted(s), c.bDeleted ? "gamma" : "beta");

@@ -408,7 +408,9 @@ void CCeDocList::DeleteSelected() {
         AfxMessageBox(name + u" is open and cannot be deleted.", MB_ICONINFORMATION);
         return;
     }
-    if (AfxMessageBox(u"Are you sure you want to delete " + name.Str() + u"?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (AfxMessageBox(u"Are you sure you want to delete " + name.Str() + u"?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
+        IDYES)
+        return;
     CFileException error;
     if (!CFile::Remove(path, &error) && error.m_lOsError != ENOENT) {
         AfxMessageBox(CString(AfxFindString(AFX_IDS_DOCLIST_DELETE_FAILED, u"Unable to delete the document!")) + u"\r\n" +
