@@ -31,6 +31,8 @@ std::string MakeDocumentsFolder() {
     const std::string folder = CBenchFolder::Shared().FilePath("documents");
     if (mkdir(folder.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + folder);
     setenv("TALLIVEX_DOCUMENTS", folder.c_str(), 1);
+    // The window's settings stay in the run's folder too, not the user's.
+    setenv("XDG_CONFIG_HOME", CBenchFolder::Shared().FilePath("config").c_str(), 1);
     const struct {
         const char* name;
         int nItems;

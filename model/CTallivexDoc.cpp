@@ -13,6 +13,7 @@
 IMPLEMENT_DYNCREATE(CTallivexDoc, CObject)
 
 BEGIN_MESSAGE_MAP(CTallivexDoc, CDocument)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
@@ -119,3 +120,9 @@ void CTallivexDoc::OnFileSaveAs() {
 }
 
 void CTallivexDoc::SaveAs() { OnFileSaveAs(); }
+
+// Once the list is in its own file nothing of it is unsaved: closing it asks nothing.
+void CTallivexDoc::OnFileSave() {
+    if (!SaveToOwnFile()) return;
+    if (CTallivexView* pView = GetFirstView()) pView->m_bChanged = 0;
+}

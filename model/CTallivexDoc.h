@@ -20,6 +20,8 @@ public:
     // Writes a copy of the list to a file the user chooses; the list keeps its own path and title.
     void OnFileSaveAs();
     void SaveAs();
+    // Ctrl+S: the framework's save to the list's own file, which leaves no unsaved change.
+    void OnFileSave();
 
     DECLARE_MESSAGE_MAP()
 

@@ -96,7 +96,8 @@ constexpr ACCEL kMainAccelerators[] = {
     {kCtrlKey, 0x4E, ID_FILE_NEW},   {kCtrlKey, 0x4F, ID_FILE_OPEN},  {kCtrlKey, 0x53, ID_FILE_SAVE},
     {kCtrlKey, 0x51, ID_APP_EXIT},   {kCtrlKey, 0x5A, ID_EDIT_UNDO},  {kCtrlKey, 0x58, ID_EDIT_CUT},
     {kCtrlKey, 0x43, ID_EDIT_COPY},  {kCtrlKey, 0x50, ID_FILE_PRINT}, {kCtrlKey | FSHIFT, 0x5A, ID_EDIT_REDO},
-    {kCtrlKey, 0x59, ID_EDIT_REDO},  {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
+    {kCtrlKey, 0x59, ID_EDIT_REDO},  {kCtrlKey | FSHIFT, 0x53, ID_FILE_SAVE_AS},
+    {kCtrlKey | AFX_ACCEL_LAST, 0x56, ID_EDIT_PASTE},
 };
 constexpr AFX_ACCEL_TABLE kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
@@ -129,10 +130,13 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"List screen", u"n", u"find the next such item again"},
     {u"List screen", u"Ctrl+Z", u"undo the last Add, Change or Delete, step by step back to the list as it was opened"},
     {u"List screen", u"Ctrl+Shift+Z, Ctrl+Y", u"redo what Ctrl+Z undid"},
-    {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name)"},
+    {u"List screen", u"Ctrl+S", u"save the list to its own file (a new list asks for a name); closing then asks nothing"},
+    {u"List screen", u"Ctrl+Shift+S",
+     u"Tools > Save As (in the window, and in a terminal that tells it from Ctrl+S)"},
     {u"List screen", u"Ctrl+P",
      u"print the costing sheet (in a desktop window; the terminal names the command that makes a PDF of it)"},
-    {u"List screen", u"Esc, Ctrl+O", u"close the list and go back to the document list, as [ok] does"},
+    {u"List screen", u"Esc, Ctrl+O",
+     u"close the list and go back to the document list, as [ok] does (in the window Ctrl+O alone: Esc leaves the list open)"},
     {u"Menus", u"Up, Down", u"move"},
     {u"Menus", u"Left, Right", u"go to the next menu"},
     {u"Menus", u"Enter, Space", u"choose; the first letter of an item chooses it too"},
@@ -142,7 +146,7 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"Dialogs", u"Space", u"press the button that has the focus"},
     {u"Dialogs", u"Ctrl+A, Ctrl+E", u"in a field: go to the start or the end of its text"},
     {u"Dialogs", u"Ctrl+K, Ctrl+U, Ctrl+W", u"in a field: cut the text after the caret, before it, or the word before it"},
-    {u"Dialogs", u"Esc", u"Cancel"},
+    {u"Dialogs", u"Esc", u"Cancel; on a question, No (on the close prompt: back to the list, unsaved)"},
     {u"Dialogs", u"y, n", u"answer Yes or No to a question"},
 };
 

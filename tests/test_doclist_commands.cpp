@@ -59,7 +59,7 @@ const struct {
     const char* what;
     std::u16string answer;
     bool bDeleted;
-} kAnswers[] = {{"Yes", u"y", true}, {"No", u"n", false}, {"Esc", u"\x1B", false}};
+} kAnswers[] = {{"Yes", u"y", true}, {"No", u"n", false}, {"Esc", u"\x1B", false}, {"Enter on No, the default", u"\r", false}};
 
 }  // namespace
 

@@ -120,10 +120,9 @@ TEST_F(CloseAndReplaceInATerminal, TwoProgramsOnOneListAskBeforeOneReplacesTheOt
     b.SendKeys("Escape");
     ASSERT_NO_FATAL_FAILURE(Expect(b, "Date"));  // the document list's header: the list has closed
     b.SendKeys("C-q");
+    // A's list is saved to its own file: it closes without a question.
     a.SendKeys("Escape");
-    ASSERT_NO_FATAL_FAILURE(Expect(a, "Would you like to save"));
-    a.SendKeys("n");
-    ASSERT_NO_FATAL_FAILURE(ExpectGone(a, "Would you like to save"));
+    ASSERT_NO_FATAL_FAILURE(Expect(a, "Date"));
     a.SendKeys("C-q");
     ASSERT_TRUE(a.WaitExit()) << a.Screen();
     ASSERT_TRUE(b.WaitExit()) << b.Screen();

@@ -210,6 +210,32 @@ TEST_F(EndToEnd, HomeDeleteAndADoubleClickWorkWhateverTheTerminalType) {
     }
 }
 
+// In a real terminal: the list opens with its first item selected (Enter changes it at once), the
+// title bar marks unsaved changes with a *, Ctrl+S takes the mark away, and the list then closes
+// without a question.
+TEST_F(EndToEnd, TheTitleMarksUnsavedChangesUntilCtrlSSavesThem) {
+    CFileBytes::Write(Doc("list.tx"), CFileBytes::Concat({ListRecord(u"Tile", 3, 10, 0, 0, 30), ListRecord(u"Grout", 2, 5, 0, 0, 10)}));
+    StartProgram({Doc("list.tx")});
+    ASSERT_NO_FATAL_FAILURE(Expect("Grout"));
+    EXPECT_EQ(m_session.Screen().find("list*"), std::string::npos) << m_session.Screen();
+    m_session.SendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(Expect("Item:  Tile"));
+    m_session.Type("Slate");
+    m_session.SendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(Expect("Slate"));
+    ASSERT_NO_FATAL_FAILURE(Expect(" list*"));
+    m_session.SendKeys("C-s");
+    ASSERT_NO_FATAL_FAILURE(Expect("Saved list.tx"));
+    ASSERT_NO_FATAL_FAILURE(ExpectGone(" list*"));
+    m_session.SendKeys("Escape");
+    ASSERT_NO_FATAL_FAILURE(Expect("Date"));  // the document list's header: closed without a question
+    m_session.SendKeys("C-q");
+    ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
+    EXPECT_EQ(m_session.ExitStatus(), 0);
+    EXPECT_EQ(CFileBytes::ToHex(CFileBytes::Read(Doc("list.tx"))),
+              CFileBytes::ToHex(CFileBytes::Concat({ListRecord(u"Slate", 3, 10, 0, 0, 30), ListRecord(u"Grout", 2, 5, 0, 0, 10)})));
+}
+
 TEST_F(EndToEnd, TheTerminalIsRestoredWhenTheProgramEnds) {
     const struct {
         const char* name;
@@ -281,9 +307,12 @@ TEST_F(EndToEnd, NamesHoldingEscapeSequencesCannotReachTheTerminal) {
     };
     EXPECT_EQ(RowsFrom(m_session.Screen(), "\u241b]0;", rows.size()), rows) << m_session.Screen();
     EXPECT_EQ(m_session.PaneTitle(), title);
-    // The rows after the first carry no attribute of their own: no colour, no reverse video.
-    for (const std::string& line : Lines(m_session.Tmux("capture-pane -e -p -t e2e"))) {
+    // The rows after the first (selected, in reverse video) carry no attribute of their own: no
+    // colour, no reverse video; a line may only begin by going back to the terminal's own colours.
+    for (std::string line : Lines(m_session.Tmux("capture-pane -e -p -t e2e"))) {
         if (line.find("Red ") != std::string::npos || line.find("Csi ") != std::string::npos) {
+            for (const char* reset : {"\x1b[0m", "\x1b[39m", "\x1b[49m", "\x1b[27m"})
+                while (line.rfind(reset, 0) == 0) line.erase(0, std::string_view(reset).size());
             EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         }
     }

@@ -337,10 +337,9 @@ TEST_F(OutOfMemoryInATerminal, AnAddToABigListIsRefusedAndTheEarlierChangeIsSave
     ASSERT_TRUE(CTmuxSession::WaitFor(
         [&] { return !(CFileIdentity::Of(CString::FromPathBytes(m_strDocs + "/big.tx")) == before); }))
         << m_session.Screen();
+    // Saved to its own file: the list closes without a question.
     m_session.SendKeys("Escape");
-    ASSERT_NO_FATAL_FAILURE(Expect("Would you like to save"));
-    m_session.SendKeys("n");
-    ASSERT_NO_FATAL_FAILURE(Expect("big"));
+    ASSERT_NO_FATAL_FAILURE(Expect("Date"));
     m_session.SendKeys("C-q");
     ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
     EXPECT_EQ(m_session.ExitStatus(), 0);

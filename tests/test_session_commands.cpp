@@ -103,8 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Tile|3.00|10.00|30.00", "TOTAL|||30.00", "PROFIT MARGIN: 0.00 %|0.00||30.00",
                      "SALES TAX: 0.00 %|0.00||30.00"}},
         CommandCase{"AddCancelledFromItsButton", {kTile}, Insert + u"Grout\t\t\t\t\t\t\t\r", {kTileText}, 0, {}},
-        CommandCase{"ChangeWithNoRowSelected", {kTile, kGrout}, u"\r", {kTileText, kGroutText}, 0, {}},
-        CommandCase{"DeleteWithNoRowSelected", {kTile, kGrout}, Delete, {kTileText, kGroutText}, 0, {}},
+        // An empty list opens with no row selected: Change and Delete do nothing.
+        CommandCase{"ChangeWithNoRowSelected", {}, u"\r", {}, 0, {}},
+        CommandCase{"DeleteWithNoRowSelected", {}, Delete, {}, 0, {}},
+        // A list with items opens with the first selected: Enter and Del work on it at once.
+        CommandCase{"ChangeOfTheFirstItemAtOnce", {kTile, kGrout}, u"\rSlate\r", {"Slate 3 10 0 0 30", kGroutText}, 1, {}},
+        CommandCase{"DeleteOfTheFirstItemAtOnce", {kTile, kGrout}, Delete + u"y", {kGroutText}, 1, {}},
         CommandCase{"ChangeCancelled", {kTile, kGrout}, Down + u"\rSand\x1B", {kTileText, kGroutText}, 0, {}},
         // Confirmed without an edit, the total is worked out again from the quantity and price.
         CommandCase{"ChangeWithoutEditsRecomputesTheTotal", {kTile, kGrout}, Down + Down + u"\r\r",

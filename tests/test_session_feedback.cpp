@@ -191,9 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"CtrlF", Ctrl + u"fnail\r", 3, ""},
                     FindCase{"FromTheSelection", Down + Down + u"/e\r", 2, ""},
                     FindCase{"UpperCaseText", u"/TILE\r", 0, ""},
-                    FindCase{"NotFound", u"/slate\r", -1, "No item's name contains slate"},
-                    FindCase{"CancelledChangesNothing", u"/grout\x1B", -1, ""},
-                    FindCase{"SummaryRowsAreNotItems", u"/total\r", -1, "No item's name contains total"},
+                    // Nothing found: the first item, selected as the list opened, stays so.
+                    FindCase{"NotFound", u"/slate\r", 0, "No item's name contains slate"},
+                    FindCase{"CancelledChangesNothing", u"/grout\x1B", 0, ""},
+                    FindCase{"SummaryRowsAreNotItems", u"/total\r", 0, "No item's name contains total"},
                     FindCase{"NextWithoutATextAsksForOne", u"ngrout\r", 1, ""}),
     CCaseName());
 

@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"NothingChanged", u"", CloseBy::escape, false, u"", kUntouched},
         CloseCase{"AddCancelled", Insert + u"Grout\x1B", CloseBy::escape, false, u"", kUntouched},
         CloseCase{"DeleteAnsweredNo", Down + Delete + u"n", CloseBy::escape, false, u"", kUntouched},
+        // Esc and Enter on the delete question are No: Enter presses its default button, No.
+        CloseCase{"DeleteAnsweredEsc", Down + Delete + u"\x1B", CloseBy::escape, false, u"", kUntouched},
+        CloseCase{"DeleteAnsweredEnter", Down + Delete + u"\r", CloseBy::escape, false, u"", kUntouched},
         CloseCase{"MyProfileAlone", Alt + u"p\r5\r", CloseBy::escape, false, u"", kUntouched},
         CloseCase{"AddThenNo", kAddGrout, CloseBy::escape, true, u"n", kUntouched},
         CloseCase{"ChangeThenNo", Down + u"\r\r", CloseBy::escape, true, u"n", kUntouched},
@@ -133,8 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"list.tx", {kTileText}}, {"copy.tx", {kTileText, kGroutText}}}},
         CloseCase{"SavedAsThenChangedAgain", kAddGrout + kSaveAs + u"copy\r" + kAddSand, CloseBy::escape, true, u"n",
                   {{"list.tx", {kTileText}}, {"copy.tx", {kTileText, kGroutText}}}},
-        // The framework's save writes the list to its file but leaves the view's flag set.
-        CloseCase{"SavedWithCtrlS", kAddGrout + Ctrl + u"s", CloseBy::escape, true, u"n",
+        // The framework's save writes the list to its own file: nothing is left unsaved.
+        CloseCase{"SavedWithCtrlS", kAddGrout + Ctrl + u"s", CloseBy::escape, false, u"",
+                  {{"list.tx", {kTileText, kGroutText}}}},
+        CloseCase{"SavedWithCtrlSThenChangedAgain", kAddGrout + Ctrl + u"s" + kAddSand, CloseBy::escape, true, u"n",
                   {{"list.tx", {kTileText, kGroutText}}}},
         CloseCase{"ClosedByTheTitleBarsOkButton", kAddGrout, CloseBy::okButton, true, u"n", kUntouched},
         CloseCase{"ClosedWithCtrlO", kAddGrout, CloseBy::ctrlO, true, u"n", kUntouched},
@@ -236,7 +241,8 @@ TEST(SaveAs, OfAListNamedByARelativePathStartsBesideIt) {
     EXPECT_TRUE(inFolder);
 }
 
-// Ctrl+S on a list that has no file yet asks for a name; the list then has that file and title.
+// Ctrl+S on a list that has no file yet asks for a name; the list then has that file and title,
+// and nothing unsaved.
 TEST(FrameworkSave, OfANewListAsksForANameAndTakesIt) {
     CTestSession s;
     CString path, title;
@@ -255,7 +261,7 @@ TEST(FrameworkSave, OfANewListAsksForANameAndTakesIt) {
     EXPECT_EQ(path, s.Folder().CPathOf("mine.tx"));
     EXPECT_EQ(title, CString(u"mine"));
     EXPECT_TRUE(titleShown);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(changed, 0);
     EXPECT_FALSE(askedAgain);
     EXPECT_EQ(CTestSession::Describe(CTestSession::ReadList(s.PathOf("mine.tx"))),
               (std::vector<std::string>{kGroutText, kSandText}));

@@ -4,6 +4,7 @@
 
 #include "afx/CCeDocList.h"
 #include "frame/CMainFrame.h"
+#include "model/CTallivexDoc.h"
 #include "res/Resource.h"
 #include "tests/support/CCaseName.h"
 #include "tests/support/CTestSession.h"
@@ -160,6 +161,58 @@ TEST(MainFrameCreation, ThatSucceedsFreesTheStringsBeforeTheBaseDestruction) {
     EXPECT_TRUE(frame.DestroyWindow());
     EXPECT_EQ(frame.m_nLoadedAtBaseDestroy, 0);
     EXPECT_EQ(Slots(frame), std::vector<std::string>(8, "<empty>"));
+}
+
+}  // namespace
+
+namespace {
+
+// The title bar: the list's name, with a * after it while the list has unsaved changes; a name
+// too long for the bar keeps its mark.
+struct TitleCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> titles;  // at the start, after Add, after Ctrl+S, after My Profile
+};
+
+class TitleMark : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleMark, FollowsTheUnsavedChanges) {
+    const TitleCase& c = GetParam();
+    CTestSession s(24, 50);
+    CTestSession::WriteList(s.PathOf(c.file), {CTestSession::Item(u"Tile", 3, 10, 30)});
+    std::vector<std::string> titles;
+    auto look = [&] {
+        const std::string line = s.FrontEnd().GetLine(0);
+        std::string title = line.substr(0, line.find("[ok]"));
+        while (!title.empty() && title.back() == ' ') title.pop_back();
+        titles.push_back(title);
+    };
+    s.Call(look).Type(Insert + u"Grout\t2\t5\r").Call(look).Type(Ctrl + u"s").Call(look).Type(Alt + u"p\r5\r").Call(look);
+    EXPECT_EQ(s.Run({s.PathOf(c.file)}), 0);
+    EXPECT_EQ(titles, c.titles);
+}
+
+const std::string kLong = "A kitchen with a very long name indeed";
+
+INSTANTIATE_TEST_SUITE_P(Session, TitleMark,
+                         testing::Values(TitleCase{"AShortName", "list.tx", {" list", " list*", " list", " list"}},
+                                         TitleCase{"ANameLongerThanTheBar", kLong + ".tx",
+                                                   {" " + kLong.substr(0, 43), " " + kLong.substr(0, 42) + "*",
+                                                    " " + kLong.substr(0, 43), " " + kLong.substr(0, 43)}}),
+                         CCaseName());
+
+// Ctrl+Shift+S, where the terminal tells it from Ctrl+S, is Save As: the list keeps its own file.
+TEST(SaveAsKey, CtrlShiftSOpensSaveAs) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+    bool asked = false;
+    CString path;
+    s.Type(Ctrl + Shift + u"s").Call([&] { asked = s.Shows("Save As"); }).Type(u"copy\r").Call([&] { path = s.Doc()->GetPathName(); });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(path, s.Folder().CPathOf("list.tx"));
+    EXPECT_EQ(CTestSession::Describe(CTestSession::ReadList(s.PathOf("copy.tx"))), (std::vector<std::string>{"Tile 3 10 0 0 30"}));
 }
 
 }  // namespace

@@ -156,12 +156,13 @@ TEST(CommandBarKeys, TheListScreensLineIsTheOneUsersAreToldOf) {
     EXPECT_TRUE(bar.ends_with("   Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  F1 Help  ^Q Quit")) << bar;
 }
 
-// The hint stands under the table while the list has no items, and only then.
+// The hint stands under the table while the list has no items, and only then. The item added is
+// the one selected, which Del then deletes.
 TEST(EmptyList, SaysHowToAddTheFirstItem) {
     CTestSession s;
     std::vector<bool> shown;
     auto look = [&] { shown.push_back(s.Shows("Press Ins, or choose List > Add, to add the first one.")); };
-    s.Type(Ctrl + u"n").Call(look).Type(Insert + u"Tile\t3\t10\r").Call(look).Type(Down + Delete + u"y").Call(look);
+    s.Type(Ctrl + u"n").Call(look).Type(Insert + u"Tile\t3\t10\r").Call(look).Type(Delete + u"y").Call(look);
     EXPECT_EQ(s.Run(), 0);
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
 }

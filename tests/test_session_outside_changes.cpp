@@ -127,12 +127,12 @@ const std::vector<std::string> kSaved = {kTileText, kGroutText};
 INSTANTIATE_TEST_SUITE_P(
     Session, OutsideChange,
     testing::Values(
-        OutsideCase{"CtrlSOfAnUnchangedFile", kAddGrout, "list.tx", Outside::nothing, Ctrl + u"s", false, u"", kSaved, 1},
+        OutsideCase{"CtrlSOfAnUnchangedFile", kAddGrout, "list.tx", Outside::nothing, Ctrl + u"s", false, u"", kSaved, 0},
         // The program's own save is no change by another program.
         OutsideCase{"CtrlSAfterItsOwnCtrlS", Insert + u"Grout\t2\t5\r" + Ctrl + u"s", "list.tx", Outside::nothing,
-                    Ctrl + u"s", false, u"", kSaved, 1},
+                    Ctrl + u"s", false, u"", kSaved, 0},
         OutsideCase{"CtrlSOverAReplacedFileAnsweredYes", kAddGrout, "list.tx", Outside::replaced, Ctrl + u"s", true,
-                    u"y", kSaved, 1},
+                    u"y", kSaved, 0},
         OutsideCase{"CtrlSOverAReplacedFileAnsweredNo", kAddGrout, "list.tx", Outside::replaced, Ctrl + u"s", true,
                     u"n", {kSandText}, 1},
         OutsideCase{"CtrlSOverAFileRewrittenInPlaceToTheSameSize", kAddGrout, "list.tx",
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"CtrlSOverAFileWhoseTimeMovedOneNanosecond", kAddGrout, "list.tx",
                     Outside::timeMovedOneNanosecond, Ctrl + u"s", true, u"n", {kTileText}, 1},
         OutsideCase{"CtrlSOfARemovedFileWritesItAgain", kAddGrout, "list.tx", Outside::removed, Ctrl + u"s", false,
-                    u"", kSaved, 1},
+                    u"", kSaved, 0},
         // Save As over the list's own file: the dialog asks first, then the second question.
         OutsideCase{"SaveAsOverTheListAnsweredYes", kAddGrout, "list.tx", Outside::replaced, kSaveAs + u"\ry", true,
                     u"y", kSaved, 0},

@@ -97,9 +97,8 @@ TEST_F(PasteInTheTerminal, APasteIsTextWhateverItHolds) {
     m_session.Type("Pasted");
     m_session.SendKeys("Enter");
     ASSERT_TRUE(m_session.WaitUntilGone("Folder:"));
+    // Saved to its own file: Ctrl+Q asks nothing.
     m_session.SendKeys("C-q");
-    ASSERT_NO_FATAL_FAILURE(Expect("Would you like to save"));
-    m_session.SendKeys("n");
     ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
     EXPECT_EQ(CTestSession::Describe(CTestSession::ReadList(m_strDocs + "/Pasted.tx")),
               CTestSession::Describe(

@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ResizeCase{"TheItemDialogHalfFilled", Insert + u"Tile\t3", 24, 80},
                     ResizeCase{"TheProfileDialog", Alt + u"p\r", 20, 60},
                     // The close question is asked while the list is still open: the list is
-                    // drawn behind it at every size.
-                    ResizeCase{"TheCloseQuestion", Insert + u"Tile\r\x1B", 30, 100},
+                    // drawn behind it at every size. (Home: the list scrolled to its top, where
+                    // the new row at its end had taken it.)
+                    ResizeCase{"TheCloseQuestion", Insert + u"Tile\r" + Home + u"\x1B", 30, 100},
                     ResizeCase{"TheSaveAsDialog", F10 + u"\r", 18, 50},
                     ResizeCase{"AMenu", Alt + u"l" + Down, 24, 80},
                     ResizeCase{"TheAboutBox", F10 + u"a", 26, 90},

@@ -91,6 +91,20 @@ void CTallivexView::OnInitialUpdate() {
         SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
     RefreshList();
+    // The first item is selected, so that Enter and Del work on it at once; the keyboard's place
+    // stays before it, so that Down goes to it.
+    if (GetDocument()->GetItemCount() > 0) {
+        GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        GetListCtrl().SetSelectionMark(0);
+    }
+}
+
+void CTallivexView::SelectOnly(int nRow) {
+    CListCtrl& list = GetListCtrl();
+    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(nRow);
+    list.EnsureVisible(nRow, FALSE);
 }
 
 void CTallivexView::RefreshList() {
@@ -105,19 +119,20 @@ void CTallivexView::RefreshList() {
         ++i;
     }
     // The summary rows take their amounts and texts from the costing sheet, as every other table
-    // of a list does, and are written in the table's order.
+    // of a list does, and are written in the table's order; they stand apart from the items.
     const CCostingSheet::SummaryTexts summary =
         CCostingSheet::SummaryCells(m_dRunningTotal, pDoc->m_profile.m_dProfitMargin, pDoc->m_profile.m_dSalesTax);
-    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, u"", 0, 0, 0, 0);
+    constexpr UINT kSummaryRow = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    list.InsertItem(kSummaryRow, i, u"", LVIS_EMPHASIZED, LVIS_EMPHASIZED, 0, 0);
     list.SetItemText(i, 0, summary.cells[0][0]);
     list.SetItemText(i, 3, summary.cells[0][3]);
 
-    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 1, u"", 0, 0, 0, 0);
+    list.InsertItem(kSummaryRow, i + 1, u"", LVIS_EMPHASIZED, LVIS_EMPHASIZED, 0, 0);
     list.SetItemText(i + 1, 0, summary.cells[1][0]);
     list.SetItemText(i + 1, 1, summary.cells[1][1]);
     list.SetItemText(i + 1, 3, summary.cells[1][3]);
 
-    list.InsertItem(LVIF_TEXT | LVIF_IMAGE, i + 2, u"", 0, 0, 0, 0);
+    list.InsertItem(kSummaryRow, i + 2, u"", LVIS_EMPHASIZED, LVIS_EMPHASIZED, 0, 0);
     list.SetItemText(i + 2, 0, summary.cells[2][0]);
     list.SetItemText(i + 2, 1, summary.cells[2][1]);
     list.SetItemText(i + 2, 3, summary.cells[2][3]);
@@ -150,6 +165,9 @@ void CTallivexView::OnListAdd() {
     GetDocument()->AddItem(item);
     m_bChanged = 1;
     RefreshList();
+    // The new row is selected and shows, with the summary rows under it where they fit.
+    GetListCtrl().EnsureVisible(GetListCtrl().GetItemCount() - 1, FALSE);
+    SelectOnly(GetDocument()->GetItemCount() - 1);
     m_history.Record({CEditHistory::Kind::Add, GetDocument()->GetItemCount() - 1, CLineItem(), item});
 }
 
@@ -182,7 +200,7 @@ void CTallivexView::OnListChange() {
 void CTallivexView::OnListDelete() {
     const int nMark = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
     if (nMark == -1) return;
-    if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO, 0) != IDYES) return;
+    if (AfxMessageBox(u"Are you sure you want to delete this record?", MB_YESNO | MB_DEFBUTTON2, 0) != IDYES) return;
     // A mark on a summary row deletes no item, and records no step.
     const bool bItem = nMark < GetDocument()->GetItemCount();
     const CLineItem before = bItem ? GetDocument()->GetItem(nMark) : CLineItem();
@@ -214,7 +232,7 @@ void CTallivexView::TakeStep(bool bRedo) {
     }
     m_bChanged = 1;
     RefreshList();
-    SelectRow(std::min(pStep->nIndex, GetListCtrl().GetItemCount() - 1));
+    SelectOnly(std::min(pStep->nIndex, GetListCtrl().GetItemCount() - 1));
     const CLineItem& item = pStep->kind == CEditHistory::Kind::Add ? pStep->after : pStep->before;
     CString strMessage = bRedo ? u"Redid " : u"Undid ";
     strMessage += CEditHistory::KindName(pStep->kind);
@@ -258,19 +276,11 @@ void CTallivexView::OnListFindNext() {
     for (int step = 0; step < count; ++step) {
         const int i = (start + step) % count;
         if (!matcher.Matches(pDoc->GetItem(i).m_strName)) continue;
-        SelectRow(i);
+        SelectOnly(i);
         if (start + step >= count && start > 0) AfxSetMessageText(u"Found from the top: " + m_strFind);
         return;
     }
     AfxSetMessageText(u"No item's name contains " + m_strFind);
-}
-
-void CTallivexView::SelectRow(int nRow) {
-    CListCtrl& list = GetListCtrl();
-    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    list.SetSelectionMark(nRow);
-    list.EnsureVisible(nRow, FALSE);
 }
 
 void CTallivexView::OnFilePrint() {

@@ -28,6 +28,8 @@ public:
     // Rebuilds the whole table from the document: the item rows, then TOTAL, PROFIT MARGIN and SALES TAX.
     void RefreshList();
     void FillItemRow(int nRow);
+    // The row becomes the one selected, the selection mark and the keyboard's place, and shows.
+    void SelectOnly(int nRow);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnSetFocus(CWnd* pOldWnd);
@@ -50,8 +52,6 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
-    // The one selected row, marked and in view.
-    void SelectRow(int nRow);
     // Undo (bRedo false) or Redo.
     void TakeStep(bool bRedo);
 

@@ -24,6 +24,9 @@ inline constexpr UINT MB_ICONINFORMATION = 0x40;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
 inline constexpr UINT MB_TYPEMASK = 0x0F;
 inline constexpr UINT MB_ICONMASK = 0xF0;
+// The second button (No) is the default one, with the focus when the box opens.
+inline constexpr UINT MB_DEFBUTTON2 = 0x100;
+inline constexpr UINT MB_DEFMASK = 0xF00;
 // The framework's own: Esc answers a Yes/No question with IDCANCEL, to back out of what asked it.
 inline constexpr UINT MB_ESCAPECANCELS = 0x01000000;
 

@@ -14,6 +14,25 @@ CQtCommandBarPeer::CQtCommandBarPeer(CQtWindowSystem& system, CCeCommandBar& wnd
 
 CQtCommandBarPeer::~CQtCommandBarPeer() = default;
 
+namespace {
+// The labels with the Alt letter that the frame gives each (the first letter of the first label
+// that begins with it) marked as the desktop marks it: "&Tools". A label's own & shows as one.
+std::vector<QString> WithAltLetters(const std::vector<QString>& labels) {
+    std::vector<QString> marked;
+    QString taken;
+    for (const QString& label : labels) {
+        QString text = QString(label).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QChar first = label.isEmpty() ? QChar() : label.at(0).toLower();
+        if (!label.isEmpty() && first.isLetterOrNumber() && !taken.contains(first)) {
+            taken += first;
+            text.prepend(QLatin1Char('&'));
+        }
+        marked.push_back(text);
+    }
+    return marked;
+}
+}  // namespace
+
 QIcon CQtCommandBarPeer::HintIcon(const QString& key) {
     struct KeyIcon {
         const char* key;
@@ -73,8 +92,9 @@ void CQtCommandBarPeer::Rebuild(QToolBar& bar) {
         if (!tip.IsEmpty()) button->setToolTip(QString::fromStdU16String(tip.Str()));
         return std::pair(button, bar.addWidget(button));
     };
+    const std::vector<QString> marked = WithAltLetters(m_labels);
     for (int i = 0; i < static_cast<int>(m_labels.size()); ++i) {
-        QToolButton* button = addButton(QStringLiteral("CommandButton%1").arg(i), m_labels[static_cast<size_t>(i)], QIcon(), m_bar.GetToolTip(i)).first;
+        QToolButton* button = addButton(QStringLiteral("CommandButton%1").arg(i), marked[static_cast<size_t>(i)], QIcon(), m_bar.GetToolTip(i)).first;
         QObject::connect(button, &QToolButton::clicked, &bar, [this, &target, i] {
             m_system.PostAction(target, [&target, i] { target.PressButton(i); });
         });

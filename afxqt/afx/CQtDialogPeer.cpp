@@ -47,8 +47,14 @@ QRect CQtDialogPeer::Place(const CRect& units) const {
     return QRect(static_cast<int>(r.x() * m_dFit), r.y() + m_nTop, static_cast<int>(r.width() * m_dFit), r.height());
 }
 
+Qt::WindowFlags CQtDialogPeer::DialogFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 QWidget* CQtDialogPeer::CreateWidget(QWidget* pParent) {
     auto* box = new QDialog(pParent);
+    // A dialog is not minimised or maximised: a title and a close button only.
+    box->setWindowFlags(DialogFlags());
     box->setObjectName(QStringLiteral("Dialog%1").arg(m_dialog.m_nIDHelp));
     box->setWindowModality(Qt::ApplicationModal);
     QFont font = QApplication::font();

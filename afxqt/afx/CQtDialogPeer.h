@@ -21,6 +21,8 @@ public:
     static QRect DialogUnitsToPixels(int x, int y, int cx, int cy, const QSize& base);
     // The font's base units: the average width of the letters A-Z and a-z, rounded, and its height.
     static QSize BaseUnits(const QFont& font);
+    // The frame of a dialog's window: a title and a close button, no minimise or maximise.
+    static Qt::WindowFlags DialogFlags();
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;

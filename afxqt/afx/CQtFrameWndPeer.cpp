@@ -1,12 +1,83 @@
 #include "afx/CQtFrameWndPeer.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <sstream>
 
 #include "afx/CCeCommandBar.h"
 #include "afx/CFrameWnd.h"
 #include "afx/CQtWindowSystem.h"
+#include "afx/CWinApp.h"
+
+namespace {
+// Where the window's size and place are kept: one entry, "x y width height maximized".
+constexpr const char16_t* kSection = u"Settings";
+constexpr const char16_t* kEntry = u"Window";
+// Enough room for the list screen's four columns and, under a few items, its three summary rows:
+// 560 by 420 device-independent pixels, or more with a large font (72 characters by 16 rows).
+QSize DefaultSize() {
+    const QFontMetrics metrics(QApplication::font());
+    return QSize(std::max(560, metrics.averageCharWidth() * 72), std::max(420, (metrics.height() + 6) * 16));
+}
+}  // namespace
 
 CQtFrameWndPeer::CQtFrameWndPeer(CQtWindowSystem& system, CFrameWnd& wnd) : CQtPeer(system, wnd), m_frame(wnd) {}
+
+CQtFrameWndPeer::~CQtFrameWndPeer() {
+    if (m_pWidget) SaveGeometry();
+}
+
+bool CQtFrameWndPeer::ParseGeometry(const QString& text, QRect& rect, bool& bMaximized) {
+    std::istringstream in(text.toStdString());
+    int x = 0, y = 0, width = 0, height = 0, maximized = 0;
+    if (!(in >> x >> y >> width >> height >> maximized) || width <= 0 || height <= 0 || width > 100000 || height > 100000 ||
+        (maximized != 0 && maximized != 1))
+        return false;
+    rect = QRect(x, y, width, height);
+    bMaximized = maximized != 0;
+    return true;
+}
+
+bool CQtFrameWndPeer::IsOnAScreen(const QRect& rect) {
+    // Enough of the window to take hold of it: its top left corner area on some screen.
+    const QRect grip(rect.topLeft(), QSize(std::min(rect.width(), 64), std::min(rect.height(), 32)));
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersected(grip).size() == grip.size()) return true;
+    return false;
+}
+
+void CQtFrameWndPeer::RestoreGeometry(QMainWindow& window) {
+    window.resize(DefaultSize());
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    QRect rect;
+    bool maximized = false;
+    const QString saved = QString::fromStdU16String(app->GetProfileString(kSection, kEntry).Str());
+    if (!ParseGeometry(saved, rect, maximized) || !IsOnAScreen(rect)) return;
+    // No larger than the screen it opens on (the screens may have changed since).
+    if (const QScreen* screen = QGuiApplication::screenAt(rect.topLeft()))
+        rect.setSize(rect.size().boundedTo(screen->availableGeometry().size()));
+    // The place is the frame's, as the desktop puts it; the size the window's own.
+    window.resize(rect.size());
+    window.move(rect.topLeft());
+    if (maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void CQtFrameWndPeer::SaveGeometry() const {
+    CWinApp* app = AfxGetApp();
+    auto* window = GetMainWindow();
+    if (!app || !window) return;
+    const bool maximized = window->isMaximized();
+    const QRect rect = maximized ? window->normalGeometry() : QRect(window->pos(), window->size());
+    if (!rect.isValid()) return;
+    const QString text = QStringLiteral("%1 %2 %3 %4 %5").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).arg(maximized ? 1 : 0);
+    const CString value(text.toStdU16String());
+    if (app->GetProfileString(kSection, kEntry) != value) app->WriteProfileString(kSection, kEntry, value.GetString());
+}
 
 QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
     auto* window = new QMainWindow;
@@ -32,14 +103,17 @@ QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
         QApplication::setWindowIcon(icon);
         window->setWindowIcon(icon);
     }
-    // The handheld's screen: 240 by 320 device-independent pixels.
-    window->resize(240, 320);
+    RestoreGeometry(*window);
     return window;
 }
 
 void CQtFrameWndPeer::Update() {
-    const QString title = ShownText(m_frame.GetTitleText().View());
+    // The desktop's modified mark stands at [*]; a [*] of the title's own is doubled to show as it is.
+    const QString title = ShownText(m_frame.GetTitleText().View()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
+                          QStringLiteral("[*]");
     if (m_pWidget->windowTitle() != title) m_pWidget->setWindowTitle(title);
+    const bool changed = m_frame.IsDocumentChanged();
+    if (m_pWidget->isWindowModified() != changed) m_pWidget->setWindowModified(changed);
     const bool open = m_frame.GetActiveView() != nullptr;
     if (m_pOk->isVisible() != open) m_pOk->setVisible(open);
     m_pTitleBar->setVisible(open);

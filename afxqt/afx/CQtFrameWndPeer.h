@@ -1,6 +1,8 @@
 // The frame on the desktop: a main window whose title is the open document's, whose tool bars hold
 // the command bar and the [ok] that closes the list, and whose client area holds the view or the
-// document list. It opens at the handheld's screen size and resizes freely.
+// document list. It opens where and as large as the user left it (the application's settings),
+// else large enough for the list screen's table, and resizes freely; the title carries the
+// desktop's mark of unsaved changes.
 #pragma once
 
 #include <QAction>
@@ -14,17 +16,25 @@ class CFrameWnd;
 class CQtFrameWndPeer : public CQtPeer {
 public:
     CQtFrameWndPeer(CQtWindowSystem& system, CFrameWnd& wnd);
+    ~CQtFrameWndPeer() override;
 
     QWidget* GetContainer() const override { return m_pClient; }
     QRect PlaceChild(const CWnd& child) const override;
     bool IsTopLevel() const override { return true; }
     QMainWindow* GetMainWindow() const { return qobject_cast<QMainWindow*>(m_pWidget.data()); }
+    // The kept geometry's text ("x y width height maximized"); FALSE for a text that is not one.
+    static bool ParseGeometry(const QString& text, QRect& rect, bool& bMaximized);
+    // Enough of the window's top left lies on one of the screens to take hold of it.
+    static bool IsOnAScreen(const QRect& rect);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
     void Update() override;
 
 private:
+    void RestoreGeometry(QMainWindow& window);
+    void SaveGeometry() const;
+
     CFrameWnd& m_frame;
     QPointer<QWidget> m_pClient;
     QPointer<QToolBar> m_pTitleBar;

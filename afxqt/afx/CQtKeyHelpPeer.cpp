@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "afx/CKeyHelpWnd.h"
+#include "afx/CQtDialogPeer.h"
 #include "afx/CQtWindowSystem.h"
 
 namespace {
@@ -18,6 +19,7 @@ CQtKeyHelpPeer::CQtKeyHelpPeer(CQtWindowSystem& system, CKeyHelpWnd& wnd) : CQtP
 
 QWidget* CQtKeyHelpPeer::CreateWidget(QWidget* pParent) {
     auto* box = new QDialog(pParent);
+    box->setWindowFlags(CQtDialogPeer::DialogFlags());
     box->setObjectName(QStringLiteral("KeyHelp"));
     box->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(box);

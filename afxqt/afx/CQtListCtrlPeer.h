@@ -24,9 +24,14 @@ protected:
     void Update() override;
 
 private:
+    // The pixels the widest text of the column takes in the view, with the cell's margins.
+    int TextWidth(int nCol, const QWidget& view) const;
+
     CListCtrl& m_ctrl;
     std::unique_ptr<CQtListModel> m_pModel;
     QPointer<QLabel> m_pEmpty;
     int m_nShownFocus = -2;
-    std::vector<int> m_widths;
+    std::vector<int> m_declared;  // the control's widths, as last seen
+    std::vector<int> m_widths;    // those the view was given
+    unsigned m_nFittedChanges = 0;  // the control's change count when the columns last fitted their texts
 };

@@ -1,6 +1,7 @@
 #include "afx/CQtListModel.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 
 #include "afx/CListCtrl.h"
@@ -16,6 +17,13 @@ QVariant CQtListModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: return QVariant::fromValue(ColumnAlignment(index.column()));
     case Qt::BackgroundRole:
         if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::Highlight);
+        return {};
+    case Qt::FontRole:
+        if (m_ctrl.GetItemState(index.row(), LVIS_EMPHASIZED)) {
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            return bold;
+        }
         return {};
     case Qt::ForegroundRole:
         if (m_ctrl.GetItemState(index.row(), LVIS_SELECTED)) return QApplication::palette().brush(QPalette::HighlightedText);

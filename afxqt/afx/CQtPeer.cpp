@@ -15,7 +15,7 @@ void CQtPeer::Sync() {
         QWidget* container = IsTopLevel() ? m_system.GetTopLevelParent(m_wnd) : (parent ? parent->GetContainer() : nullptr);
         m_pWidget = CreateWidget(container);
         if (!m_pWidget) return;
-        m_system.Watch(*m_pWidget, m_wnd);
+        if (!TakesItsOwnInput()) m_system.Watch(*m_pWidget, m_wnd);
     }
     if (!IsTopLevel() && parent) {
         const QRect place = parent->PlaceChild(m_wnd);

@@ -30,6 +30,9 @@ public:
     virtual bool ShowsChild(const CWnd&) const { return false; }
     // A top-level widget (the frame, a dialog, a menu) is shown over the others, not in a parent.
     virtual bool IsTopLevel() const { return false; }
+    // The widget is a window of Qt's own (the file dialog) that takes its keys, its focus and its
+    // close button itself, and tells its window what the user chose.
+    virtual bool TakesItsOwnInput() const { return false; }
     CWnd& GetWnd() const { return m_wnd; }
 
     // A text as the terminal shows it: controls and characters that draw nothing as visible

@@ -30,6 +30,7 @@
 #include "afx/CQtDialogPeer.h"
 #include "afx/CQtDocListPeer.h"
 #include "afx/CQtEditPeer.h"
+#include "afx/CQtFileDialogPeer.h"
 #include "afx/CQtFrameWndPeer.h"
 #include "afx/CQtKeyHelpPeer.h"
 #include "afx/CQtListCtrlPeer.h"
@@ -171,11 +172,15 @@ void CQtWindowSystem::SyncFocus(const std::vector<CWnd*>& modal) {
     }
     CWnd* focus = CWnd::GetFocus();
     QWidget* widget = nullptr;
+    bool ownInput = false;
     for (CWnd* w = focus; w && !widget; w = w->GetParent())
-        if (auto* peer = dynamic_cast<CQtPeer*>(w->GetPeer())) widget = peer->GetWidget();
+        if (auto* peer = dynamic_cast<CQtPeer*>(w->GetPeer())) {
+            widget = peer->GetWidget();
+            ownInput = peer->TakesItsOwnInput();
+        }
     const bool arrived = focus != m_pSyncedFocus;
     m_pSyncedFocus = focus;
-    if (!widget || !widget->isVisible()) return;
+    if (!widget || !widget->isVisible() || ownInput) return;
     if (QApplication::focusWidget() != widget) {
         // The keys move the focus in the window layer, never through Qt's own Tab: the style is told,
         // so that it marks the focused button as after a Tab.
@@ -334,6 +339,7 @@ bool CQtWindowSystem::FilterEvent(QObject* pObject, QEvent* pEvent) {
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CButton& wnd) { return std::make_unique<CQtButtonPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CStatic& wnd) { return std::make_unique<CQtStaticPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CEdit& wnd) { return std::make_unique<CQtEditPeer>(*this, wnd); }
+std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CFileDialog& wnd) { return std::make_unique<CQtFileDialogPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CDialog& wnd) { return std::make_unique<CQtDialogPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CFrameWnd& wnd) { return std::make_unique<CQtFrameWndPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeCommandBar& wnd) { return std::make_unique<CQtCommandBarPeer>(*this, wnd); }

@@ -33,6 +33,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CButton& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CStatic& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CEdit& wnd) override;
+    std::unique_ptr<CWndPeer> CreatePeer(CFileDialog& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CDialog& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeCommandBar& wnd) override;
@@ -43,6 +44,7 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd& wnd) override;
     BOOL PrintPage(const std::string& strHtml) override;
     CTrash& GetTrash() override { return m_qtTrash; }
+    bool EscapeClosesDocument() const override { return false; }
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);

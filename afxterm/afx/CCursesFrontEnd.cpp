@@ -52,6 +52,7 @@ constexpr RoleLook roleLooks[] = {
     {-1, -1, 0, 0},                                       // listRow
     {COLOR_BLACK, COLOR_CYAN, 0, reverse},                // listSelected
     {-1, -1, bold, bold},                                 // listMark
+    {COLOR_YELLOW, -1, bold, underline},                  // listEmphasis
     {COLOR_BLACK, COLOR_WHITE, 0, 0},                     // dialog
     {COLOR_WHITE, COLOR_BLUE, bold, reverse | bold},      // dialogTitle
     {COLOR_BLACK, COLOR_WHITE, 0, 0},                     // label

@@ -21,6 +21,7 @@ enum class CAttr : BYTE {
     listRow,
     listSelected,
     listMark,
+    listEmphasis,
     dialog,
     dialogTitle,
     label,

@@ -43,6 +43,7 @@ void CTerminalListCtrlPeer::Paint(CScreen& screen) {
         const int spanLeft = (self.m_dwExStyleList & LVS_EX_FULLROWSELECT) ? 0 : std::max(0, self.GetColumnLeft(0) - self.m_nScrollCells);
         const int spanWidth = (self.m_dwExStyleList & LVS_EX_FULLROWSELECT) ? width : std::min(width, self.GetColumnCells(0));
         if (attr != CAttr::listRow) screen.Fill(screenRow, self.m_rect.left + spanLeft, spanWidth, 1, attr);
+        else if (row.nState & LVIS_EMPHASIZED) attr = CAttr::listEmphasis;
         drawCells(screenRow, [&](int c) { return c < 4 ? self.CellText(row.cells[static_cast<size_t>(c)]) : std::u16string_view(); }, attr);
     }
     if (!self.m_strEmptyText.IsEmpty()) {

@@ -61,12 +61,7 @@ BOOL AfxMoveToTrash(const CString& strPath, CFileException* pError) {
     return trash.MoveToTrash(strPath, pError);
 }
 
-namespace {
-
-// A setting file, read whole: a regular file of at most AFX_SETTING_FILE_MAX bytes. A FIFO, a
-// device, a folder, a larger file (or, without bFollowLinks, a symbolic link) counts as no file;
-// opening never waits on a FIFO and reading never goes past the limit.
-bool ReadSettingFile(const std::string& path, bool bFollowLinks, std::string& bytes) {
+bool AfxReadSettingFile(const std::string& path, bool bFollowLinks, std::string& bytes) {
     bytes.clear();
     const CFileHandle fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (bFollowLinks ? 0 : O_NOFOLLOW)));
     if (!fd) return false;
@@ -90,6 +85,8 @@ bool ReadSettingFile(const std::string& path, bool bFollowLinks, std::string& by
     return ok;
 }
 
+namespace {
+
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     return home && *home ? home : ".";
@@ -104,11 +101,10 @@ std::string ExpandXdgValue(std::string value) {
 
 std::string XdgDocumentsFolder() {
     if (const char* env = std::getenv("XDG_DOCUMENTS_DIR"); env && *env) return ExpandXdgValue(env);
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string file = (config && *config ? std::string(config) : HomeFolder() + "/.config") + "/user-dirs.dirs";
+    const std::string file = AfxGetConfigFolder().ToPathBytes() + "/user-dirs.dirs";
     // The file is often a link into a folder of dotfiles: links are followed, to a regular file only.
     std::string bytes;
-    if (!ReadSettingFile(file, true, bytes)) return {};
+    if (!AfxReadSettingFile(file, true, bytes)) return {};
     std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
@@ -150,6 +146,14 @@ BOOL AfxCreateFolder(const CString& folder) {
     }
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CString AfxGetConfigFolder() {
+    // Only an absolute path counts, as for every XDG folder.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = config && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return CString::FromPathBytes(base);
 }
 
 CString AfxGetStateFolder() {

@@ -9,7 +9,7 @@
 #include "afx/CString.h"
 
 // Shows the text in a message box and returns the button pressed (IDOK, IDYES or IDNO; IDCANCEL for
-// Esc on a question of type MB_YESNO | MB_ESCAPECANCELS). Without a
+// Esc on a question of type MB_YESNO | MB_ESCAPECANCELS; IDNO for Esc on any other question). Without a
 // screen (the batch commands) the text goes to standard error and the answer is IDOK, or IDNO for a question.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
@@ -38,6 +38,9 @@ CString AfxGetDocumentsFolder();
 // Creates the folder and any missing parents; TRUE when it exists afterwards.
 BOOL AfxCreateFolder(const CString& folder);
 
+// The user's settings folder: $XDG_CONFIG_HOME when it is absolute, else ~/.config.
+CString AfxGetConfigFolder();
+
 // The program's private folder for what it keeps of its own: $XDG_STATE_HOME/NAME, else
 // ~/.local/state/NAME, with the state folder's name from the program's module.
 CString AfxGetStateFolder();
@@ -52,8 +55,13 @@ BOOL AfxCreatePrivateFolder(const CString& folder);
 BOOL AfxAddRecoveryNote(const CString& path);
 std::vector<CString> AfxTakeRecoveryNotes();
 
-// The longest setting file read (the recovery note, user-dirs.dirs): larger ones count as none.
+// The longest setting file read (the recovery note, user-dirs.dirs, the application's settings):
+// larger ones count as none.
 constexpr size_t AFX_SETTING_FILE_MAX = 64 * 1024;
+// A setting file, read whole: a regular file of at most AFX_SETTING_FILE_MAX bytes. A FIFO, a
+// device, a folder, a larger file (or, without bFollowLinks, a symbolic link) counts as no file;
+// opening never waits on a FIFO and reading never goes past the limit.
+bool AfxReadSettingFile(const std::string& path, bool bFollowLinks, std::string& bytes);
 
 // The folder of the running program's file, links resolved; empty when it cannot be read.
 std::string AfxGetProgramFolder();

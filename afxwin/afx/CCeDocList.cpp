@@ -407,7 +407,7 @@ void CCeDocList::DeleteSelected() {
         return;
     }
     const CString file = path.Mid(path.ReverseFind(u'/') + 1);
-    const UINT nQuestion = MB_YESNO | MB_ICONEXCLAMATION | MB_ESCAPECANCELS;
+    const UINT nQuestion = MB_YESNO | MB_ICONEXCLAMATION | MB_ESCAPECANCELS | MB_DEFBUTTON2;
     // A list in a subfolder is named with its folder: lists of one name may stand in several.
     const CString& folder = At(row).strFolder;
     const CString asked = folder == u"/" ? file : file + u" (in " + folder + u")";

@@ -237,9 +237,12 @@ BOOL CDocument::DoSave(const CString* pszPathName, BOOL bReplace) {
     return TRUE;
 }
 
-void CDocument::OnFileSave() {
-    if (DoSave(m_strPathName.IsEmpty() ? nullptr : &m_strPathName))
-        AfxSetMessageText(u"Saved " + m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1));
+void CDocument::OnFileSave() { SaveToOwnFile(); }
+
+BOOL CDocument::SaveToOwnFile() {
+    if (!DoSave(m_strPathName.IsEmpty() ? nullptr : &m_strPathName)) return FALSE;
+    AfxSetMessageText(u"Saved " + m_strPathName.Mid(m_strPathName.ReverseFind(u'/') + 1));
+    return TRUE;
 }
 
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }

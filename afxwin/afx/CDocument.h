@@ -65,6 +65,9 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     void OnFileSave();
+    // The framework's Save: to the document's own file (a document without one asks for a name,
+    // and the file chosen becomes its own); TRUE once saved, and the command bar says so.
+    BOOL SaveToOwnFile();
     void OnFileSaveAs();
 
     CDocTemplate* m_pDocTemplate = nullptr;

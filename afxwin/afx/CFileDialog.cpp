@@ -12,6 +12,7 @@
 #include "afx/CHandle.h"
 #include "afx/CListCtrl.h"
 #include "afx/CStatic.h"
+#include "afx/CWindowSystem.h"
 
 namespace {
 constexpr UINT IDC_FD_NAME = 0x4001, IDC_FD_LIST = 0x4002, IDC_FD_TYPE = 0x4003;
@@ -216,29 +217,43 @@ BOOL CFileDialog::OnCmdMsg(UINT nID, int nCode) {
     return CDialog::OnCmdMsg(nID, nCode);
 }
 
-void CFileDialog::OnOK() {
-    CString name = CEdit::CleanInput(m_pName->GetWindowText());
+std::unique_ptr<CWndPeer> CFileDialog::CreatePeer(CWindowSystem& system) {
+    if (std::unique_ptr<CWndPeer> peer = system.CreatePeer(*this)) return peer;
+    return CDialog::CreatePeer(system);
+}
+
+void CFileDialog::OnOK() { Accept(CEdit::CleanInput(m_pName->GetWindowText())); }
+
+BOOL CFileDialog::ChoosePath(const CString& strPath, int nFilter) {
+    if (nFilter >= 0 && nFilter < static_cast<int>(m_filters.size())) m_nFilter = nFilter;
+    // The folder is one that exists; the name is cleaned as a name typed is.
+    const int slash = strPath.ReverseFind(u'/');
+    return Accept(strPath.Left(slash + 1) + CEdit::CleanInput(strPath.Mid(slash + 1)));
+}
+
+BOOL CFileDialog::Accept(CString name) {
     while (!name.IsEmpty() && name[0] == u' ') name = name.Mid(1);
     while (!name.IsEmpty() && name[name.GetLength() - 1] == u' ') name = name.Left(name.GetLength() - 1);
     if (name.IsEmpty() || name == CString(u".") || name == CString(u"..")) {
         m_pName->SetFocus();
-        return;
+        return FALSE;
     }
     CString path = name[0] == u'/' ? name : (m_strFolder == CString(u"/") ? u"/" + name.Str() : m_strFolder + u"/" + name);
     if (IsFolder(path.ToPathBytes())) {
         ChangeFolder(path);
         m_pName->SetWindowText(CString());
         m_pName->SetFocus();
-        return;
+        return FALSE;
     }
     path += ExtensionToAdd(path.Mid(path.ReverseFind(u'/') + 1));
     if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path.ToPathBytes())) {
         const CString question = path.Mid(path.ReverseFind(u'/') + 1) + u" already exists.\r\nDo you want to replace it?";
         if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
             m_pName->SetFocus();
-            return;
+            return FALSE;
         }
     }
     m_strPathName = path;
     EndDialog(IDOK);
+    return TRUE;
 }

@@ -36,10 +36,22 @@ public:
     BOOL OnKey(const CEvent& e) override;
     BOOL OnCmdMsg(UINT nID, int nCode) override;
 
+    // What a window system's own file dialog shows and gives back. The filters as description and
+    // patterns ("*.tx"), the one chosen, and the name proposed.
+    const std::vector<std::pair<CString, CString>>& GetFilters() const { return m_filters; }
+    int GetFilterIndex() const { return m_nFilter; }
+    const CString& GetProposedName() const { return m_strFileName; }
+    BOOL IsOpenFileDialog() const { return m_bOpenFileDialog; }
+    // The user chose this path (a name alone is in the folder shown) with filter nFilter: taken as
+    // Save takes a name typed, the extension added and a file there replaced only once the user
+    // says so. TRUE when the dialog has ended with it; FALSE leaves it open.
+    BOOL ChoosePath(const CString& strPath, int nFilter);
+
     OPENFILENAME m_ofn;
 
 protected:
     BOOL CreateDialogWindow() override;
+    std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
     struct Entry {
@@ -52,6 +64,8 @@ private:
     BOOL Matches(const CString& name) const;
     // What Save adds to the name typed: the chosen filter's extension, or the default one.
     CString ExtensionToAdd(const CString& name) const;
+    // Save with this name or path; TRUE when the dialog has ended with it.
+    BOOL Accept(CString name);
 
 public:
     // TRUE when the name ends in the extension, letters in either case.

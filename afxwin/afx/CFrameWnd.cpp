@@ -135,7 +135,9 @@ void CFrameWnd::DispatchEvent(const CEvent& e) {
 }
 
 BOOL CFrameWnd::OnKey(const CEvent& e) {
-    if (e.nKey == AfxKey::Escape && e.nMods == 0 && m_pActiveView) {
+    const CWinApp* app = AfxGetApp();
+    const CWindowSystem* system = app ? app->GetWindowSystem() : nullptr;
+    if (e.nKey == AfxKey::Escape && e.nMods == 0 && m_pActiveView && (!system || system->EscapeClosesDocument())) {
         CloseActiveDocument();
         return TRUE;
     }
@@ -162,6 +164,8 @@ CString CFrameWnd::GetTitleText() const {
     if (m_pActiveView && m_pActiveView->GetDocument()) return m_pActiveView->GetDocument()->GetTitle();
     return m_strText;
 }
+
+BOOL CFrameWnd::IsDocumentChanged() const { return m_pActiveView && m_pActiveView->HasUnsavedChanges(); }
 
 void AfxSetMessageText(const CString& strMessage) {
     CWinApp* app = AfxGetApp();

@@ -41,6 +41,8 @@ public:
     void SetMessageText(const CString& strMessage);
     // What the title bar shows: the open document's title, else the frame's text.
     CString GetTitleText() const;
+    // The open document has changes not yet saved: the title bar marks it.
+    BOOL IsDocumentChanged() const;
     // The resources the frame was loaded with (LoadFrame): its title, accelerators and icon.
     UINT GetResourceID() const { return m_nIDResource; }
 

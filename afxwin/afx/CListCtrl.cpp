@@ -69,8 +69,9 @@ int CListCtrl::TotalCells() const { return GetColumnCount() ? GetColumnLeft(GetC
 
 int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int, LPARAM) {
     nItem = std::clamp(nItem, 0, GetItemCount());
+    ++m_nChanges;
     Row row;
-    row.nState = nState & nStateMask;
+    row.nState = (nMask & LVIF_STATE) ? nState & nStateMask & (LVIS_SELECTED | LVIS_EMPHASIZED) : 0;
     if (std::binary_search(m_keptSelection.begin(), m_keptSelection.end(), nItem)) row.nState |= LVIS_SELECTED;
     if ((nMask & LVIF_TEXT) && lpszItem && *lpszItem) SetCell(row.cells[0], std::u16string_view(lpszItem));
     m_rows.InsertAt(static_cast<size_t>(nItem), row);
@@ -175,6 +176,7 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
 // A text handed over (pText) may keep its own string; any other is copied into the cells' texts.
 BOOL CListCtrl::SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text) {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return FALSE;
+    ++m_nChanges;
     Row& row = m_rows[static_cast<size_t>(nItem)];
     const auto set = [&](Cell& cell) {
         if (pText) SetCell(cell, std::move(*pText));
@@ -209,6 +211,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const { return CString(G
 // The rows go; which rows were selected, the mark and the focus stay for the rows inserted next,
 // and so does the room the rows and their texts took, since a rebuild puts as many back.
 BOOL CListCtrl::DeleteAllItems() {
+    ++m_nChanges;
     m_keptSelection.clear();
     for (int i = 0; i < GetItemCount(); ++i)
         if (m_rows[static_cast<size_t>(i)].nState & LVIS_SELECTED) m_keptSelection.push_back(i);
@@ -241,7 +244,7 @@ UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
     if (nItem < 0 || nItem >= GetItemCount()) return FALSE;
     Row& row = m_rows[static_cast<size_t>(nItem)];
-    row.nState = (row.nState & ~nMask) | (nState & nMask & LVIS_SELECTED);
+    row.nState = (row.nState & ~nMask) | (nState & nMask & (LVIS_SELECTED | LVIS_EMPHASIZED));
     if (nMask & LVIS_FOCUSED) m_nFocusItem = (nState & LVIS_FOCUSED) ? nItem : (m_nFocusItem == nItem ? -1 : m_nFocusItem);
     return TRUE;
 }
@@ -264,6 +267,10 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_INSERTCOLUMN: return InsertColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
     default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
+}
+
+void CListCtrl::RecalcLayout() {
+    m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetItemCount() - std::max(1, VisibleRows())));
 }
 
 void CListCtrl::EnsureVisible(int nItem) {

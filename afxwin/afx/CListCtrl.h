@@ -12,6 +12,9 @@
 
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
+// The framework's own: the row stands apart from the others (as totals under a table do), in
+// bold or in a colour of its own, whatever the window system.
+inline constexpr UINT LVIS_EMPHASIZED = 0x00010000;
 
 class CListCtrl : public CWnd {
     friend class CTerminalListCtrlPeer;
@@ -56,6 +59,9 @@ public:
     // control's width, and a cell's text that does not fit its column ends in "…".
     int GetColumnLeft(int nCol) const;
     int GetColumnCells(int nCol) const;
+    // Goes up with every change of the rows or their texts: a window system that measures the
+    // texts measures again only when it has changed.
+    unsigned GetChangeCount() const { return m_nChanges; }
     // Lines ("\n" between them) shown under the rows, as long as the owner keeps them set: what an
     // empty list is for and how it fills.
     void SetEmptyText(const CString& strText) { m_strEmptyText = strText; }
@@ -73,6 +79,8 @@ public:
     void SetRowsInView(int nRows) { m_nRowsInView = nRows; }
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A control grown taller shows the rows above rather than room under the last one.
+    void RecalcLayout() override;
     BOOL OnKey(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
 
@@ -132,4 +140,5 @@ private:
     int m_nRowsInView = 0;
     DWORD m_dwExStyleList = 0;
     CString m_strEmptyText;
+    unsigned m_nChanges = 0;
 };

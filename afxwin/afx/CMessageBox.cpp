@@ -47,19 +47,28 @@ BOOL CMessageBox::CreateDialogWindow() {
         const CRect units(x, buttonsY, x + w * kCharX, buttonsY + 12);
         b->Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
                   MapDialogRect(units.left, units.top, units.Width(), units.Height()), this, static_cast<UINT>(id));
+        if (style == BS_DEFPUSHBUTTON) m_pDefault = b.get();
         AddControl(std::move(b), units);
     };
     if (yesNo) {
-        addButton(u"Yes", IDYES, buttonsX, 9, BS_DEFPUSHBUTTON);
-        addButton(u"No", IDNO, buttonsX + 10 * kCharX, 9, BS_PUSHBUTTON);
+        const bool noFirst = (m_nType & MB_DEFMASK) == MB_DEFBUTTON2;
+        addButton(u"Yes", IDYES, buttonsX, 9, noFirst ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
+        addButton(u"No", IDNO, buttonsX + 10 * kCharX, 9, noFirst ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     } else {
         addButton(u"OK", IDOK, buttonsX, 8, BS_DEFPUSHBUTTON);
     }
     return TRUE;
 }
 
-// Y and N answer a question in either case; a question has no Esc, so that no answer is given by
-// accident, unless Esc backs out of what asked it (MB_ESCAPECANCELS).
+// The default button starts with the focus, so that Enter presses it.
+BOOL CMessageBox::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_pDefault) return TRUE;
+    m_pDefault->SetFocus();
+    return FALSE;
+}
+
+// Y and N answer a question in either case.
 BOOL CMessageBox::OnKey(const CEvent& e) {
     const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
     if (yesNo && e.nMods == 0 && (e.nKey == 'y' || e.nKey == 'Y')) {
@@ -71,7 +80,7 @@ BOOL CMessageBox::OnKey(const CEvent& e) {
         return TRUE;
     }
     if (e.nKey == AfxKey::Escape && yesNo) {
-        if (m_nType & MB_ESCAPECANCELS) EndDialog(IDCANCEL);
+        EndDialog((m_nType & MB_ESCAPECANCELS) ? IDCANCEL : IDNO);
         return TRUE;
     }
     if (e.nKey == AfxKey::Left || e.nKey == AfxKey::Right) {
@@ -85,7 +94,8 @@ BOOL CMessageBox::OnCmdMsg(UINT nID, int nCode) {
     if (nID == static_cast<UINT>(IDYES) || nID == static_cast<UINT>(IDNO) || nID == static_cast<UINT>(IDOK) ||
         nID == static_cast<UINT>(IDCANCEL)) {
         const bool yesNo = (m_nType & MB_TYPEMASK) == MB_YESNO;
-        if (!(yesNo && nID == static_cast<UINT>(IDCANCEL)) || (m_nType & MB_ESCAPECANCELS)) EndDialog(static_cast<int>(nID));
+        if (yesNo && nID == static_cast<UINT>(IDCANCEL) && !(m_nType & MB_ESCAPECANCELS)) nID = static_cast<UINT>(IDNO);
+        EndDialog(static_cast<int>(nID));
         return TRUE;
     }
     return CDialog::OnCmdMsg(nID, nCode);

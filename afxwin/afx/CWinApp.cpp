@@ -3,8 +3,12 @@
 #include "afx/CDisplayText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "afx/AfxModule.h"
 #include "afx/AfxRes.h"
@@ -42,6 +46,60 @@ CWinApp::~CWinApp() {
 CWinApp* AfxGetApp() { return CurrentApp(); }
 
 CString CWinApp::GetAppName() const { return m_strAppName.IsEmpty() ? CString(AfxGetModule().lpszAppName) : m_strAppName; }
+
+namespace {
+// A name as one folder or file name: no separator, no name of its own folder or its parent's.
+std::u16string PathComponent(std::u16string_view name) {
+    std::u16string part;
+    for (char16_t c : name) part += (c == u'/' || c == u'\\' || c < 0x20) ? u'_' : c;
+    if (part.empty() || part == u"." || part == u"..") part = u"_" + part;
+    return part;
+}
+}  // namespace
+
+void CWinApp::SetRegistryKey(const char16_t* lpszRegistryKey) {
+    m_strRegistryKey = lpszRegistryKey;
+    m_settings.SetPath(GetSettingsPath());
+}
+
+CString CWinApp::GetSettingsPath() const {
+    // Only an absolute folder counts (as for every XDG folder): none, and there are no settings.
+    const CString folder = AfxGetConfigFolder();
+    if (folder.IsEmpty() || folder[0] != u'/') return CString();
+    std::u16string path = folder.Str() + u"/";
+    if (!m_strRegistryKey.IsEmpty()) path += PathComponent(m_strRegistryKey.View()) + u"/";
+    return CString(path + PathComponent(GetAppName().View()) + u".conf");
+}
+
+UINT CWinApp::GetProfileInt(const char16_t* lpszSection, const char16_t* lpszEntry, int nDefault) {
+    if (m_settings.GetPath().IsEmpty()) m_settings.SetPath(GetSettingsPath());
+    BOOL bFound = FALSE;
+    const std::string value = m_settings.GetString(CString(lpszSection), CString(lpszEntry), &bFound).ToUtf8();
+    if (!bFound || value.empty()) return static_cast<UINT>(nDefault);
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(value.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n < INT_MIN || n > UINT_MAX) return static_cast<UINT>(nDefault);
+    return static_cast<UINT>(n);
+}
+
+BOOL CWinApp::WriteProfileInt(const char16_t* lpszSection, const char16_t* lpszEntry, int nValue) {
+    return WriteProfileString(lpszSection, lpszEntry, CString::FromUtf8(std::to_string(nValue)).GetString());
+}
+
+CString CWinApp::GetProfileString(const char16_t* lpszSection, const char16_t* lpszEntry, const char16_t* lpszDefault) {
+    if (m_settings.GetPath().IsEmpty()) m_settings.SetPath(GetSettingsPath());
+    BOOL bFound = FALSE;
+    CString value = m_settings.GetString(CString(lpszSection), CString(lpszEntry), &bFound);
+    return bFound ? value : CString(lpszDefault);
+}
+
+BOOL CWinApp::WriteProfileString(const char16_t* lpszSection, const char16_t* lpszEntry, const char16_t* lpszValue) {
+    if (!lpszSection) return FALSE;
+    if (m_settings.GetPath().IsEmpty()) m_settings.SetPath(GetSettingsPath());
+    const CString entry(lpszEntry), value(lpszValue);
+    return m_settings.WriteString(CString(lpszSection), lpszEntry ? &entry : nullptr, lpszValue ? &value : nullptr);
+}
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
 

@@ -8,6 +8,7 @@
 
 #include "afx/CCmdTarget.h"
 #include "afx/CEvent.h"
+#include "afx/CSettingsStore.h"
 #include "afx/CString.h"
 #include "afx/CWindowManager.h"
 
@@ -32,7 +33,18 @@ public:
     // application of the tests refuses one to make a window's creation or a command bar's step fail.
     virtual BOOL PreSendMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
-    void SetRegistryKey(const char16_t* lpszRegistryKey) { m_strRegistryKey = lpszRegistryKey; }
+    // The settings are kept under this key: in $XDG_CONFIG_HOME/KEY/APPNAME.conf.
+    void SetRegistryKey(const char16_t* lpszRegistryKey);
+    // The application's settings, by section and entry. A setting never written, or a settings
+    // file that cannot be read, gives the default; a write is FALSE when it could not be kept.
+    UINT GetProfileInt(const char16_t* lpszSection, const char16_t* lpszEntry, int nDefault);
+    BOOL WriteProfileInt(const char16_t* lpszSection, const char16_t* lpszEntry, int nValue);
+    CString GetProfileString(const char16_t* lpszSection, const char16_t* lpszEntry, const char16_t* lpszDefault = nullptr);
+    // A null lpszValue removes the entry; a null lpszEntry the whole section.
+    BOOL WriteProfileString(const char16_t* lpszSection, const char16_t* lpszEntry, const char16_t* lpszValue);
+    // The file the settings are kept in; empty where there is no absolute settings folder (no
+    // HOME), and the settings are then the defaults and are not written.
+    CString GetSettingsPath() const;
     void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from then on
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
@@ -109,6 +121,7 @@ private:
     std::vector<CString> m_exitReport;
     BOOL m_bLostChanges = FALSE;
     CWinApp* m_pPreviousApp = nullptr;
+    CSettingsStore m_settings;
 };
 
 CWinApp* AfxGetApp();

@@ -17,6 +17,7 @@ class CCeCommandBar;
 class CCeDocList;
 class CDialog;
 class CEdit;
+class CFileDialog;
 class CFrameWnd;
 class CKeyHelpWnd;
 class CListCtrl;
@@ -54,6 +55,8 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CCeDocList&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CDialog&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CEdit&) { return nullptr; }
+    // The system's own file dialog; without one (nullptr) the box shows as any dialog does.
+    virtual std::unique_ptr<CWndPeer> CreatePeer(CFileDialog&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CFrameWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CListCtrl&) { return nullptr; }
@@ -63,6 +66,9 @@ public:
     // Asks the user for a printer and prints the page (HTML) on it: TRUE once printed or called off
     // by the user; FALSE where this system cannot print.
     virtual BOOL PrintPage(const std::string& /*strHtml*/) { return FALSE; }
+    // Esc on the main window closes the open document: the terminal's way (and the handheld's);
+    // a desktop window keeps it open, as desktop programs do.
+    virtual bool EscapeClosesDocument() const { return true; }
     // While a list closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}

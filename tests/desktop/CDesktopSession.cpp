@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,9 +58,11 @@ QWidget* Visible(const QList<QWidget*>& widgets) {
 }
 }  // namespace
 
-CDesktopSession::CDesktopSession()
+CDesktopSession::CDesktopSession(const std::string& strConfigHome)
     : m_env("TALLIVEX_DOCUMENTS", m_folder.Path().c_str()),
       m_dataEnv("XDG_DATA_HOME", m_data.Path().c_str()),
+      m_strConfigHome(strConfigHome.empty() ? m_config.Path() : strConfigHome),
+      m_configEnv("XDG_CONFIG_HOME", m_strConfigHome.c_str()),
       m_pApp(std::make_unique<CTallivexApp>()) {}
 
 CDesktopSession::~CDesktopSession() = default;
@@ -179,6 +182,22 @@ CDesktopSession& CDesktopSession::Answer(int nID, const QString& question) {
     return ClickButton(nID);
 }
 
+CDesktopSession& CDesktopSession::SaveIn(const QString& name) {
+    return Step(
+        "the file dialog, to " + (name.isEmpty() ? std::string("cancel") : "save as \"" + name.toStdString() + "\""),
+        [] { return FileNameField() && FileNameField()->isVisible(); },
+        [name] {
+            QLineEdit* pName = FileNameField();
+            if (name.isEmpty()) {
+                QTest::keyClick(pName, Qt::Key_Escape);
+                return;
+            }
+            pName->selectAll();
+            QTest::keyClicks(pName, name);
+            QTest::keyClick(pName, Qt::Key_Return);
+        });
+}
+
 CDesktopSession& CDesktopSession::Quit(bool bAsked) {
     Key(Qt::Key_Q, Qt::ControlModifier);
     if (bAsked) Answer(IDNO);
@@ -288,6 +307,13 @@ QDialog* CDesktopSession::QuestionOnTop() {
                    Visible(pBox->findChildren<QWidget*>(QStringLiteral("Button%1").arg(IDNO)))
                ? pBox
                : nullptr;
+}
+
+QFileDialog* CDesktopSession::FileDialogOnTop() { return qobject_cast<QFileDialog*>(OnTop()); }
+
+QLineEdit* CDesktopSession::FileNameField() {
+    QFileDialog* pDialog = FileDialogOnTop();
+    return pDialog ? pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
 }
 
 QLineEdit* CDesktopSession::Field(UINT nID) {

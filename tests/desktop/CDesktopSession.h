@@ -26,6 +26,7 @@ class CQtWindowSystem;
 class CTallivexDoc;
 class CTallivexView;
 class QDialog;
+class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QTableView;
@@ -33,7 +34,9 @@ class QWidget;
 
 class CDesktopSession {
 public:
-    CDesktopSession();
+    // The settings go to a folder of the session's own, or to strConfigHome when given (two runs
+    // that share their settings).
+    explicit CDesktopSession(const std::string& strConfigHome = {});
     CDesktopSession(const CDesktopSession&) = delete;
     CDesktopSession& operator=(const CDesktopSession&) = delete;
     ~CDesktopSession();
@@ -61,6 +64,9 @@ public:
     CDesktopSession& AddItem(const QString& name, const QString& price, const QString& qty);
     // Once the question with Yes and No shows (its text checked when given): the answer clicked.
     CDesktopSession& Answer(int nID, const QString& question = QString());
+    // Once the desktop's file dialog shows: the name typed over the one proposed, then Enter
+    // (Save); an empty name cancels it with Esc.
+    CDesktopSession& SaveIn(const QString& name);
     // Ctrl+Q, and No if the close prompt asks.
     CDesktopSession& Quit(bool bAsked);
 
@@ -84,6 +90,8 @@ public:
     static QWidget* FindOnTop(const QString& name);
     static QDialog* DialogOnTop(UINT nIDD);  // "Dialog<IDD>", when it is the window on top
     static QDialog* QuestionOnTop();         // a box with Yes and No on top
+    static QFileDialog* FileDialogOnTop();   // the desktop's file dialog, when it is the window on top
+    static QLineEdit* FileNameField();       // its name field
     static QLineEdit* Field(UINT nID);       // "Edit<ID>" of the dialog on top
     static QMenu* MenuShown();
     static QTableView* Table();
@@ -94,6 +102,8 @@ public:
 
     // Files.
     const CTempFolder& Folder() const { return m_folder; }
+    // The settings folder ($XDG_CONFIG_HOME) of the run.
+    const std::string& ConfigHome() const { return m_strConfigHome; }
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
     // The bytes a save writes for these items, as the model classes serialize them.
     Bytes ListBytes(const std::vector<CLineItem>& items) const;
@@ -112,6 +122,9 @@ private:
     CScopedEnv m_env;
     CTempFolder m_data;  // XDG_DATA_HOME, where the trash lies
     CScopedEnv m_dataEnv;
+    CTempFolder m_config;
+    std::string m_strConfigHome;
+    CScopedEnv m_configEnv;
     std::unique_ptr<CTallivexApp> m_pApp;
     CQtWindowSystem* m_pSystem = nullptr;
     std::vector<CStep> m_steps;

@@ -1,9 +1,11 @@
-// The list's files in the desktop window: Tools > Save As, the close prompt from Esc and the title
+// The list's files in the desktop window: Tools > Save As, the close prompt from Ctrl+O and the title
 // bar's [ok], the start with and without a file, and the recovery copy when input ends. Each saved
 // file is held to the bytes the model classes write for the same list, as the terminal saves it.
 #include <signal.h>
 #include <unistd.h>
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -29,7 +31,6 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-constexpr UINT kNameField = 0x4001;  // the save dialog's name
 const QString kClosePrompt =
     QStringLiteral("You have made changes to your list. Would you like to save your data now?");
 
@@ -59,9 +60,9 @@ CDesktopSession& AddGrout(CDesktopSession& s) {
 }
 
 CDesktopSession& WaitForTheSaveDialog(CDesktopSession& s) {
-    return s.WaitFor("the save dialog", [] {
-        QLineEdit* pName = CDesktopSession::Field(kNameField);
-        return pName && pName->hasFocus();
+    return s.WaitFor("the desktop's file dialog", [] {
+        QLineEdit* pName = CDesktopSession::FileNameField();
+        return pName && pName->isVisible();
     });
 }
 
@@ -82,21 +83,44 @@ TEST_P(DesktopSaveAs, WritesTheListsBytesWhereTheNameSays) {
     const SaveAsCase& c = GetParam();
     CDesktopSession s;
     s.WriteList("list.tx", kBefore);
-    std::string shownName;
+    std::string shownName, folder, message;
+    QStringList filters;
+    bool selected = false;
     int changed = -1;
     AddGrout(s).ClickCommandButton(0).ClickMenuItem(QStringLiteral("Save As"));
-    WaitForTheSaveDialog(s).Then([&] { shownName = CDesktopSession::Field(kNameField)->text().toStdString(); });
-    if (!c.typed.isEmpty()) s.Type(kNameField, c.typed);
-    s.ClickButton(c.bSave ? IDOK : IDCANCEL);
+    WaitForTheSaveDialog(s).Then([&] {
+        QFileDialog* pDialog = CDesktopSession::FileDialogOnTop();
+        QLineEdit* pName = CDesktopSession::FileNameField();
+        shownName = pName->text().toStdString();
+        selected = pName->selectedText() == pName->text();
+        folder = pDialog->directory().absolutePath().toStdString();
+        filters = pDialog->nameFilters();
+    });
+    if (c.bSave) s.SaveIn(c.typed.isEmpty() ? QStringLiteral("list") : c.typed);
+    else s.SaveIn(QString());
     if (c.nReplaceAnswer)
         s.Answer(c.nReplaceAnswer, QStringLiteral("list.tx already exists. Do you want to replace it?"));
     // No keeps the dialog open, with the name to change.
-    if (c.nReplaceAnswer == IDNO) WaitForTheSaveDialog(s).ClickButton(IDCANCEL);
-    s.WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
-        .Then([&] { changed = s.Changed(); })
+    if (c.nReplaceAnswer == IDNO) s.SaveIn(QString());
+    // Once the window layer has taken what the desktop's dialog gave back.
+    s.WaitFor("the list screen", [] {
+         return CDesktopSession::OnTop() == CDesktopSession::MainWindow() && !CTestSession::ActiveDialog();
+     })
+        .Then([&] {
+            changed = s.Changed();
+            if (auto* pHints = CDesktopSession::MainWindow()->findChild<QLabel*>(QStringLiteral("KeyHints")))
+                message = pHints->text().toStdString();
+        })
         .Quit(c.nChanged != 0);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    // The desktop's dialog, in the list's folder, with its name proposed and selected, and the filters.
     EXPECT_EQ(shownName, "list");
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(folder, std::filesystem::canonical(s.Folder().Path()).string());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Tallivex Files (*.tx)"), QStringLiteral("All Files (*)")}));
+    if (!c.savedAs.empty()) {
+        EXPECT_NE(message.find("A copy was saved as " + c.savedAs.front()), std::string::npos) << message;
+    }
     EXPECT_EQ(changed, c.nChanged);
     Files expected = {{"list.tx", Hex(s, c.bReplaced ? kAfter : kBefore)}};
     for (const std::string& name : c.savedAs) expected[name] = Hex(s, kAfter);
@@ -112,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopSaveAs,
 
 // Closing the list from the keyboard or the title bar: the question comes only for a change, and
 // its answers close the list, save it under a name first, or call the close off.
-enum class CloseBy { escape, okButton };
+enum class CloseBy { ctrlO, okButton };
 
 struct CloseCase {
     const char* name;
@@ -131,8 +155,8 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
     CDesktopSession s;
     s.WriteList("list.tx", kBefore);
     if (c.bChange) AddGrout(s);
-    if (c.closeBy == CloseBy::escape)
-        s.Key(Qt::Key_Escape);
+    if (c.closeBy == CloseBy::ctrlO)
+        s.Key(Qt::Key_O, Qt::ControlModifier);
     else
         s.ClickOk();
     if (c.nAnswer == IDCANCEL) {
@@ -140,11 +164,7 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
     } else if (c.nAnswer) {
         s.Answer(c.nAnswer, kClosePrompt);
     }
-    if (c.nAnswer == IDYES) {
-        WaitForTheSaveDialog(s);
-        if (!c.saveName.isEmpty()) s.Type(kNameField, c.saveName);
-        s.ClickButton(c.saveName.isEmpty() ? IDCANCEL : IDOK);
-    }
+    if (c.nAnswer == IDYES) s.SaveIn(c.saveName);
     bool open = false, docList = true;
     int changed = -1;
     if (c.bStaysOpen) {
@@ -173,14 +193,14 @@ TEST_P(DesktopClosePrompt, AsksForAChangeAndDoesWhatTheAnswerSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktop, DesktopClosePrompt,
-    testing::Values(CloseCase{"NothingChanged", false, CloseBy::escape, 0, "", false, {}},
+    testing::Values(CloseCase{"NothingChanged", false, CloseBy::ctrlO, 0, "", false, {}},
                     CloseCase{"NothingChangedByTheOkButton", false, CloseBy::okButton, 0, "", false, {}},
-                    CloseCase{"EscThenNo", true, CloseBy::escape, IDNO, "", false, {}},
+                    CloseCase{"CtrlOThenNo", true, CloseBy::ctrlO, IDNO, "", false, {}},
                     CloseCase{"OkButtonThenNo", true, CloseBy::okButton, IDNO, "", false, {}},
-                    CloseCase{"EscThenYesAndAName", true, CloseBy::escape, IDYES, "kept", false, {"kept.tx"}},
+                    CloseCase{"CtrlOThenYesAndAName", true, CloseBy::ctrlO, IDYES, "kept", false, {"kept.tx"}},
                     CloseCase{"OkButtonThenYesAndAName", true, CloseBy::okButton, IDYES, "kept", false, {"kept.tx"}},
-                    CloseCase{"EscThenYesThenCancel", true, CloseBy::escape, IDYES, "", true, {}},
-                    CloseCase{"EscOnTheQuestion", true, CloseBy::escape, IDCANCEL, "", true, {}},
+                    CloseCase{"CtrlOThenYesThenCancel", true, CloseBy::ctrlO, IDYES, "", true, {}},
+                    CloseCase{"EscOnTheQuestion", true, CloseBy::ctrlO, IDCANCEL, "", true, {}},
                     CloseCase{"OkButtonThenEscOnTheQuestion", true, CloseBy::okButton, IDCANCEL, "", true, {}}),
     CCaseName());
 

@@ -157,7 +157,11 @@ finish "Ctrl+Q"
 start "$docs/Kitchen.tx"
 main=$(x_window '^Kitchen') || fail "Kitchen.tx did not open in the window"
 x_title "$main" "Kitchen — Tallivex" || fail "the opened list's window has the wrong title"
-xdotool windowsize "$main" 640 420
+# The window opens again as large as it was left, kept in the settings file.
+grep -qs '^Window=.* 640 420 0$' "$work/home/.config/Local AppWizard-Generated Applications/Tallivex.conf" ||
+    fail "the window's size was not kept in the settings file"
+x_sized() { xdotool getwindowgeometry "$1" 2> /dev/null | grep -q "Geometry: $2\$"; }
+x_poll "the window did not open at 640x420" x_sized "$main" 640x420 || fail "the window did not open as large as it was left"
 x_keyboard "$main" || fail "the opened list's window did not get the keyboard"
 x_shot "$main" "$shots/list-opened.png"
 key alt+t s
@@ -168,9 +172,12 @@ x_gone '^Save As' || fail "Enter did not close Save As on the opened list"
 x_keyboard "$main" || fail "the main window did not get the keyboard back"
 same_file "$docs/Kitchen again.tx" "$work/expected.tx" || fail "the opened list, saved again, is not the same list"
 
-# Esc closes the list: the document list, with the three lists.
+# Esc leaves the list open, as in desktop programs; Ctrl+O closes it: the document list, with the three lists.
 key Escape
-x_title "$main" "Tallivex" || fail "Esc did not go back to the document list"
+sleep 0.3
+x_title "$main" "Kitchen — Tallivex" || fail "Esc closed the list in the window"
+key ctrl+o
+x_title "$main" "Tallivex" || fail "Ctrl+O did not go back to the document list"
 x_shot "$main" "$shots/document-list.png"
 key ctrl+q
 finish "Ctrl+Q on the document list"

@@ -301,7 +301,7 @@ void CSoakWalk::StartRun() {
         if (m_messages.front() == EMessage::openFailed) m_uiBeforeMessage = EUi::docList;
         else m_uiBeforeMessage = m_ui;
         m_ui = EUi::message;
-        m_nMessageFocus = 0;
+        m_nMessageFocus = FirstFocus(m_messages.front());
     }
 
     std::vector<CString> wide;
@@ -804,8 +804,11 @@ void CSoakWalk::ExpectMessage(EMessage kind) {
     m_uiBeforeMessage = m_ui;
     m_ui = EUi::message;
     m_messages.push_front(kind);
-    m_nMessageFocus = 0;
+    m_nMessageFocus = FirstFocus(kind);
 }
+
+// The button that has the focus as a box opens: No on the delete question, else the first.
+int CSoakWalk::FirstFocus(EMessage kind) { return kind == EMessage::deleteQuestion ? 1 : 0; }
 
 // A command from a menu, a key or a button, on the screen under the menu.
 void CSoakWalk::ExpectCommand(UINT nID) {
@@ -931,9 +934,9 @@ void CSoakWalk::ExpectSaved(const std::string& path) {
     m_files[path].bBroken = false;
     m_bCheckSaved = true;
     m_strSavedPath = path;
-    if (m_saveMode == ESave::saveAs) {
-        m_nChanged = 0;
-    } else {
+    // Either save leaves nothing unsaved; the framework's makes the file the list's own.
+    m_nChanged = 0;
+    if (m_saveMode != ESave::saveAs) {
         m_strPath = path;
         m_strTitle = TitleOf(path);
     }
@@ -1086,7 +1089,7 @@ void CSoakWalk::AfterMessage(bool bYes) {
     if (!m_messages.empty()) {
         m_uiBeforeMessage = m_ui;
         m_ui = EUi::message;
-        m_nMessageFocus = 0;
+        m_nMessageFocus = FirstFocus(m_messages.front());
     }
 }
 
@@ -1370,6 +1373,7 @@ void CSoakWalk::ActList() {
             m_files[m_strPath].bBroken = false;
             m_bCheckSaved = true;
             m_strSavedPath = m_strPath;
+            m_nChanged = 0;
         }
         break;
     case 9: {  // close: Esc, Ctrl+O or the title bar's [ok]
@@ -1762,7 +1766,7 @@ void CSoakWalk::ActMessage() {
             if (!m_messages.empty()) {
                 m_uiBeforeMessage = m_ui;
                 m_ui = EUi::message;
-                m_nMessageFocus = 0;
+                m_nMessageFocus = FirstFocus(m_messages.front());
             }
         } else if (kind == EMessage::areaQuestion) {
             Push(AfxKey::Escape, 0, "Esc on the area question (back to the item dialog)");
@@ -1770,7 +1774,8 @@ void CSoakWalk::ActMessage() {
             m_messages.pop_front();
             m_ui = m_uiBeforeMessage;
         } else {
-            Push(AfxKey::Escape, 0, "Esc on a question (it has no Cancel)");
+            Push(AfxKey::Escape, 0, "Esc on a question (No)");
+            AfterMessage(false);
         }
         break;
     default: {

@@ -118,6 +118,7 @@ private:
     void ExpectCloseDone();
     void ExpectCloseCalledOff();
     void ExpectMessage(EMessage kind);
+    static int FirstFocus(EMessage kind);
     void ExpectCommand(UINT nID);
     void ExpectItemDialog(int nChangeIndex);
     void ExpectProfileDialog();
