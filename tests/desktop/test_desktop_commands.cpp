@@ -280,8 +280,8 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
         })
         .Quit(false);
     EXPECT_EQ(s.Run(), 0);
-    EXPECT_EQ(docListButtons, (std::vector<std::string>{"New | New", "Tools | <none>"}));
-    EXPECT_EQ(listButtons, (std::vector<std::string>{"Tools | <none>", "List | <none>", "Profile | <none>"}));
+    EXPECT_EQ(docListButtons, (std::vector<std::string>{"&New | New", "&Tools | <none>"}));
+    EXPECT_EQ(listButtons, (std::vector<std::string>{"&Tools | <none>", "&List | <none>", "&Profile | <none>"}));
     EXPECT_EQ(listHints, (std::vector<std::string>{"Add | Add (Ins) | icon", "Change | Change (Enter) | icon",
                                                    "Delete | Delete (Del) | icon", "Menu | Menu (F10) | icon",
                                                    "Save | Save (Ctrl+S) | icon", "Help | Help (F1) | icon", "Quit | Quit (Ctrl+Q) | icon"}));

@@ -108,8 +108,8 @@ TEST_P(DesktopSaveAs, WritesTheListsBytesWhereTheNameSays) {
      })
         .Then([&] {
             changed = s.Changed();
-            if (auto* pHints = CDesktopSession::MainWindow()->findChild<QLabel*>(QStringLiteral("KeyHints")))
-                message = pHints->text().toStdString();
+            if (auto* pMessage = CDesktopSession::MainWindow()->findChild<QLabel*>(QStringLiteral("BarMessage")))
+                message = pMessage->text().toStdString();
         })
         .Quit(c.nChanged != 0);
     EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
