@@ -57,6 +57,20 @@ TEST(SafeSave, TheTargetChangesOnlyAtClose) {
     EXPECT_EQ(folder.Listing(), "list.tx");
 }
 
+// The rename sets the file's change time: the identity a save records is the one the target has
+// after it, so the program's next save does not take its own for another program's.
+TEST(SafeSave, TheIdentityKeptIsTheTargetsAfterTheRename) {
+    CTempFolder folder;
+    CFileBytes::Write(folder.PathOf("list.tx"), kOld);
+    CFile file;
+    ASSERT_TRUE(file.Open(folder.CPathOf("list.tx"), CFile::modeCreate | CFile::modeWrite));
+    file.Write(kNew.data(), 3);
+    // The clock of file times moves on before the rename.
+    CFileBytes::WaitPastChangeTime(folder.Path() + "/" + HiddenName(folder.Path()));
+    file.Close();
+    EXPECT_TRUE(file.GetIdentity() == CFileIdentity::Of(folder.CPathOf("list.tx")));
+}
+
 TEST(SafeSave, AnUnfinishedSaveIsDiscarded) {
     for (bool abort : {true, false}) {
         SCOPED_TRACE(abort ? "Abort" : "destroyed unclosed");

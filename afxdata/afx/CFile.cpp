@@ -333,15 +333,14 @@ void CFile::Close() {
         Throw(err, operation);
     };
     if (fsync(m_hFile) != 0) failed(u"fsync failed");
-    // The rename keeps the inode, size and modification time: this is the target's identity after it.
-    struct stat written {};
-    const CFileIdentity identity = fstat(m_hFile, &written) == 0 ? CFileIdentity::FromStat(written) : CFileIdentity();
     // Renamed while still open and locked, so a clean-up never takes it for a leftover.
     const int renamed = m_bNoReplace ? renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE)
                                      : rename(m_temporary.c_str(), m_target.c_str());
     if (renamed != 0) failed(u"rename failed");
     m_temporary.clear();
-    m_identity = identity;
+    // Looked at after the rename, which sets the file's change time: this is the target's identity now.
+    struct stat written {};
+    m_identity = fstat(m_hFile, &written) == 0 ? CFileIdentity::FromStat(written) : CFileIdentity();
     const int closed = close(m_hFile);
     const int closeError = errno;
     m_hFile = -1;
