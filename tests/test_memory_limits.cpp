@@ -350,6 +350,54 @@ TEST_F(OutOfMemoryInATerminal, AnAddToABigListIsRefusedAndTheEarlierChangeIsSave
     EXPECT_EQ(CTestSession::Describe(saved.at(0)), "Changed 9 1 0 0 9");
 }
 
+// Before, every command aborted (status 134) from about 8 MiB down: the application, made before
+// main, took the 1 MiB it holds back for telling the user. Each command now starts, or ends with
+// its own message and status 1; below some 7 MiB the system's loader cannot map the libraries and
+// says so itself (127), before any of the program runs.
+TEST_F(OutOfMemoryInATerminal, EveryCommandUnderATinyAddressSpaceStartsOrSaysSo) {
+    CTestSession::WriteList(m_strDocs + "/small.tx", {CTestSession::Item(u"Tile", 3, 10, 30)});
+    {
+        std::ofstream csv(m_strDocs + "/items.csv");
+        csv << "Material,Price,Qty\nTile,3,10\n";
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"--version"},
+        {"--help"},
+        {"sheet", m_strDocs + "/small.tx"},
+        {"import", m_strDocs + "/items.csv", m_strDocs + "/out.tx", "--force"},
+        {"export", m_strDocs + "/small.tx", m_strDocs + "/out.csv", "--force"},
+        {m_strDocs + "/small.tx"},
+    };
+    for (long long kib = 7 * 1024; kib <= 10 * 1024; kib += 256) {
+        for (const std::vector<std::string>& args : commands) {
+            SCOPED_TRACE(std::to_string(kib) + " KiB: " + args[0]);
+            std::vector<std::string> argv = {"sh", "-c", "ulimit -S -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"",
+                                             TALLIVEX_BINARY, "--documents", m_strDocs};
+            argv.insert(argv.end(), args.begin(), args.end());
+            m_session.Start(argv);
+            // The list screen, once it shows, is quit as a user would.
+            const auto ended = [&] { return !m_session.SettingsAfter().empty(); };
+            const auto shows = [&] { return args.size() == 1 && m_session.Screen().find("Tile") != std::string::npos; };
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ended() || shows(); })) << m_session.Screen();
+            if (!ended()) m_session.SendKeys("C-q");
+            ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
+            const int status = m_session.ExitStatus();
+            const std::string err = m_session.Stderr();
+            if (status == 127) {
+                EXPECT_NE(err.find("error while loading shared libraries"), std::string::npos) << err;
+                continue;
+            }
+            EXPECT_TRUE(status == 0 || status == 1) << status << "\n" << err;
+            if (status == 1) {
+                EXPECT_EQ(err.rfind("tallivex: ", 0), 0u) << err;
+            }
+            if (kib == 10 * 1024 && args[0] == "--version") {
+                EXPECT_EQ(status, 0) << err;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void* operator new(std::size_t n) { return Allocate(n); }
