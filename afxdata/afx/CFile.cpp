@@ -74,7 +74,7 @@ int DescriptorLinked(const std::string& link) {
     char folder[PATH_MAX];
     if (!realpath(slash == 0 ? "/" : link.substr(0, slash).c_str(), folder)) return kNoDescriptor;
     std::string_view f = folder;
-    if (f.substr(0, 6) != "/proc/" || f.size() < 4 || f.substr(f.size() - 3) != "/fd") return kNoDescriptor;
+    if (f.size() < 10 || f.substr(0, 6) != "/proc/" || f.substr(f.size() - 3) != "/fd") return kNoDescriptor;
     f = f.substr(6, f.size() - 9);  // "PID" or "PID/task/TID"
     const size_t task = f.find("/task/");
     const int pid = DescriptorNumber(f.substr(0, task));
