@@ -19,6 +19,7 @@
 #include "afx/CDisplayText.h"
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
+#include "afx/CFileIdentity.h"
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
 #include "model/CTallivexList.h"
@@ -118,6 +119,12 @@ constexpr std::string_view kHelp =
     "        name with a lone UTF-16 surrogate, a NaN with a payload) is refused\n"
     "        and nothing is written. An existing ITEMS.csv is replaced only with\n"
     "        --force, and only once the new file is complete.\n"
+    "\n"
+    "OUT.tx and ITEMS.csv may be streams: - (standard output), /dev/stdout,\n"
+    "/dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one. The bytes go to\n"
+    "that descriptor where the shell pointed it (>> appends), with no --force;\n"
+    "on a terminal, export shows names as sheet does and import writes nothing.\n"
+    "Another name for the input (the same path, a link, a hard link) is refused.\n"
     "\n";
 
 // After the keys, which come from the key table.
@@ -238,6 +245,36 @@ CString ListFileName(const CString& path) {
     const CString leaf = path.Mid(slash + 1);
     if (leaf.IsEmpty() || leaf.Find(u'.') >= 0 || leaf == u"-" || Exists(path)) return path;
     return path + u".tx";
+}
+
+// The file a command writes, as its command line names it: "-" is standard output.
+CString OutputPath(std::string_view operand) {
+    return operand == "-" ? CString(u"/dev/stdout") : CString::FromPathBytes(operand);
+}
+
+// Why a command may not write its output where it was told, or nothing: the output is another name
+// for its input (the same path, a link, the descriptor the shell opened on it), or an existing file
+// that only --force replaces. A stream (standard output, a descriptor's name) replaces nothing.
+std::optional<CString> RefuseOutput(const CString& input, const CString& output, bool force, const char16_t* inputIs) {
+    if (CFileIdentity::Of(output).IsSameFile(CFileIdentity::Of(input)))
+        return output + u": the same file as " + inputIs + u" " + input + u"; name another file to write";
+    if (!force && CFile::StreamDescriptor(output) < 0 && Exists(output))
+        return output + u": the file exists; give --force to replace it";
+    return std::nullopt;
+}
+
+// The CSV as a terminal shows it safely: each line's controls and invisible characters as visible
+// symbols, as the sheet shows names; the line ends stay.
+std::string ForTerminal(std::string_view csv) {
+    std::string out;
+    while (!csv.empty()) {
+        const size_t end = csv.find("\r\n");
+        const std::string_view line = csv.substr(0, end);
+        out += CDisplayText::ToTerminal(CString::FromUtf8(line).View());
+        out += "\r\n";
+        csv.remove_prefix(end == std::string_view::npos ? csv.size() : end + 2);
+    }
+    return out;
 }
 
 // A command's arguments: "--name value" or "--name=value" for an option with a value, "--name"
@@ -602,9 +639,11 @@ int CBatchCommands::Import(const Args& args) {
     const bool force = !line.options.empty();
     if (line.operands.size() != 2) return UsageError(u"import: name the CSV file and the list file to write");
     const CString csvPath = CString::FromPathBytes(line.operands[0]);
-    const CString outPath = ListFileName(CString::FromPathBytes(line.operands[1]));
+    const CString outPath = ListFileName(OutputPath(line.operands[1]));
 
-    if (!force && Exists(outPath)) return FileError(outPath + u": the file exists; give --force to replace it");
+    if (const auto refused = RefuseOutput(csvPath, outPath, force, u"the CSV")) return FileError(*refused);
+    if (const int fd = CFile::StreamDescriptor(outPath); fd >= 0 && isatty(fd))
+        return UsageError(u"import: " + outPath + u" is a terminal; send the list to a file (> OUT.tx)");
     const std::string text = ReadWholeFile(csvPath);
     CTallivexList doc;
     CCsvImport import;
@@ -635,16 +674,18 @@ int CBatchCommands::Export(const Args& args) {
     }
     if (line.operands.size() != 2) return UsageError(u"export: name the list file and the CSV file to write");
     const CString listPath = CString::FromPathBytes(line.operands[0]);
-    const CString csvPath = CString::FromPathBytes(line.operands[1]);
+    const CString csvPath = OutputPath(line.operands[1]);
 
-    if (!force && Exists(csvPath)) return FileError(csvPath + u": the file exists; give --force to replace it");
+    if (const auto refused = RefuseOutput(listPath, csvPath, force, u"the list")) return FileError(*refused);
     CTallivexList doc;
     ReadList(listPath, doc);
     std::string csv;
     CCsvExport exporter;
     if (!exporter.Export(doc, csv, separator)) return FileError(listPath + u": " + exporter.m_strError);
+    if (const int fd = CFile::StreamDescriptor(csvPath); fd >= 0 && isatty(fd)) csv = ForTerminal(csv);
 
-    // Through the safe save, as import writes a list: the file appears only once it is complete.
+    // Through the safe save, as import writes a list: the file appears only once it is complete
+    // (a stream takes the bytes as they come).
     CFile file;
     CFileException openError;
     if (!file.Open(csvPath, CFile::modeCreate | CFile::modeWrite | (force ? 0u : UINT{CFile::modeCreateNew}), &openError))

@@ -1,4 +1,9 @@
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <new>
+#include <string_view>
 #include <vector>
 
 #include "app/CBatchCommands.h"
@@ -7,17 +12,38 @@
 
 CTallivexApp theApp;
 
+namespace {
+
+constexpr size_t kStartingRoom = size_t{16} << 10;
+
+// Told without asking for memory: there is none to be had.
+int NotEnoughMemory() {
+    constexpr std::string_view kMessage = "tallivex: not enough memory\n";
+    if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) { /* nowhere else to tell it */ }
+    return CBatchCommands::kExitFileError;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // A heap that cannot give this much now has no room for the exception that would tell it either.
+    void* probe = std::malloc(kStartingRoom);
+    if (!probe) return NotEnoughMemory();
+    std::free(probe);
     AfxSetModule(TallivexModule());
     // A file size limit is then a write error (EFBIG) that the save reports, not a killed process.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    // --documents DIR names the documents folder for this run, for the batch commands too.
-    std::vector<char*> rest;
-    if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, rest)) return *rc;
-    const int restCount = static_cast<int>(rest.size());
-    rest.push_back(nullptr);
-    if (auto rc = CBatchCommands::Run(restCount, rest.data())) return *rc;
-    return AfxRunWindowSystem(theApp, CBatchCommands::ListScreenShowIn(restCount, rest.data()), argv,
-                              CBatchCommands::ListScreenArguments(restCount, rest.data()));
+    try {
+        // --documents DIR names the documents folder for this run, for the batch commands too.
+        std::vector<char*> rest;
+        if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, rest)) return *rc;
+        const int restCount = static_cast<int>(rest.size());
+        rest.push_back(nullptr);
+        if (auto rc = CBatchCommands::Run(restCount, rest.data())) return *rc;
+        return AfxRunWindowSystem(theApp, CBatchCommands::ListScreenShowIn(restCount, rest.data()), argv,
+                                  CBatchCommands::ListScreenArguments(restCount, rest.data()));
+    } catch (const std::bad_alloc&) {
+        return NotEnoughMemory();
+    }
 }

@@ -57,6 +57,43 @@ TEST(SafeSave, TheTargetChangesOnlyAtClose) {
     EXPECT_EQ(folder.Listing(), "list.tx");
 }
 
+// The rename sets the file's change time: the identity a save records is the one the target has
+// after it, so the program's next save does not take its own for another program's.
+TEST(SafeSave, TheIdentityKeptIsTheTargetsAfterTheRename) {
+    CTempFolder folder;
+    CFileBytes::Write(folder.PathOf("list.tx"), kOld);
+    CFile file;
+    ASSERT_TRUE(file.Open(folder.CPathOf("list.tx"), CFile::modeCreate | CFile::modeWrite));
+    file.Write(kNew.data(), 3);
+    // The clock of file times moves on before the rename.
+    CFileBytes::WaitPastChangeTime(folder.Path() + "/" + HiddenName(folder.Path()));
+    file.Close();
+    EXPECT_TRUE(file.GetIdentity() == CFileIdentity::Of(folder.CPathOf("list.tx")));
+}
+
+// The names of the process's descriptors, by their spelling or through links, are streams; any
+// other name, another process's descriptor among them, is a file.
+TEST(SafeSave, TheNamesOfTheProcesssDescriptorsAreStreams) {
+    CTempFolder folder;
+    CFileBytes::Write(folder.PathOf("list.tx"), kOld);
+    std::filesystem::create_symlink("/dev/stdout", folder.PathOf("out"));
+    std::filesystem::create_symlink(folder.PathOf("out"), folder.PathOf("out2"));
+    std::filesystem::create_symlink("list.tx", folder.PathOf("link.tx"));
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+    const struct {
+        std::string name;
+        int nDescriptor;
+    } cases[] = {
+        {"/dev/stdout", 1}, {"/dev/stderr", 2}, {"/dev/fd/1", 1}, {"/dev/fd/7", 7},
+        {"/proc/self/fd/3", 3}, {"/proc/thread-self/fd/1", 1}, {self + "1", 1},
+        {folder.PathOf("out"), 1}, {folder.PathOf("out2"), 1},
+        {"/dev/fd/", -1}, {"/dev/fd/1x", -1}, {"/dev/fd/-1", -1}, {"/dev/stdoutx", -1}, {"/dev/null", -1},
+        {"/proc/1/fd/1", -1}, {folder.PathOf("list.tx"), -1}, {folder.PathOf("link.tx"), -1},
+        {folder.PathOf("new.tx"), -1}, {"", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CFile::StreamDescriptor(CString::FromPathBytes(c.name)), c.nDescriptor) << c.name;
+}
+
 TEST(SafeSave, AnUnfinishedSaveIsDiscarded) {
     for (bool abort : {true, false}) {
         SCOPED_TRACE(abort ? "Abort" : "destroyed unclosed");

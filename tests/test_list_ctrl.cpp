@@ -17,6 +17,14 @@ std::u16string Text(int row, int col, int round) {
 
 }  // namespace
 
+// A control without columns yet (rows inserted first) has none to draw.
+TEST(ListCtrlCells, AColumnTheControlDoesNotHaveIsNoCellsWide) {
+    CListCtrl list;
+    list.InsertItem(0, u"row");
+    EXPECT_EQ(list.GetColumnCells(0), 0);
+    EXPECT_EQ(list.GetColumnLeft(0), 0);
+}
+
 TEST(ListCtrlCells, EveryCellReadsBackWhateverWasSetLast) {
     struct Case {
         const char* name;

@@ -18,6 +18,7 @@
 
 #include "afx/CDialog.h"
 #include "afx/CFileIdentity.h"
+#include "afx/CListCtrl.h"
 #include "model/CTallivexDoc.h"
 #include "tests/support/CCaseName.h"
 #include "tests/support/CChildProcess.h"
@@ -199,6 +200,81 @@ INSTANTIATE_TEST_SUITE_P(
                    1, false, "M000001 1 1 0 0 1"}),
     CCaseName());
 
+// Memory that runs out while the rows are built (a row inserted, a cell set) leaves no row and
+// gives the rows' room back; the control then fills again as before.
+TEST(OutOfMemoryWhileTheTableIsBuilt, ListCtrlRowsThatRunOutOfMemoryWhileTheyAreBuiltAreDroppedAndTheirRoomGivenBack) {
+#ifdef TALLIVEX_TEST_ASAN
+    GTEST_SKIP() << "the sanitizers' runtime cannot run under an address-space limit";
+#endif
+    for (const bool bInCells : {false, true}) {
+        SCOPED_TRACE(bInCells ? "setting a cell" : "inserting a row");
+        const CChildProcess::Result result = CChildProcess::Run([bInCells]() -> int {
+            CListCtrl list;
+            const long long start = AddressSpaceOf(getpid());
+            if (!LimitAddressSpace(0, start + 64 * kMiB)) return 3;
+            int rows = 0;
+            bool ranOut = false;
+            try {
+                for (;; ++rows) {
+                    list.InsertItem(rows, bInCells ? u"" : u"a name of some length");
+                    if (bInCells) list.SetItemText(rows, 1, u"a cell of some length");
+                }
+            } catch (const std::bad_alloc&) {
+                ranOut = true;
+            }
+            EXPECT_TRUE(ranOut);
+            EXPECT_GT(rows, 10000);
+            EXPECT_EQ(list.GetItemCount(), 0);
+            EXPECT_LT(AddressSpaceOf(getpid()) - start, 8 * kMiB);
+            EXPECT_EQ(list.InsertItem(0, u"again"), 0);
+            EXPECT_EQ(list.GetItemText(0, 0).Str(), u"again");
+            return testing::Test::HasFailure() ? 2 : 0;
+        });
+        EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+    }
+}
+
+// The list is read, and memory runs out while its table is built. Before, the open's message box
+// painted the half-built table, which had no columns yet, and the program crashed (SIGSEGV).
+TEST(OutOfMemoryWhileTheTableIsBuilt, TheTableIsEmptyTheMessageShowsAndTheDocumentListFollows) {
+#ifdef TALLIVEX_TEST_ASAN
+    GTEST_SKIP() << "the sanitizers' runtime cannot run under an address-space limit";
+#endif
+    const CChildProcess::Result result = CChildProcess::Run([]() -> int {
+        CTestSession s;
+        WriteBigList(s.PathOf("big.tx"));
+        CTestSession::WriteList(s.PathOf("small.tx"), {CTestSession::Item(u"Tile", 3, 10, 30)});
+        long long before = 0, grown = 0;
+        bool limited = false, told = false, docList = false;
+        int fullRows = -1, rowsWhileTold = -1, items = -1;
+        // Opened once without a limit: what the list and its table take.
+        s.Call([&] { before = AddressSpaceOf(getpid()); }).Type(u"\r").Call([&] {
+            grown = AddressSpaceOf(getpid()) - before;
+            fullRows = s.View() ? s.View()->GetListCtrl().GetItemCount() : -1;
+        });
+        // Then again with room for the list but not for all of its table, which takes more than the list.
+        s.Type(u"\x1B").Call([&] { limited = LimitAddressSpace(0, before + grown * 3 / 4); });
+        s.Type(u"\r").Call([&] {
+            told = s.Shows("Unable to open") && s.Shows("enough memory");
+            rowsWhileTold = s.View() ? s.View()->GetListCtrl().GetItemCount() : 0;
+        });
+        s.Type(u"\r").Call([&] {
+            docList = s.DocList() != nullptr && s.Doc() == nullptr;
+            LimitAddressSpace(0, static_cast<long long>(RLIM_INFINITY));
+        });
+        s.Type(End + u"\r").Call([&] { items = s.Doc() ? s.Doc()->GetItemCount() : -1; });
+        EXPECT_EQ(s.Run({}), 0);
+        EXPECT_EQ(fullRows, kBigItems + 3);
+        EXPECT_TRUE(limited);
+        EXPECT_TRUE(told);
+        EXPECT_EQ(rowsWhileTold, 0);
+        EXPECT_TRUE(docList);
+        EXPECT_EQ(items, 1);
+        return testing::Test::HasFailure() ? 2 : 0;
+    });
+    EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+}
+
 // ---- Memory gone for good: this binary's operator new, with a budget ----
 
 struct Budget {
@@ -347,6 +423,54 @@ TEST_F(OutOfMemoryInATerminal, AnAddToABigListIsRefusedAndTheEarlierChangeIsSave
     const std::vector<CLineItem> saved = CTestSession::ReadList(m_strDocs + "/big.tx");
     EXPECT_EQ(saved.size(), static_cast<size_t>(kBigItems));
     EXPECT_EQ(CTestSession::Describe(saved.at(0)), "Changed 9 1 0 0 9");
+}
+
+// Before, every command aborted (status 134) from about 8 MiB down: the application, made before
+// main, took the 1 MiB it holds back for telling the user. Each command now starts, or ends with
+// its own message and status 1; below some 7 MiB the system's loader cannot map the libraries and
+// says so itself (127), before any of the program runs.
+TEST_F(OutOfMemoryInATerminal, EveryCommandUnderATinyAddressSpaceStartsOrSaysSo) {
+    CTestSession::WriteList(m_strDocs + "/small.tx", {CTestSession::Item(u"Tile", 3, 10, 30)});
+    {
+        std::ofstream csv(m_strDocs + "/items.csv");
+        csv << "Material,Price,Qty\nTile,3,10\n";
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"--version"},
+        {"--help"},
+        {"sheet", m_strDocs + "/small.tx"},
+        {"import", m_strDocs + "/items.csv", m_strDocs + "/out.tx", "--force"},
+        {"export", m_strDocs + "/small.tx", m_strDocs + "/out.csv", "--force"},
+        {m_strDocs + "/small.tx"},
+    };
+    for (long long kib = 7 * 1024; kib <= 10 * 1024; kib += 256) {
+        for (const std::vector<std::string>& args : commands) {
+            SCOPED_TRACE(std::to_string(kib) + " KiB: " + args[0]);
+            std::vector<std::string> argv = {"sh", "-c", "ulimit -S -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"",
+                                             TALLIVEX_BINARY, "--documents", m_strDocs};
+            argv.insert(argv.end(), args.begin(), args.end());
+            m_session.Start(argv);
+            // The list screen, once it shows, is quit as a user would.
+            const auto ended = [&] { return !m_session.SettingsAfter().empty(); };
+            const auto shows = [&] { return args.size() == 1 && m_session.Screen().find("Tile") != std::string::npos; };
+            ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ended() || shows(); })) << m_session.Screen();
+            if (!ended()) m_session.SendKeys("C-q");
+            ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
+            const int status = m_session.ExitStatus();
+            const std::string err = m_session.Stderr();
+            if (status == 127) {
+                EXPECT_NE(err.find("error while loading shared libraries"), std::string::npos) << err;
+                continue;
+            }
+            EXPECT_TRUE(status == 0 || status == 1) << status << "\n" << err;
+            if (status == 1) {
+                EXPECT_EQ(err.rfind("tallivex: ", 0), 0u) << err;
+            }
+            if (kib == 10 * 1024 && args[0] == "--version") {
+                EXPECT_EQ(status, 0) << err;
+            }
+        }
+    }
 }
 
 }  // namespace

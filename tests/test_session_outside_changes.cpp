@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "afx/CDialog.h"
 #include "model/CTallivexDoc.h"
 #include "tests/support/CCaseName.h"
+#include "tests/support/CFileBytes.h"
 #include "tests/support/CTestSession.h"
 #include "view/CTallivexView.h"
 
@@ -39,8 +41,28 @@ enum class Outside {
     replaced,            // writes a list of Sand in a new file that takes the old one's place, as a save does
     rewrittenInPlace,    // the same file and size: Tile's record becomes Lime's, a millisecond later
     timeMovedOneNanosecond,
+    rewrittenInPlaceTimeKept,  // as rewrittenInPlace, and its modification time then set back (touch -r, cp -p)
     removed,
 };
+
+// Another program writes the bytes at the offset in place, once the clock of file times has moved
+// past the file's change time, and puts the modification time back as it was.
+void RewriteInPlaceKeepingTime(const std::string& path, const void* bytes, size_t count, off_t offset) {
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    CFileBytes::WaitPastChangeTime(path);
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes, count, offset), static_cast<ssize_t>(count));
+    close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
 
 void DoOutside(Outside what, const std::string& path) {
     struct stat before {};
@@ -70,6 +92,15 @@ void DoOutside(Outside what, const std::string& path) {
         if (++later.tv_nsec == 1000000000) later = {later.tv_sec + 1, 0};
         const timespec times[2] = {before.st_atim, later};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        break;
+    }
+    case Outside::rewrittenInPlaceTimeKept: {
+        // Lime's name and price over Tile's, as rewrittenInPlace writes them.
+        unsigned char record[16];
+        std::memcpy(record, u"Lime", 8);
+        const double price = 9;
+        std::memcpy(record + 8, &price, 8);
+        RewriteInPlaceKeepingTime(path, record, sizeof record, 4);
         break;
     }
     case Outside::removed: ASSERT_EQ(std::remove(path.c_str()), 0); break;
@@ -139,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Outside::rewrittenInPlace, Ctrl + u"s", true, u"n", {kLimeText}, 1},
         OutsideCase{"CtrlSOverAFileWhoseTimeMovedOneNanosecond", kAddGrout, "list.tx",
                     Outside::timeMovedOneNanosecond, Ctrl + u"s", true, u"n", {kTileText}, 1},
+        // Before, only the change time told this one, and the other program's bytes were lost unasked.
+        OutsideCase{"CtrlSOverAFileRewrittenInPlaceWithItsTimeSetBack", kAddGrout, "list.tx",
+                    Outside::rewrittenInPlaceTimeKept, Ctrl + u"s", true, u"n", {kLimeText}, 1},
         OutsideCase{"CtrlSOfARemovedFileWritesItAgain", kAddGrout, "list.tx", Outside::removed, Ctrl + u"s", false,
                     u"", kSaved, 0},
         // Save As over the list's own file: the dialog asks first, then the second question.
@@ -166,6 +200,7 @@ struct ProfileCase {
     bool bAsked;
     std::u16string answer;
     double dFileTax, dFileMargin;  // the file afterwards
+    bool bInPlaceTimeKept = false;  // the other program writes in place and sets the modification time back
 };
 
 class OutsideProfileChange : public testing::TestWithParam<ProfileCase> {};
@@ -178,7 +213,10 @@ TEST_P(OutsideProfileChange, IsReplacedOnlyWhenTheUserSaysYes) {
     bool asked = false;
     std::vector<std::string> table;
     s.Call([&] {
-        if (c.bOtherWrites) s.WriteProfile(5, 6);
+        if (!c.bOtherWrites) return;
+        if (!c.bInPlaceTimeKept) return s.WriteProfile(5, 6);
+        const double percentages[2] = {5, 6};
+        RewriteInPlaceKeepingTime(CProfile::GetProfilePath().ToPathBytes(), percentages, sizeof percentages, 0);
     });
     if (c.bTwice) s.Type(Alt + u"p\r7\t8\r");
     s.Type(Alt + u"p\r10\t50\r").Call([&] {
@@ -204,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ProfileCase{"ItsOwnWriteIsNoChange", true, false, true, false, u"", 10, 50},
                     ProfileCase{"WrittenByAnotherProgramAnsweredYes", true, true, false, true, u"y", 10, 50},
                     ProfileCase{"WrittenByAnotherProgramAnsweredNo", true, true, false, true, u"n", 5, 6},
-                    ProfileCase{"MadeByAnotherProgramAnsweredNo", false, true, false, true, u"n", 5, 6}),
+                    ProfileCase{"MadeByAnotherProgramAnsweredNo", false, true, false, true, u"n", 5, 6},
+                    ProfileCase{"RewrittenInPlaceWithItsTimeSetBackAnsweredNo", true, true, false, true, u"n", 5, 6, true}),
     CCaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <climits>
 #include <ctime>
+#include <string_view>
+#include <utility>
 
 #include "afx/AfxModule.h"
 #include "afx/CHandle.h"
@@ -35,13 +38,61 @@ std::string Basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr int kNoDescriptor = -1;
+constexpr int kOtherProcess = -2;  // a descriptor of another process
+
+// The number that ends a descriptor's name ("1" of "/dev/fd/1"), or kNoDescriptor.
+int DescriptorNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return kNoDescriptor;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return kNoDescriptor;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The descriptor a name stands for by its spelling alone, so that it is one even where /dev or
+// /proc do not hold it: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N.
+int DescriptorSpelled(std::string_view path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"})
+        if (path.substr(0, folder.size()) == folder) return DescriptorNumber(path.substr(folder.size()));
+    return kNoDescriptor;
+}
+
+// For a link in a process's descriptor folder (/proc/PID/fd, /proc/PID/task/TID/fd, whatever
+// name reached it): the descriptor when the process is this one, else kOtherProcess; kNoDescriptor
+// for a link anywhere else.
+int DescriptorLinked(const std::string& link) {
+    const size_t slash = link.rfind('/');
+    if (slash == std::string::npos) return kNoDescriptor;
+    const int number = DescriptorNumber(std::string_view(link).substr(slash + 1));
+    if (number == kNoDescriptor) return kNoDescriptor;
+    char folder[PATH_MAX];
+    if (!realpath(slash == 0 ? "/" : link.substr(0, slash).c_str(), folder)) return kNoDescriptor;
+    std::string_view f = folder;
+    if (f.size() < 10 || f.substr(0, 6) != "/proc/" || f.substr(f.size() - 3) != "/fd") return kNoDescriptor;
+    f = f.substr(6, f.size() - 9);  // "PID" or "PID/task/TID"
+    const size_t task = f.find("/task/");
+    const int pid = DescriptorNumber(f.substr(0, task));
+    if (pid == kNoDescriptor || (task != std::string_view::npos && DescriptorNumber(f.substr(task + 6)) == kNoDescriptor))
+        return kNoDescriptor;
+    return pid == getpid() ? number : kOtherProcess;
+}
+
 // A symbolic link stays a link: what is replaced is the file it finally points to. When the last
 // look was at that file itself, *pLooked is 0 with its status in *pStat, or the errno of finding
-// none; it is -1 when the result must still be looked at.
-std::string ResolveLinks(std::string path, struct stat* pStat, int* pLooked) {
+// none; it is -1 when the result must still be looked at. A name of a descriptor on the way ends
+// the walk there, with the descriptor (or kOtherProcess) in *pDescriptor; else that is kNoDescriptor.
+std::string ResolveLinks(std::string path, struct stat* pStat, int* pLooked, int* pDescriptor) {
     *pLooked = -1;
+    *pDescriptor = kNoDescriptor;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat& st = *pStat;
+        if ((*pDescriptor = DescriptorSpelled(path)) != kNoDescriptor) return path;
         if (lstat(path.c_str(), &st) != 0) {
             *pLooked = errno;
             return path;
@@ -50,6 +101,7 @@ std::string ResolveLinks(std::string path, struct stat* pStat, int* pLooked) {
             *pLooked = 0;
             return path;
         }
+        if ((*pDescriptor = DescriptorLinked(path)) != kNoDescriptor) return path;
         char buf[PATH_MAX];
         const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
         if (n <= 0) return path;
@@ -163,6 +215,14 @@ BOOL CFile::Rename(const CString& strOldName, const CString& strNewName, CFileEx
     return TRUE;
 }
 
+int CFile::StreamDescriptor(const CString& strFileName) {
+    struct stat st {};
+    int looked = -1, descriptor = kNoDescriptor;
+    const std::string path = strFileName.ToPathBytes();
+    if (!path.empty()) ResolveLinks(path, &st, &looked, &descriptor);
+    return descriptor >= 0 ? descriptor : -1;
+}
+
 BOOL CFile::Open(const CString& strFileName, UINT nOpenFlags, CFileException* pError) {
     Abort();
     m_strFileName = strFileName;
@@ -204,8 +264,10 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
         return FALSE;
     };
     struct stat st {};
-    int looked = -1;
-    const std::string target = ResolveLinks(path, &st, &looked);
+    int looked = -1, descriptor = kNoDescriptor;
+    const std::string target = ResolveLinks(path, &st, &looked, &descriptor);
+    if (descriptor == kOtherProcess) return fail(EACCES, u"a descriptor of another process");
+    if (descriptor >= 0) return OpenStream(descriptor, pError);
     if (looked < 0) looked = stat(target.c_str(), &st) == 0 ? 0 : errno;
     const bool exists = looked == 0;
     errno = looked;
@@ -264,6 +326,25 @@ BOOL CFile::OpenForWriting(const std::string& path, bool bNoReplace, CFileExcept
     return TRUE;
 }
 
+BOOL CFile::OpenStream(int hDescriptor, CFileException* pError) {
+    auto fail = [&](int err, const char16_t* what = u"") {
+        if (pError) *pError = CFileException(CFileException::CauseFromErrno(err), err, m_strFileName, what);
+        return FALSE;
+    };
+    const int flags = fcntl(hDescriptor, F_GETFL);
+    if (flags < 0) return fail(EBADF, u"no such open descriptor");
+    if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH)) return fail(EBADF, u"not open for writing");
+    // A descriptor of its own, on the same open file: the same offset, appended to when it was opened so.
+    CFileHandle fd(fcntl(hDescriptor, F_DUPFD_CLOEXEC, 0));
+    if (!fd) return fail(errno);
+    struct stat st {};
+    if (fstat(fd.Get(), &st) == 0) m_identity = CFileIdentity::FromStat(st);
+    m_hFile = fd.Release();
+    m_bWriting = true;
+    m_bStream = true;
+    return TRUE;
+}
+
 void CFile::Throw(int err, const char16_t* operation) const {
     throw CFileException(CFileException::CauseFromErrno(err), err, m_strFileName, operation);
 }
@@ -311,6 +392,11 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
         const ssize_t n = write(m_hFile, in + done, nCount - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN && m_bStream) {
+                // A stream another program made non-blocking: wait until it takes more.
+                pollfd ready = {m_hFile, POLLOUT, 0};
+                if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             Throw(errno, u"write failed");
         }
         if (n == 0) Throw(ENOSPC, u"write failed");
@@ -327,21 +413,28 @@ void CFile::Close() {
         m_hFile = -1;
         return;
     }
+    if (m_bStream) {
+        // What was written has gone to the descriptor already; closing our own descriptor on it
+        // reports what a file system tells only then.
+        m_bStream = false;
+        const int closed = close(std::exchange(m_hFile, -1));
+        if (closed != 0 && errno != EINTR) Throw(errno, u"close failed");
+        return;
+    }
     auto failed = [this](const char16_t* operation) {
         const int err = errno;
         Abort();
         Throw(err, operation);
     };
     if (fsync(m_hFile) != 0) failed(u"fsync failed");
-    // The rename keeps the inode, size and modification time: this is the target's identity after it.
-    struct stat written {};
-    const CFileIdentity identity = fstat(m_hFile, &written) == 0 ? CFileIdentity::FromStat(written) : CFileIdentity();
     // Renamed while still open and locked, so a clean-up never takes it for a leftover.
     const int renamed = m_bNoReplace ? renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE)
                                      : rename(m_temporary.c_str(), m_target.c_str());
     if (renamed != 0) failed(u"rename failed");
     m_temporary.clear();
-    m_identity = identity;
+    // Looked at after the rename, which sets the file's change time: this is the target's identity now.
+    struct stat written {};
+    m_identity = fstat(m_hFile, &written) == 0 ? CFileIdentity::FromStat(written) : CFileIdentity();
     const int closed = close(m_hFile);
     const int closeError = errno;
     m_hFile = -1;
@@ -361,6 +454,7 @@ void CFile::Close() {
 void CFile::Abort() {
     if (m_hFile >= 0) close(m_hFile);
     m_hFile = -1;
+    m_bStream = false;
     if (!m_temporary.empty()) unlinkat(m_hFolder, m_temporaryName.c_str(), 0);
     m_temporary.clear();
     if (m_hFolder >= 0) close(m_hFolder);

@@ -3,6 +3,11 @@
 // over the target and fsyncs the folder. Destroying (or aborting) an unclosed file removes it.
 // A symbolic link stays a link: the file it finally points to is replaced. A hard-linked target is
 // split from its other names: the saved name gets the new file, the other names keep the old content.
+// A name of one of the process's open descriptors (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, or a link that leads to one) is written as a stream: straight to that
+// descriptor, from where it stands (at the end when it was opened to append), with no hidden file
+// and no rename, modeCreateNew or not; a pipe and a terminal take it so. Another process's
+// descriptor is refused.
 #pragma once
 
 #include "afx/CException.h"
@@ -50,6 +55,8 @@ public:
     // Hidden files of saves that never finished (the process died), left in a folder: removed unless a
     // save still holds them. Returns how many were removed.
     static int RemoveStaleTemporaries(const CString& strFolder);
+    // The descriptor that writing to the name goes to as a stream, or -1 for a name of a file.
+    static int StreamDescriptor(const CString& strFileName);
     // TRUE for the name of such a hidden file.
     static BOOL IsTemporaryName(std::string_view name);
     // Removes a file (a link itself, not what it points to) and makes the removal durable. FALSE,
@@ -63,12 +70,14 @@ private:
     [[noreturn]] void Throw(int err, const char16_t* operation) const;
     BOOL OpenForReading(const std::string& path, CFileException* pError);
     BOOL OpenForWriting(const std::string& path, bool bNoReplace, CFileException* pError);
+    BOOL OpenStream(int hDescriptor, CFileException* pError);
 
     int m_hFile = -1;
     int m_hFolder = -1;  // writing: the folder of the hidden file, held until the save ends
     bool m_bFolderReadable = false;  // m_hFolder can be synced itself (else it is an O_PATH descriptor)
     bool m_bWriting = false;
     bool m_bNoReplace = false;
+    bool m_bStream = false;  // writing: straight to a descriptor the process had open
     CString m_strFileName;
     std::string m_target;         // the file that Close replaces (a link's final target)
     std::string m_temporary;      // the hidden file being written

@@ -11,6 +11,8 @@ CFileIdentity CFileIdentity::FromStat(const struct stat& st) {
     identity.m_nSize = static_cast<std::int64_t>(st.st_size);
     identity.m_nModifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     identity.m_nModifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    identity.m_nChangedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    identity.m_nChangedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     return identity;
 }
 

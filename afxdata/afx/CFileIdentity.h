@@ -1,6 +1,7 @@
-// Which file a path names and in what state: device, inode, size and modification time to the
-// nanosecond, or that there is no file there. A file another program has written since (in place,
-// or by putting a new file in its place) has another identity.
+// Which file a path names and in what state: device, inode, size, and modification and change
+// times to the nanosecond, or that there is no file there. A file another program has written since
+// (in place, or by putting a new file in its place) has another identity; so has one whose
+// modification time was then set back, since no program can set the change time.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,6 +21,10 @@ public:
     static std::string KeyOf(const CString& strPath);
 
     BOOL Exists() const { return m_bExists; }
+    // TRUE when both name one existing file (device and inode), whatever its state.
+    BOOL IsSameFile(const CFileIdentity& other) const {
+        return m_bExists && other.m_bExists && m_nDevice == other.m_nDevice && m_nInode == other.m_nInode;
+    }
     bool operator==(const CFileIdentity&) const = default;
 
 private:
@@ -29,4 +34,6 @@ private:
     std::int64_t m_nSize = 0;
     std::int64_t m_nModifiedSeconds = 0;
     std::int64_t m_nModifiedNanoseconds = 0;
+    std::int64_t m_nChangedSeconds = 0;
+    std::int64_t m_nChangedNanoseconds = 0;
 };

@@ -25,6 +25,12 @@ public:
     const TYPE& operator[](size_t i) const { return m_pData[i]; }
 
     void Clear() { m_nSize = 0; }
+    // Clears and gives the room back.
+    void FreeAll() {
+        std::free(m_pData);
+        m_pData = nullptr;
+        m_nSize = m_nCapacity = 0;
+    }
     // Room for n elements in all; throws std::bad_alloc and keeps the elements when there is none.
     void Reserve(size_t n) {
         if (n <= m_nCapacity) return;

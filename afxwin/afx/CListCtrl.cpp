@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 BOOL CListCtrl::Create(DWORD dwStyle, const CRect& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(u"SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
@@ -39,6 +40,7 @@ int CListCtrl::GetNaturalCells(int nCol) const {
 // column shows. Only a control too narrow for a cell of each column leaves some to scrolling.
 int CListCtrl::GetColumnCells(int nCol) const {
     const int count = GetColumnCount();
+    if (nCol < 0 || nCol >= count) return 0;
     const long long width = m_rect.Width();
     long long natural = 0;
     for (int i = 0; i < count; ++i) natural += GetNaturalCells(i) + 1;
@@ -73,9 +75,28 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT 
     Row row;
     row.nState = (nMask & LVIF_STATE) ? nState & nStateMask & (LVIS_SELECTED | LVIS_EMPHASIZED) : 0;
     if (std::binary_search(m_keptSelection.begin(), m_keptSelection.end(), nItem)) row.nState |= LVIS_SELECTED;
-    if ((nMask & LVIF_TEXT) && lpszItem && *lpszItem) SetCell(row.cells[0], std::u16string_view(lpszItem));
-    m_rows.InsertAt(static_cast<size_t>(nItem), row);
+    try {
+        if ((nMask & LVIF_TEXT) && lpszItem && *lpszItem) SetCell(row.cells[0], std::u16string_view(lpszItem));
+        m_rows.InsertAt(static_cast<size_t>(nItem), row);
+    } catch (const std::bad_alloc&) {
+        GiveUpRows();
+        throw;
+    }
     return nItem;
+}
+
+void CListCtrl::GiveUpRows() {
+    m_rows.FreeAll();
+    std::vector<std::vector<Cell>>().swap(m_more);
+    m_text.FreeAll();
+    m_nTextInUse = 0;
+    std::vector<CString>().swap(m_long);
+    std::vector<size_t>().swap(m_freeLong);
+    std::vector<int>().swap(m_keptSelection);
+    m_nTopIndex = 0;
+    m_nScrollCells = 0;
+    m_nFocusItem = -1;
+    m_nClickedItem = -1;
 }
 
 namespace {
@@ -175,6 +196,15 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const CString& text) {
 
 // A text handed over (pText) may keep its own string; any other is copied into the cells' texts.
 BOOL CListCtrl::SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text) {
+    try {
+        return SetItemCellOrThrow(nItem, nSubItem, pText, text);
+    } catch (const std::bad_alloc&) {
+        GiveUpRows();
+        throw;
+    }
+}
+
+BOOL CListCtrl::SetItemCellOrThrow(int nItem, int nSubItem, CString* pText, std::u16string_view text) {
     if (nItem < 0 || nItem >= GetItemCount() || nSubItem < 0) return FALSE;
     ++m_nChanges;
     Row& row = m_rows[static_cast<size_t>(nItem)];

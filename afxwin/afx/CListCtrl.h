@@ -28,6 +28,8 @@ public:
     // Changes a column's title (LVCF_TEXT) and width (LVCF_WIDTH).
     BOOL SetColumn(int nCol, const LVCOLUMN* pColumn);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    // InsertItem and SetItemText: when memory runs out, the control is left with no rows before
+    // std::bad_alloc passes on.
     int InsertItem(UINT nMask, int nItem, const char16_t* lpszItem, UINT nState, UINT nStateMask, int nImage,
                    LPARAM lParam);
     int InsertItem(int nItem, const char16_t* lpszItem) { return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0); }
@@ -56,7 +58,8 @@ public:
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     DWORD GetExtendedStyle() const { return m_dwExStyleList; }
     // The column of cells where a column starts, and its width in cells: the columns fit the
-    // control's width, and a cell's text that does not fit its column ends in "…".
+    // control's width, and a cell's text that does not fit its column ends in "…". A column the
+    // control does not have (none are inserted yet) is 0 cells wide.
     int GetColumnLeft(int nCol) const;
     int GetColumnCells(int nCol) const;
     // Goes up with every change of the rows or their texts: a window system that measures the
@@ -111,6 +114,10 @@ private:
     void SetCell(Cell& cell, CString&& text);
     void SetLongCell(Cell& cell, CString&& text);
     BOOL SetItemCell(int nItem, int nSubItem, CString* pText, std::u16string_view text);
+    BOOL SetItemCellOrThrow(int nItem, int nSubItem, CString* pText, std::u16string_view text);
+    // Memory ran out while a row was inserted or a cell set: the rows are dropped and their room
+    // given back, so that a table that could not be built shows empty, never half-built.
+    void GiveUpRows();
     void CompactText();
     int VisibleRows() const;
     void MoveFocus(int nItem, bool bExtend);

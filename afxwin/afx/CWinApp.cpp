@@ -33,7 +33,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char16_t* pszAppName)
-    : m_strAppName(pszAppName), m_pMemoryReserve(std::make_unique_for_overwrite<char[]>(kMemoryReserve)) {
+    : m_strAppName(pszAppName) {
     m_pPreviousApp = CurrentApp();
     CurrentApp() = this;
 }
@@ -169,12 +169,16 @@ void CWinApp::OnOutOfMemory() {
     if (!bGoneForGood && !m_bQuitting) {
         try {
             AfxMessageBox(u"There is not enough memory to finish that.", MB_ICONEXCLAMATION);
-            m_pMemoryReserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
+            HoldMemoryReserve();
         } catch (const std::bad_alloc&) {
             bGoneForGood = true;
         }
     }
     if (bGoneForGood) EndForLackOfMemory();
+}
+
+void CWinApp::HoldMemoryReserve() {
+    if (!m_pMemoryReserve) m_pMemoryReserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
 }
 
 void CWinApp::EndForLackOfMemory() {
@@ -330,6 +334,18 @@ int AfxWinMain(CWinApp& app, CWindowSystem& system, std::vector<CString> args) {
     app.m_args = std::move(args);
     app.SetWindowSystem(&system);
     int result = 1;
+    try {
+        app.HoldMemoryReserve();
+    } catch (const std::bad_alloc&) {
+        // Too little memory to start: nothing is open yet, so nothing is lost.
+        app.EndForLackOfMemory();
+        try {
+            app.AddExitReport(u"not enough memory to start");
+        } catch (const std::bad_alloc&) {
+        }
+        app.SetWindowSystem(nullptr);
+        return 1;
+    }
     try {
         if (app.InitInstance()) result = app.Run();
         else app.ExitInstance();

@@ -2,7 +2,7 @@
 // document templates and the window manager, and runs the message loop on the window system it is given.
 #pragma once
 
-#include <deque>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -95,6 +95,10 @@ public:
     void OnOutOfMemory();
     // What would be lost is kept in recovery copies, and the program ends (exit status 1).
     void EndForLackOfMemory();
+    // Takes the memory held back for OnOutOfMemory, unless it is held: AfxWinMain does before
+    // InitInstance, never the constructor, so that a program too short of memory for it can still
+    // say so. Throws std::bad_alloc when it cannot be had.
+    void HoldMemoryReserve();
     BOOL IsOutOfMemory() const { return m_bOutOfMemory; }
     // While a list closes, the screen behind the close prompt stays as it was.
     void FreezeBackdrop();
@@ -117,7 +121,7 @@ private:
     // Memory held back for telling the user that memory ran out, and for the recovery copies.
     static constexpr std::size_t kMemoryReserve = std::size_t{1} << 20;
     std::unique_ptr<char[]> m_pMemoryReserve;
-    std::deque<CEvent> m_putBack;
+    std::list<CEvent> m_putBack;  // a list: the application, made before main, asks for no memory until it is used
     std::vector<CString> m_exitReport;
     BOOL m_bLostChanges = FALSE;
     CWinApp* m_pPreviousApp = nullptr;

@@ -1,6 +1,9 @@
 #include "tests/support/CFileBytes.h"
 
+#include <sys/stat.h>
+
 #include <bit>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -60,4 +63,15 @@ Bytes CFileBytes::Double(double d) {
     Bytes out(8);
     for (size_t i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     return out;
+}
+
+void CFileBytes::WaitPastChangeTime(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot look at " + path);
+    for (timespec now {};;) {
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) return;
+        const timespec tick = {0, 1000000};
+        nanosleep(&tick, nullptr);
+    }
 }

@@ -18,4 +18,7 @@ public:
     static Bytes Concat(std::initializer_list<Bytes> parts);
     // The 8 little-endian bytes of a double, as the archive writes it.
     static Bytes Double(double d);
+    // Returns once the clock of file times has moved past the file's change time, so that what
+    // changes the file next gives it another.
+    static void WaitPastChangeTime(const std::string& path);
 };
