@@ -454,7 +454,13 @@ TEST_F(OutOfMemoryInATerminal, EveryCommandUnderATinyAddressSpaceStartsOrSaysSo)
             const auto ended = [&] { return !m_session.SettingsAfter().empty(); };
             const auto shows = [&] { return args.size() == 1 && m_session.Screen().find("Tile") != std::string::npos; };
             ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ended() || shows(); })) << m_session.Screen();
-            if (!ended()) m_session.SendKeys("C-q");
+            if (!ended()) {
+                m_session.SendKeys("C-q");
+                // Closing may itself run short at the edge: the user is told, and quits again.
+                const auto told = [&] { return m_session.Screen().find("not enough memory") != std::string::npos; };
+                ASSERT_TRUE(CTmuxSession::WaitFor([&] { return ended() || told(); })) << m_session.Screen();
+                if (!ended()) m_session.SendKeys("Enter C-q");
+            }
             ASSERT_TRUE(m_session.WaitExit()) << m_session.Screen();
             const int status = m_session.ExitStatus();
             const std::string err = m_session.Stderr();
@@ -464,7 +470,7 @@ TEST_F(OutOfMemoryInATerminal, EveryCommandUnderATinyAddressSpaceStartsOrSaysSo)
             }
             EXPECT_TRUE(status == 0 || status == 1) << status << "\n" << err;
             if (status == 1) {
-                EXPECT_EQ(err.rfind("tallivex: ", 0), 0u) << err;
+                EXPECT_EQ(err.rfind("tallivex: ", 0), 0u) << "[" << err << "]";
             }
             if (kib == 10 * 1024 && args[0] == "--version") {
                 EXPECT_EQ(status, 0) << err;

@@ -181,8 +181,14 @@ void CWinApp::HoldMemoryReserve() {
     if (!m_pMemoryReserve) m_pMemoryReserve = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
 }
 
-void CWinApp::EndForLackOfMemory() {
+void CWinApp::EndForLackOfMemory(const char16_t* strWhy) {
     m_pMemoryReserve.reset();
+    if (!m_bOutOfMemory) {
+        try {
+            AddExitReport(strWhy);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     m_bOutOfMemory = TRUE;
     m_bQuitting = TRUE;
     for (auto& pTemplate : m_templates) {
@@ -338,11 +344,7 @@ int AfxWinMain(CWinApp& app, CWindowSystem& system, std::vector<CString> args) {
         app.HoldMemoryReserve();
     } catch (const std::bad_alloc&) {
         // Too little memory to start: nothing is open yet, so nothing is lost.
-        app.EndForLackOfMemory();
-        try {
-            app.AddExitReport(u"not enough memory to start");
-        } catch (const std::bad_alloc&) {
-        }
+        app.EndForLackOfMemory(u"not enough memory to start");
         app.SetWindowSystem(nullptr);
         return 1;
     }

@@ -94,7 +94,8 @@ public:
     // be had back, or telling fails too, memory is gone for good: EndForLackOfMemory.
     void OnOutOfMemory();
     // What would be lost is kept in recovery copies, and the program ends (exit status 1).
-    void EndForLackOfMemory();
+    // strWhy is the exit report's line: standard error says why the program ended.
+    void EndForLackOfMemory(const char16_t* strWhy = u"not enough memory to go on");
     // Takes the memory held back for OnOutOfMemory, unless it is held: AfxWinMain does before
     // InitInstance, never the constructor, so that a program too short of memory for it can still
     // say so. Throws std::bad_alloc when it cannot be had.
