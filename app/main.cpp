@@ -9,6 +9,8 @@ CTallivexApp theApp;
 
 int main(int argc, char** argv) {
     AfxSetModule(TallivexModule());
+    // Pages print (Ctrl+P, sheet --format pdf) the way this build's window system does it.
+    AfxInitPrintService(theApp);
     // A file size limit is then a write error (EFBIG) that the save reports, not a killed process.
     std::signal(SIGXFSZ, SIG_IGN);
 

@@ -41,7 +41,6 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd& wnd) override;
-    BOOL PrintPage(const std::string& strHtml) override;
 
     // What the peers hand back: an event for the window layer, in the order they come.
     void Post(CEvent e);

@@ -12,9 +12,10 @@
 // screen (the batch commands) the text goes to standard error and the answer is IDOK, or IDNO for a question.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
-// Prints a page (HTML, whose texts are escaped) through the window system's print dialog; where the
-// system cannot print, says so in a message box (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE.
-BOOL AfxPrintPage(const std::string& strHtml);
+// Prints a page (HTML, whose texts are escaped) through the print dialog of the application's print
+// service, which proposes strDocName for a file; where there is none, says so in a message box
+// (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE. A failure to print is told in a message box too.
+BOOL AfxPrintPage(const std::string& strHtml, const CString& strDocName);
 
 // Before a save writes over the file at the path, which was `known` when it was last read or
 // written: TRUE when it is still so, when there is no file there now, or when the user agrees to

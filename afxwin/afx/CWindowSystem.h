@@ -54,9 +54,6 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CView&) { return nullptr; }
-    // Asks the user for a printer and prints the page (HTML) on it: TRUE once printed or called off
-    // by the user; FALSE where this system cannot print.
-    virtual BOOL PrintPage(const std::string& /*strHtml*/) { return FALSE; }
     // While a list closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}
