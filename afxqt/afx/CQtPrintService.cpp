@@ -17,6 +17,7 @@
 
 #include "afx/CQtPdfPrinter.h"
 #include "afx/CQtPeer.h"
+#include "afx/CQtWindowSystem.h"
 #include "afx/CWinApp.h"
 #include "afx/CWnd.h"
 
@@ -72,7 +73,11 @@ BOOL CQtPrintService::RunPrint(QPrinter& printer, const std::string& html, QWidg
     // A thread of Qt's, for the text layout's timers.
     std::unique_ptr<QThread> worker(QThread::create([&] {
         QTextDocument doc;
-        CQtPdfPrinter::Load(doc, html, printer);
+        CQtPdfPrinter::Load(doc, html, printer);  // the reading of the page: the longest step
+        if (cancelled) {
+            done = true;
+            return;
+        }
         printed = CQtPdfPrinter::Paint(doc, printer, why, [&](int nPage, int nPages) {
             page = nPage;
             pages = nPages;
@@ -98,6 +103,10 @@ BOOL CQtPrintService::RunPrint(QPrinter& printer, const std::string& html, QWidg
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // A close request (a signal, the desktop's logout) calls the print off: the program ends.
+        if (auto* system = dynamic_cast<CQtWindowSystem*>(AfxGetApp() ? AfxGetApp()->GetWindowSystem() : nullptr);
+            system && system->IsInputEnded())
+            cancelled = true;
         if (done) {
             loop.quit();
             return;

@@ -51,6 +51,7 @@ public:
     void PostClick(const CRect& cells, int nClicks = 1);
     // Nobody can answer any more (a signal, the end of the desktop session): the end of input.
     void EndInput();
+    bool IsInputEnded() const { return m_bEnded; }
 
     CQtPeer* GetParentPeer(const CWnd& wnd) const;
     CWnd* GetMainWnd() const { return m_pMainWnd; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/CLineItem.h"
+#include "afx/CQtWindowSystem.h"
 #include "tests/desktop/CDesktopSession.h"
 #include "tests/support/CChildProcess.h"
 #include "tests/support/CTestSession.h"
@@ -95,5 +96,20 @@ TEST(DesktopPrint, ALongPrintShowsItsProgressAndCancelLeavesNoFile) {
         .Quit(false);
     EXPECT_EQ(s.Run({s.PathOf("Long.tx")}), 0);
     EXPECT_TRUE(repainted);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// The end of input (a signal, the desktop's logout) during a long print calls the print off, and
+// the program ends as it would at once.
+TEST(DesktopPrint, TheEndOfInputCallsALongPrintOff) {
+    CDesktopSession s;
+    s.WriteList("Long.tx", ManyItems(6000));
+    const std::string out = s.PathOf("Long.pdf");
+    s.Key(Qt::Key_P, Qt::ControlModifier)
+        .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
+        .Then([&] { PrintToFile(*PrintDialog(), out); })
+        .WaitFor("the progress dialog", [] { return Progress() != nullptr; })
+        .Then([&] { s.System().EndInput(); });
+    EXPECT_EQ(s.Run({s.PathOf("Long.tx")}), 0);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
