@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     if (!probe) return NotEnoughMemory();
     std::free(probe);
     AfxSetModule(TallivexModule());
+    // Pages print (Ctrl+P, sheet --format pdf) the way this build's window system does it.
+    AfxInitPrintService(theApp);
     // A file size limit is then a write error (EFBIG) that the save reports, not a killed process.
     std::signal(SIGXFSZ, SIG_IGN);
 

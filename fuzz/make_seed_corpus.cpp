@@ -1,8 +1,8 @@
 // Writes the seed corpus of the fuzz targets: list files, profile files and CSV texts, valid and
 // damaged. The valid list and profile files are saved by the program itself; the others are
 // spelled out byte by byte; the hostile names are the tests' generator's.
-// Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/, fuzz_profile_file/ and
-// fuzz_csv_import/).
+// Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/, fuzz_profile_file/,
+// fuzz_csv_import/ and fuzz_term_input/).
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +57,18 @@ Bytes Doubles(std::initializer_list<double> values) {
     return out;
 }
 
+// A script of fuzz_term_input: its settings byte, then each read's length, the time since the read
+// before (8 ms steps) and its bytes.
+std::string TermInput(bool bUtf8, std::initializer_list<std::pair<int, std::string_view>> reads) {
+    std::string out(1, bUtf8 ? '\0' : '\1');
+    for (const auto& [gap, bytes] : reads) {
+        out += static_cast<char>(bytes.size());
+        out += static_cast<char>(gap);
+        out += bytes;
+    }
+    return out;
+}
+
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -75,9 +87,11 @@ int main(int argc, char** argv) {
     const std::string lists = std::string(argv[1]) + "/fuzz_list_file/";
     const std::string profiles = std::string(argv[1]) + "/fuzz_profile_file/";
     const std::string csv = std::string(argv[1]) + "/fuzz_csv_import/";
+    const std::string input = std::string(argv[1]) + "/fuzz_term_input/";
     std::filesystem::create_directories(lists);
     std::filesystem::create_directories(profiles);
     std::filesystem::create_directories(csv);
+    std::filesystem::create_directories(input);
 
     {
         CTallivexDoc one;
@@ -173,5 +187,16 @@ int main(int argc, char** argv) {
     WriteText(csv + "thousands-and-currency.csv", "Material,Price,Qty\r\nTile,\"1,250.00\",1\r\nGrout,\xC2\xA3" "18.75,1\r\n");
     WriteText(csv + "text-marks.csv",
               "Name,Price,Qty\n\"'=HYPERLINK(\"\"x\"\")\",1,1\n''@a,1,1\n'Twas,1,1\n\"'\tb\",1,1\n'-2,1,1\n");
+
+    WriteText(input + "keys.in", TermInput(true, {{0, "ab\x01\x7f\t\r\xc3\xa9\xe6\xbc\xa2"sv},
+                                                  {1, "\033[A\033OB\033[1;5C\033[3~\033[15;2~\033[Z\033[[A\033[7$"sv}}));
+    WriteText(input + "meta.in", TermInput(true, {{0, "\033x\033\033[A\033"sv}, {1, "\033"sv}, {4, "y\033["sv}}));
+    WriteText(input + "mouse.in", TermInput(true, {{0, "\033[M %#\033[M#%#\033[M \xc3\xa9#\033[<0;12;8M"sv},
+                                                   {0, "\033[<64;10;4M\033[<0;5;3M\033[<0;5"sv},
+                                                   {20, ";3M\033[M \xc3"sv}, {0, "#\033[<0;12345678;3M"sv}}));
+    WriteText(input + "paste.in", TermInput(true, {{0, "\033[200~a\033[A\xc3"sv}, {0, "\xa9\033[201~"sv},
+                                                   {1, "\r\033[201~y"sv}, {10, "\033[200~lost end\033[20"sv},
+                                                   {255, "z"sv}}));
+    WriteText(input + "narrow.in", TermInput(false, {{0, "\xe9\033\xe9\033[200~\xff\033[201~"sv}}));
     return 0;
 }

@@ -1,5 +1,5 @@
 # A display of its own under Xvfb, and waits on the program's windows by their names: sourced by the
-# desktop session test and the README's window picture. The caller sets $work, a scratch folder,
+# desktop session tests and the README's window picture. The caller sets $work, a scratch folder,
 # and $app, the process id of the program it runs (empty when none runs); x_cleanup ends both.
 # x_run uses $docs and $source too.
 # Names are matched as xdotool does, as extended regular expressions, case ignored.
@@ -122,3 +122,28 @@ x_shot() {
     done
     rm -f "$2.next.png"
 }
+
+# Says why the session failed, then what the program wrote on standard error ($work/app.err), with
+# a picture of the screen in $shots/failure.png when the caller keeps pictures; ends the script.
+x_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${shots:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        import -window root "$shots/failure.png" 2> /dev/null && echo "the screen: $shots/failure.png" >&2
+    fi
+    if [ -s "$work/app.err" ]; then
+        echo "the program's standard error:" >&2
+        cat "$work/app.err" >&2
+    fi
+    exit 1
+}
+
+# Installs the build BUILD_DIR with CMAKE into $work/prefix, as a user would; fails with its log.
+x_install() {
+    if ! env -u DESTDIR "$1" --install "$2" --prefix "$work/prefix" > "$work/install.log" 2>&1; then
+        cat "$work/install.log" >&2
+        x_fail "cmake --install"
+    fi
+}
+
+# Keys pressed on the window that has the keyboard, as xdotool names them.
+x_key() { xdotool key --clearmodifiers "$@"; }

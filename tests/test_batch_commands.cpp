@@ -54,7 +54,7 @@ protected:
         const std::string out = stdoutPath ? stdoutPath : m_capture.PathOf("out");
         const std::string err = m_capture.PathOf("err");
         std::vector<char*> argv;
-        std::string program = TALLIVEX_BINARY;
+        std::string program = m_strProgram;
         argv.push_back(program.data());
         std::vector<std::string> copies(args);
         for (auto& a : copies) argv.push_back(a.data());
@@ -93,6 +93,7 @@ protected:
     CTempFolder m_work;
     CTempFolder m_docs;
     CTempFolder m_capture;
+    std::string m_strProgram = TALLIVEX_BINARY;
 };
 
 // One record as the list file holds it: the wide string form of the name, then the five doubles.
@@ -817,6 +818,35 @@ TEST_F(BatchCommands, ThePdfSheetHoldsEveryCellOfTheTextSheet) {
     expected.push_back({"Page 1 of 1"});
     EXPECT_EQ(pages[0], expected);
     EXPECT_EQ(pages[0][5][0], "<b>Tiles</b> & \"grout\" 'white'");
+}
+
+// The terminal build links no Qt: the print library, and Qt with it, is loaded for a PDF alone.
+TEST_F(BatchCommands, OnlyAPdfLoadsThePrintLibrary) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    const CScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const CScopedEnv trace("LD_DEBUG", "files");
+    for (const char* format : {"text", "html", "pdf"}) {
+        const Outcome run = Run({"sheet", "two.tx", "--format", format});
+        EXPECT_EQ(run.nStatus, 0) << format;
+        const bool pdf = std::string(format) == "pdf";
+        EXPECT_EQ(run.strErr.find("libafx_qtprint.so") != std::string::npos, pdf) << format;
+        EXPECT_EQ(run.strErr.find("libQt6Gui") != std::string::npos, pdf) << format;
+    }
+}
+
+// Where the print library is not beside the program, nor in its lib folder, a PDF is refused with
+// the places looked in, and nothing is written.
+TEST_F(BatchCommands, APdfWithoutThePrintLibrarySaysWhereItLooked) {
+    CFileBytes::Write(Work("two.tx"), kTwoItems);
+    std::filesystem::create_directories(Work("bin"));
+    std::filesystem::copy_file(TALLIVEX_BINARY, Work("bin/tallivex"));
+    std::filesystem::permissions(Work("bin/tallivex"), std::filesystem::perms::owner_all);
+    m_strProgram = Work("bin/tallivex");
+    const Outcome run = Run({"sheet", "two.tx", "--format", "pdf"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(run.strErr, "tallivex: --format pdf: the print library libafx_qtprint.so is not installed (looked for " +
+                              Work("bin/libafx_qtprint.so") + " or " + Work("lib/tallivex/libafx_qtprint.so") + ")\n");
 }
 
 // A list of several pages: every page numbered, with the column titles at its head, and the rows

@@ -86,6 +86,26 @@ constexpr size_t AfxDecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
+// The length (2..4) that a UTF-8 sequence starting with this byte claims; 1 for ASCII; 0 for a
+// byte that starts none (a continuation, 0xF8 and above).
+constexpr size_t AfxUtf8LengthOf(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) return 2;
+    if ((b & 0xF0) == 0xE0) return 3;
+    if ((b & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+// TRUE when s is the start of a UTF-8 sequence cut short: a lead byte and fewer continuation
+// bytes than it claims (the rest of a read that split a character may still come).
+constexpr bool AfxIsCutUtf8(std::string_view s) {
+    if (s.empty() || AfxUtf8LengthOf(s[0]) <= s.size()) return false;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!AfxIsUtf8Continuation(s[i])) return false;
+    return true;
+}
+
 bool AfxIsValidUtf8(std::string_view s);
 
 // What becomes of what cannot be converted as it is.

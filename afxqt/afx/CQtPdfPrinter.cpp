@@ -1,7 +1,6 @@
 #include "afx/CQtPdfPrinter.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
@@ -11,16 +10,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <memory>
 
 #include "afx/AfxPrint.h"
@@ -29,11 +23,6 @@ namespace {
 
 constexpr double kMarginMm = 15.0;
 constexpr int kPdfResolution = 300;
-
-QPageLayout LayoutOf(int nPaper) {
-    return QPageLayout(QPageSize(nPaper == DMPAPER_LETTER ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-}
 
 // Qt's own notices (fonts, platform) are not the program's to print: they are dropped while the
 // library works, and whatever handler the program had comes back after.
@@ -69,29 +58,12 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
 };
 
-void SetError(const std::string& text, char* pszError, size_t nError) {
-    if (!pszError || nError == 0) return;
-    const size_t n = std::min(text.size(), nError - 1);
-    std::memcpy(pszError, text.data(), n);
-    pszError[n] = '\0';
-}
-
-// An entry's work, which no exception leaves: 1 when it is done, else 0 with the reason in pszError.
-template <typename Work>
-int Guarded(char* pszError, size_t nError, Work work) {
-    std::string error;
-    try {
-        if (work(error)) return 1;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "an unexpected failure in the print library";
-    }
-    SetError(error, pszError, nError);
-    return 0;
-}
-
 }  // namespace
+
+QPageLayout CQtPdfPrinter::LayoutOf(int nPaper) {
+    return QPageLayout(QPageSize(nPaper == DMPAPER_LETTER ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+}
 
 void CQtPdfPrinter::Load(QTextDocument& doc, const std::string& html, QPagedPaintDevice& device) {
     doc.documentLayout()->setPaintDevice(&device);
@@ -102,20 +74,23 @@ void CQtPdfPrinter::Load(QTextDocument& doc, const std::string& html, QPagedPain
     doc.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
 }
 
-bool CQtPdfPrinter::Paint(QTextDocument& doc, QPagedPaintDevice& device, std::string& error) {
+bool CQtPdfPrinter::Paint(QTextDocument& doc, QPagedPaintDevice& device, std::string& error, const PageProc& fnPage) {
+    // The body of a page, in the device's units (the painter starts at its top left corner); the
+    // foot takes two lines of the body's font at the bottom. The whole page is laid out before the
+    // device is begun on, so that a print called off before its first page leaves nothing.
+    const qreal footHeight = 2.0 * QFontMetricsF(doc.defaultFont(), &device).height();
+    const QSizeF body(device.width(), std::max<qreal>(device.height() - footHeight, device.height() / 2.0));
+    doc.setPageSize(body);
+    const int pages = doc.pageCount();
+    if (fnPage && !fnPage(0, pages)) return false;
     QPainter painter;
     if (!painter.begin(&device)) {
         error = "the page cannot be painted";
         return false;
     }
-    // The body of a page, in the device's units (the painter starts at its top left corner); the
-    // foot takes two lines of the body's font at the bottom.
-    const qreal footHeight = 2.0 * QFontMetricsF(doc.defaultFont(), &device).height();
-    const QSizeF body(device.width(), std::max<qreal>(device.height() - footHeight, device.height() / 2.0));
-    doc.setPageSize(body);
-    const int pages = doc.pageCount();
     painter.setFont(doc.defaultFont());
     for (int p = 0; p < pages; ++p) {
+        if (p > 0 && fnPage && !fnPage(p, pages)) return false;
         if (p > 0 && !device.newPage()) {
             error = "a new page cannot be started";
             return false;
@@ -148,32 +123,4 @@ bool CQtPdfPrinter::ToPdf(const std::string& html, int nPaper, std::string& pdf,
     }
     pdf.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     return true;
-}
-
-extern "C" __attribute__((visibility("default"))) int AfxQtHtmlToPdf(const char* pszHtml, size_t nHtml, int nPaper,
-                                                                     AFX_PRINT_WRITE_PROC pfnWrite, void* pContext,
-                                                                     char* pszError, size_t nError) {
-    return Guarded(pszError, nError, [&](std::string& error) {
-        std::string pdf;
-        if (!CQtPdfPrinter::ToPdf(std::string(pszHtml, nHtml), nPaper, pdf, error)) return false;
-        pfnWrite(pContext, pdf.data(), pdf.size());
-        return true;
-    });
-}
-
-extern "C" __attribute__((visibility("default"))) int AfxQtPrintHtml(const char* pszHtml, size_t nHtml, int nPaper,
-                                                                     void* pParentWidget, char* pszError, size_t nError) {
-    return Guarded(pszError, nError, [&](std::string& error) {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            error = "the print dialog needs the program's Qt application";
-            return false;
-        }
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(LayoutOf(nPaper));
-        QPrintDialog dialog(&printer, static_cast<QWidget*>(pParentWidget));
-        if (dialog.exec() != QDialog::Accepted) return true;
-        QTextDocument doc;
-        CQtPdfPrinter::Load(doc, std::string(pszHtml, nHtml), printer);
-        return CQtPdfPrinter::Paint(doc, printer, error);
-    });
 }

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "afx/AfxPrint.h"
 #include "afx/AfxRes.h"
 #include "afx/AfxResources.h"
 #include "afx/AfxWin.h"
@@ -348,12 +347,3 @@ std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CView& wnd) { return std::
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CQtMenuPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CCeDocList& wnd) { return std::make_unique<CQtDocListPeer>(*this, wnd); }
 std::unique_ptr<CWndPeer> CQtWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CQtKeyHelpPeer>(*this, wnd); }
-
-BOOL CQtWindowSystem::PrintPage(const std::string& strHtml) {
-    QWidget* parent = nullptr;
-    if (m_pMainWnd)
-        if (auto* peer = dynamic_cast<CQtPeer*>(m_pMainWnd->GetPeer())) parent = peer->GetWidget();
-    CString error;
-    if (!AfxPrintHtml(strHtml, AfxGetDefaultPaper(), parent, error)) AfxMessageBox(error, MB_ICONEXCLAMATION);
-    return TRUE;
-}

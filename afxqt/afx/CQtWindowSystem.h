@@ -42,7 +42,6 @@ public:
     std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CCeDocList& wnd) override;
     std::unique_ptr<CWndPeer> CreatePeer(CKeyHelpWnd& wnd) override;
-    BOOL PrintPage(const std::string& strHtml) override;
     CTrash& GetTrash() override { return m_qtTrash; }
     bool EscapeClosesDocument() const override { return false; }
 
@@ -53,6 +52,7 @@ public:
     void PostAction(CWnd& target, std::function<void()> fnAction);
     // Nobody can answer any more (a signal, the end of the desktop session): the end of input.
     void EndInput();
+    bool IsInputEnded() const { return m_bEnded; }
 
     CQtPeer* GetParentPeer(const CWnd& wnd) const;
     CWnd* GetMainWnd() const { return m_pMainWnd; }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "afx/AfxModule.h"
+#include "afx/AfxPrint.h"
 #include "afx/CDisplayText.h"
 #include "afx/CHandle.h"
 #include "afx/CWinApp.h"
@@ -45,10 +46,15 @@ int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
 
-BOOL AfxPrintPage(const std::string& strHtml) {
+BOOL AfxPrintPage(const std::string& strHtml, const CString& strDocName) {
     CWinApp* app = AfxGetApp();
-    CWindowSystem* system = app ? app->GetWindowSystem() : nullptr;
-    if (system && system->PrintPage(strHtml)) return TRUE;
+    CPrintService* service = app ? app->GetPrintService() : nullptr;
+    if (service && service->HasPrintDialog()) {
+        CString error;
+        if (service->PrintHtml(strHtml, AfxGetDefaultPaper(), strDocName, error)) return TRUE;
+        AfxMessageBox(error, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     AfxMessageBox(CString(AfxFindString(AFX_IDS_PRINT_UNAVAILABLE, u"This screen cannot print.")), MB_ICONINFORMATION);
     return FALSE;
 }

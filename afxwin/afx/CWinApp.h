@@ -9,6 +9,7 @@
 #include "afx/CCmdTarget.h"
 #include "afx/CEvent.h"
 #include "afx/CSettingsStore.h"
+#include "afx/CPrintService.h"
 #include "afx/CString.h"
 #include "afx/CWindowManager.h"
 
@@ -70,6 +71,9 @@ public:
     void SetWindowSystem(CWindowSystem* pSystem);
     CWindowSystem* GetWindowSystem() const { return m_windows.GetWindowSystem(); }
     CWindowManager& GetWindowManager() { return m_windows; }
+    // How pages are printed in this build (AfxInitPrintService); nullptr where none was handed in.
+    void SetPrintService(std::unique_ptr<CPrintService> pService) { m_pPrintService = std::move(pService); }
+    CPrintService* GetPrintService() const { return m_pPrintService.get(); }
     // The size the windows are laid out in; 0 by 0 without a window system.
     void GetScreenSize(int& nRows, int& nCols) const { m_windows.GetSize(nRows, nCols); }
     CEvent NextEvent();  // a resize is applied here; the end of input sets the quitting state
@@ -117,6 +121,7 @@ private:
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     CWindowManager m_windows;
+    std::unique_ptr<CPrintService> m_pPrintService;
     BOOL m_bQuitting = FALSE;
     BOOL m_bOutOfMemory = FALSE;
     // Memory held back for telling the user that memory ran out, and for the recovery copies.

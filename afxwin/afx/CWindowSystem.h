@@ -63,9 +63,6 @@ public:
     virtual std::unique_ptr<CWndPeer> CreatePeer(CMenuPopup&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CStatic&) { return nullptr; }
     virtual std::unique_ptr<CWndPeer> CreatePeer(CView&) { return nullptr; }
-    // Asks the user for a printer and prints the page (HTML) on it: TRUE once printed or called off
-    // by the user; FALSE where this system cannot print.
-    virtual BOOL PrintPage(const std::string& /*strHtml*/) { return FALSE; }
     // Esc on the main window closes the open document: the terminal's way (and the handheld's);
     // a desktop window keeps it open, as desktop programs do.
     virtual bool EscapeClosesDocument() const { return true; }

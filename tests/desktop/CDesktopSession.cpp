@@ -210,6 +210,7 @@ int CDesktopSession::Run(const std::vector<std::string>& args) {
     int result = -1;
     {
         CQtWindowSystem system;
+        AfxInitPrintService(*m_pApp);
         m_pSystem = &system;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });

@@ -24,22 +24,9 @@ shots=$build/desktop-screens
 rm -rf "$shots"
 mkdir -p "$shots"
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "${DISPLAY:-}" ]; then
-        import -window root "$shots/failure.png" 2> /dev/null && echo "the screen: $shots/failure.png" >&2
-    fi
-    if [ -s "$work/app.err" ]; then
-        echo "the program's standard error:" >&2
-        cat "$work/app.err" >&2
-    fi
-    exit 1
-}
+fail() { x_fail "$@"; }
 
-if ! env -u DESTDIR "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1; then
-    cat "$work/install.log" >&2
-    fail "cmake --install"
-fi
+x_install "$cmake" "$build"
 tallivex=$work/prefix/bin/tallivex
 docs=$work/docs
 mkdir -p "$docs" "$work/home" "$work/run"
@@ -74,7 +61,7 @@ same_file() {
     }
 }
 
-key() { xdotool key --clearmodifiers "$@"; }
+key() { x_key "$@"; }
 type_text() { xdotool type --delay 10 "$1"; }
 
 start

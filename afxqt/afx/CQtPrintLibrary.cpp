@@ -1,0 +1,82 @@
+#include "afx/CQtPrintLibrary.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "afx/AfxModule.h"
+#include "afx/AfxQtPrintLibrary.h"
+#include "afx/AfxWin.h"
+#include "afx/CWinApp.h"
+
+namespace {
+
+// The places the print library is looked for, in order.
+std::vector<std::string> LibraryCandidates() {
+    const std::string folder = AfxGetProgramFolder();
+    if (folder.empty()) return {};
+    const std::string name = AfxGetModule().lpszCommandName;
+    const std::filesystem::path installed = std::filesystem::path(folder + "/../lib/" + name + "/" + AFX_PRINT_LIBRARY);
+    return {folder + "/" + AFX_PRINT_LIBRARY, installed.lexically_normal().string()};
+}
+
+void AppendPiece(void* pContext, const char* pData, size_t nSize) {
+    static_cast<std::string*>(pContext)->append(pData, nSize);
+}
+
+}  // namespace
+
+// The library stays loaded: Qt cannot be unloaded once it has run.
+CQtPrintLibrary::~CQtPrintLibrary() = default;
+
+BOOL CQtPrintLibrary::LoadEntry(const char* pszEntry, void*& pEntry, CString& error) {
+    if (!m_pLibrary) {
+        const std::vector<std::string> candidates = LibraryCandidates();
+        std::string tried;
+        for (const std::string& path : candidates) {
+            struct stat st {};
+            if (stat(path.c_str(), &st) != 0) {
+                tried += (tried.empty() ? "" : " or ") + path;
+                continue;
+            }
+            m_pLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!m_pLibrary) {
+                const char* why = dlerror();
+                error = CString::FromUtf8("cannot load the print library " + path + ": " + (why ? why : "unknown failure") +
+                                          " (printing needs Qt 6, its Gui, Widgets and PrintSupport libraries)");
+                return FALSE;
+            }
+            break;
+        }
+        if (!m_pLibrary) {
+            error = CString::FromUtf8("the print library " + std::string(AFX_PRINT_LIBRARY) + " is not installed" +
+                                      (tried.empty() ? std::string() : " (looked for " + tried + ")"));
+            return FALSE;
+        }
+    }
+    pEntry = dlsym(m_pLibrary, pszEntry);
+    if (!pEntry) {
+        error = CString::FromUtf8(std::string("the print library has no entry ") + pszEntry);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CQtPrintLibrary::HtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) {
+    void* entry = nullptr;
+    if (!LoadEntry(AFX_HTML_TO_PDF_ENTRY, entry, error)) return FALSE;
+    const auto toPdf = reinterpret_cast<AFX_HTML_TO_PDF_PROC>(entry);
+    pdf.clear();
+    char why[1024] = "";
+    if (toPdf(html.data(), html.size(), nPaper, AppendPiece, &pdf, why, sizeof why) == 0) {
+        pdf.clear();
+        error = CString::FromUtf8(why[0] ? why : "the PDF could not be made");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void AfxInitPrintService(CWinApp& app) { app.SetPrintService(std::make_unique<CQtPrintLibrary>()); }
