@@ -63,10 +63,10 @@ CExactNumber operator*(const CExactNumber& a, const CExactNumber& b) {
     return product;
 }
 
-std::optional<std::int64_t> CExactNumber::RoundDivided(std::uint32_t nDivisor) const {
+std::optional<std::int64_t> CExactNumber::Rounded() const {
     if (m_words.empty()) return 0;
-    // More than 2^63 × the divisor, whatever the rounding: out of range before any shifting.
-    if (BitLength(m_words) + m_nExponent > 64 + 8 * static_cast<int>(sizeof nDivisor)) return std::nullopt;
+    // 2^64 or more, whatever the rounding: out of range before any shifting.
+    if (BitLength(m_words) + m_nExponent > 64) return std::nullopt;
     Words whole = m_words;
     bool bHalfOrMore = false;  // the part below one is at least a half
     if (m_nExponent >= 0) {
@@ -88,19 +88,10 @@ std::optional<std::int64_t> CExactNumber::RoundDivided(std::uint32_t nDivisor) c
             Trim(whole);
         }
     }
-    // Long division by the divisor, from the top word down.
-    std::uint64_t remainder = 0;
-    for (size_t i = whole.size(); i-- > 0;) {
-        const std::uint64_t t = (remainder << 32) | whole[i];
-        whole[i] = static_cast<std::uint32_t>(t / nDivisor);
-        remainder = t % nDivisor;
-    }
-    Trim(whole);
     if (BitLength(whole) > 63) return std::nullopt;
     std::uint64_t q = whole.empty() ? 0 : whole[0];
     if (whole.size() > 1) q |= std::uint64_t{whole[1]} << 32;
-    // At least half of the divisor is left: the remainder alone, or one short of it with the half below one.
-    if (2 * remainder >= nDivisor || (2 * remainder + 1 == nDivisor && bHalfOrMore)) ++q;
+    if (bHalfOrMore) ++q;
     if (q > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
     return m_bNegative ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
 }

@@ -17,9 +17,8 @@ public:
     friend CExactNumber operator+(const CExactNumber& a, const CExactNumber& b);
     friend CExactNumber operator*(const CExactNumber& a, const CExactNumber& b);
 
-    // The value divided by nDivisor (at least 1), rounded to a whole number half away from zero;
-    // nothing when that is beyond ±INT64_MAX.
-    std::optional<std::int64_t> RoundDivided(std::uint32_t nDivisor) const;
+    // The value rounded to a whole number half away from zero; nothing when that is beyond ±INT64_MAX.
+    std::optional<std::int64_t> Rounded() const;
 
 private:
     using Words = std::vector<std::uint32_t>;  // the whole number, lowest word first, no zero words on top

@@ -6,7 +6,10 @@
 //   subtotal = the sum of the amounts
 //   tax      = subtotal × rate / 100, rounded to cents
 //   total    = subtotal + tax
-// Each rounding is half away from zero, of the exact value of the doubles (CExactNumber).
+// Each rounding is half away from zero, of an exact value: the unit price of the doubles' own
+// values (CExactNumber), which the customer never sees; the amount and the tax of the quantity and
+// the rate as the quote shows them, the shortest decimal that reads back to the double (3.3, not
+// 3.29999999999999982...), so that a calculator gives back every row.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +23,7 @@
 class CQuote {
 public:
     struct Line {
-        std::u16string_view strName;  // where the list keeps it
+        std::u16string_view strName;  // where the list keeps it: the list outlives the quote
         std::int64_t nUnitCents = 0;
         double dQty = 0.0;
         std::int64_t nAmountCents = 0;

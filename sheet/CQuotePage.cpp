@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <vector>
 
 #include "afx/CDisplayText.h"
@@ -187,9 +186,13 @@ std::string CQuotePage::QtyText(double dQty, const NumberStyle& style) {
 }
 
 std::string CQuotePage::TaxLabel(double dSalesTax) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "Sales tax: %0.2f %%", dSalesTax);
-    return buf;
+    // The rate the tax is worked out from: two decimals at least, more where the rate has them.
+    std::string rate = QtyText(dSalesTax, NumberStyle());
+    const size_t point = rate.find('.');
+    const size_t decimals = point == std::string::npos ? 0 : rate.size() - point - 1;
+    if (point == std::string::npos) rate += '.';
+    if (decimals < 2) rate.append(2 - decimals, '0');
+    return "Sales tax: " + rate + " %";
 }
 
 std::string CQuotePage::Text(const CQuote& quote, const CQuoteSettings& settings, const Heading& heading,

@@ -36,7 +36,8 @@ public:
     static std::string AmountText(std::int64_t nCents, const NumberStyle& style);
     // The shortest decimal that reads back to the quantity, grouped as the amounts are.
     static std::string QtyText(double dQty, const NumberStyle& style);
-    static std::string TaxLabel(double dSalesTax);  // "Sales tax: 8.25 %"
+    // "Sales tax: 8.25 %": the rate with two decimals, or more when it has them ("8.125 %").
+    static std::string TaxLabel(double dSalesTax);
 
     static std::string Text(const CQuote& quote, const CQuoteSettings& settings, const Heading& heading,
                             const NumberStyle& style);
