@@ -32,10 +32,8 @@ struct Outcome {
 };
 
 std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const Bytes bytes = CFileBytes::Read(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class BatchQuote : public testing::Test {
