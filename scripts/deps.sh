@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libncurses-dev libutf8proc-dev libfmt-dev pkg-config tmux strace
-          qt6-base-dev xvfb xauth xdotool x11-apps imagemagick poppler-utils
+          qt6-base-dev libqt6svg6 xvfb xauth xdotool x11-apps imagemagick poppler-utils
           desktop-file-utils libxml2-utils shared-mime-info fonts-dejavu-core)
 if [ "${1:-}" = "--run-only" ]; then
   packages=(cmake ninja-build g++ libncurses-dev libutf8proc-dev pkg-config)

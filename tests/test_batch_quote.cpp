@@ -248,6 +248,25 @@ TEST_F(BatchQuote, BadSettingsFilesNeverStopTheQuote) {
     EXPECT_EQ(broken.strOut.rfind("Acme\n\nok\n", 0), 0u) << broken.strOut;
 }
 
+// A PNG or SVG logo is drawn on the PDF at its own size, never as the placeholder of an image that
+// could not be read.
+TEST_F(BatchQuote, ThePdfShowsTheLogo) {
+    MakeList("ok.tx", "Tiles,1,1\n");
+    WriteProfile(0, 0);
+    mkdir(m_config.PathOf("tallivex").c_str(), 0700);
+    const std::pair<const char*, const char*> logos[] = {{"tallivex-48.png", " 48    48 "}, {"tallivex.svg", " 64    64 "}};
+    for (const auto& [file, size] : logos) {
+        SCOPED_TRACE(file);
+        std::ofstream(SettingsPath()) << "name = Acme\nlogo = " TALLIVEX_SOURCE_DIR "/res/icons/" << file << "\n";
+        const Outcome pdf = Quote({"quote", "ok.tx", "--format", "pdf"});
+        ASSERT_EQ(pdf.nStatus, 0) << pdf.strErr;
+        EXPECT_EQ(pdf.strErr, "");
+        std::ofstream(m_io.PathOf("logo.pdf"), std::ios::binary) << pdf.strOut;
+        const std::string images = CChildProcess::Output("pdfimages -list '" + m_io.PathOf("logo.pdf") + "'");
+        EXPECT_NE(images.find(size), std::string::npos) << images;
+    }
+}
+
 // Input that ends before the last answer writes nothing: the settings there stay as they were.
 TEST_F(BatchQuote, SetupWritesNothingWhenTheInputEndsEarly) {
     const Outcome none = Quote({"quote", "--setup"}, "Acme\n12 Mill Lane\n");
