@@ -37,12 +37,17 @@ bool ReadSmallFile(const CString& path, size_t nMax, std::string& bytes, CString
     }
     bytes.resize(nMax + 1);
     size_t got = 0;
-    while (got < bytes.size()) {
-        const UINT n = file.Read(bytes.data() + got, static_cast<UINT>(bytes.size() - got));
-        if (n == 0) break;
-        got += n;
+    try {
+        while (got < bytes.size()) {
+            const UINT n = file.Read(bytes.data() + got, static_cast<UINT>(bytes.size() - got));
+            if (n == 0) break;
+            got += n;
+        }
+        file.Close();
+    } catch (const CFileException& e) {
+        why = e.GetErrorMessage();
+        return false;
     }
-    file.Close();
     if (got > nMax) {
         why = path + CString::FromUtf8(": larger than " + std::to_string(nMax / 1024) + " KiB");
         return false;
