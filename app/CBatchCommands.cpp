@@ -20,6 +20,7 @@
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
 #include "afx/CFileIdentity.h"
+#include "app/CQuoteCommand.h"
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
 #include "model/CTallivexList.h"
@@ -37,6 +38,10 @@ constexpr std::string_view kUsage =
     "Usage: tallivex [--window | --terminal] [FILE.tx]\n"
     "       tallivex sheet FILE.tx [--format text|csv|json|html|pdf] [--margin PCT]\n"
     "                      [--tax PCT] [--paper a4|letter] [--jobs N]\n"
+    "       tallivex quote FILE.tx [--format text|csv|html|pdf] [--margin PCT]\n"
+    "                      [--tax PCT] [--paper a4|letter] [--customer TEXT]\n"
+    "                      [--number TEXT]\n"
+    "       tallivex quote --setup\n"
     "       tallivex import ITEMS.csv OUT.tx [--force]\n"
     "       tallivex export FILE.tx ITEMS.csv [--separator ,|;|tab] [--force]\n"
     "       tallivex --help | --version\n"
@@ -87,6 +92,21 @@ constexpr std::string_view kHelp =
     "        Without a readable profile file, and unless both --margin and --tax\n"
     "        are given, a warning on standard error says that the missing\n"
     "        percentages are 0 %; the exit status stays 0.\n"
+    "\n"
+    "quote   Prints the quote to hand the customer: each item with its unit price\n"
+    "        (the margin folded in), its quantity and its amount, then Subtotal,\n"
+    "        Sales tax and Total, in whole cents that add up; the margin itself\n"
+    "        never shows. On top, the business from the settings file, the list's\n"
+    "        title, the quote's --number, today's date and the --customer; below,\n"
+    "        how long the quote is valid and a footer. --margin, --tax and --paper\n"
+    "        as for sheet; --format text (the default), csv, html or pdf. An item\n"
+    "        whose price or quantity is inf or nan, or a figure too large to hold,\n"
+    "        stops the quote with status 1.\n"
+    "          --setup         asks on the terminal for the business name, address,\n"
+    "                          phone, e-mail, tax number, logo (PNG or SVG),\n"
+    "                          currency symbol, the days a quote is valid and a\n"
+    "                          footer, and writes $XDG_CONFIG_HOME/tallivex/quote.conf\n"
+    "                          (~/.config/tallivex/quote.conf)\n"
     "\n"
     "import  Builds a list file from a CSV file as spreadsheets save it (RFC 4180,\n"
     "        UTF-8 with or without a byte order mark, CRLF or LF). The separator\n"
@@ -345,8 +365,9 @@ bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_
 }
 
 // Names the commands, for a first word that is neither one nor a file.
-constexpr std::string_view kCommands[] = {"sheet", "import", "export"};
-constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--paper", "--force", "--separator"};
+constexpr std::string_view kCommands[] = {"sheet", "quote", "import", "export"};
+constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--paper", "--force", "--separator",
+                                                "--customer", "--number", "--setup"};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -414,9 +435,7 @@ bool ParsePercent(std::string_view option, std::string_view value, double& d, st
 
 // The printable forms of the sheet, which are made from the whole list at once.
 enum Page { pageNone, pageHtml, pagePdf };
-// The longest list put into one PDF: Qt lays a table out in more than linear time, about 17 s
-// for this many rows (some 250 pages), and minutes for a few times more.
-constexpr int kMaxPdfItems = 10000;
+constexpr int kMaxPdfItems = CSheetPage::kMaxPdfItems;
 
 // "a4" or "letter", case ignored.
 bool ParsePaper(std::string_view value, short& paper) {
@@ -476,6 +495,8 @@ std::optional<int> CBatchCommands::Run(int argc, char** argv) {
     const Args args(argv + 2, argv + argc);
     try {
         if (command == "sheet") return Sheet(args);
+        if (command == "quote")
+            return CQuoteCommand::AsksForHelp(args) ? ShowHelp() : CQuoteCommand(WriteStandardOutput, WriteErrorLine, UsageError).Run(args);
         if (command == "import") return Import(args);
         if (command == "export") return Export(args);
         return CheckListScreen(Args(argv + 1, argv + argc));

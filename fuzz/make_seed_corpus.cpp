@@ -1,8 +1,8 @@
-// Writes the seed corpus of the fuzz targets: list files, profile files and CSV texts, valid and
+// Writes the seed corpus of the fuzz targets: list files, profile files, CSV texts and quote settings, valid and
 // damaged. The valid list and profile files are saved by the program itself; the others are
 // spelled out byte by byte; the hostile names are the tests' generator's.
 // Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/, fuzz_profile_file/,
-// fuzz_csv_import/ and fuzz_term_input/).
+// fuzz_csv_import/, fuzz_term_input/ and fuzz_quote_settings/).
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     const std::string profiles = std::string(argv[1]) + "/fuzz_profile_file/";
     const std::string csv = std::string(argv[1]) + "/fuzz_csv_import/";
     const std::string input = std::string(argv[1]) + "/fuzz_term_input/";
+    const std::string quote = std::string(argv[1]) + "/fuzz_quote_settings/";
+    std::filesystem::create_directories(quote);
     std::filesystem::create_directories(lists);
     std::filesystem::create_directories(profiles);
     std::filesystem::create_directories(csv);
@@ -177,6 +179,10 @@ int main(int argc, char** argv) {
     WriteText(csv + "open-quote.csv", "Material,Price,Qty\n\"A\nB\nC,1,2\n");
     WriteText(csv + "bad-utf8.csv", "Material,Price,Qty\n\xC3(,1,2\n\xED\xA0\x80,1,2\n");
     WriteText(csv + "empty.csv", "");
+    WriteText(quote + "every-key.conf",
+              "# comment\nname = Acme & Sons\naddress = 12 <Mill> Lane\naddress = Town\nphone = 555\n"
+              "email = a@b.example\ntax_number = GB1\nlogo = logo.png\ncurrency = EUR\nvalid_days = 30\nfooter = Thanks\n");
+    WriteText(quote + "broken-lines.conf", "name\n= x\ncolour = red\nvalid_days = -1\r\nname = \x1B[31m\xC3(\n");
     WriteText(csv + "other-names-area.csv", "Item,Price,Width,Height\nA,2,1.5,3\nB,1,,\n");
     // The dialects that spreadsheets save.
     WriteText(csv + "semicolon-decimal-comma.csv",

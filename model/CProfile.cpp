@@ -19,7 +19,7 @@ void CProfile::Serialize(CArchive& ar) {
     }
 }
 
-void CProfile::Load() {
+BOOL CProfile::Load() {
     CFile file;
     m_bFileSeen = true;
     // A file shorter than the record, or one that fails while it is read, counts as no file:
@@ -31,15 +31,16 @@ void CProfile::Load() {
                 read.Serialize(ar);
             })) {
             m_fileSeen = CFileIdentity::Of(GetProfilePath());
-            return;
+            return FALSE;
         }
     } catch (const CException&) {
-        return;
+        return FALSE;
     } catch (const std::bad_alloc&) {
-        return;
+        return FALSE;
     }
     m_dSalesTax = read.m_dSalesTax;
     m_dProfitMargin = read.m_dProfitMargin;
+    return TRUE;
 }
 
 void CProfile::Save() {

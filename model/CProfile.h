@@ -12,8 +12,9 @@ public:
     ~CProfile() override = default;
 
     void Serialize(CArchive& ar) override;
-    // Fills the record from the profile file; a missing, unreadable or short file changes nothing, silently.
-    void Load();
+    // Fills the record from the profile file; a missing, unreadable or short file changes nothing,
+    // silently, and gives FALSE.
+    BOOL Load();
     // Writes the profile file; tells the user when it cannot be written, and then leaves the file as it was.
     // A file that another program has made or changed since this record last read or wrote it is
     // replaced only when the user agrees.

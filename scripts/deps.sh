@@ -7,7 +7,7 @@ set -euo pipefail
 # (appstreamcli validates the metainfo), lintian (checks the packages).
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libncurses-dev libutf8proc-dev libfmt-dev pkg-config tmux strace
-          qt6-base-dev libxcb1-dev xvfb xauth xdotool x11-apps imagemagick poppler-utils
+          qt6-base-dev libqt6svg6 libxcb1-dev xvfb xauth xdotool x11-apps imagemagick poppler-utils
           desktop-file-utils libxml2-utils shared-mime-info fonts-dejavu-core locales
           dpkg-dev appstream lintian)
 if [ "${1:-}" = "--run-only" ]; then

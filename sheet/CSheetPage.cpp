@@ -59,19 +59,27 @@ void CSheetPage::AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title, std::string_view date, short nPaper) {
+void CSheetPage::AppendHead(std::string& out, std::u16string_view title, short nPaper, std::string_view extraStyle) {
     std::string shownTitle;
     CDisplayText::AppendUtf8(shownTitle, title);
-    std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     AppendEscaped(out, shownTitle);
     out += "</title>\n<style>\n";
     out += kStyle;
+    out += extraStyle;
     // Of its own: a layout that reads no page rules may drop the rest of a style sheet after one.
     out += "</style>\n<style>\n@page { size: ";
     out += nPaper == DMPAPER_LETTER ? "letter" : "A4";
     out += "; margin: 15mm;\n  @bottom-center { content: \"Page \" counter(page) \" of \" counter(pages); } }\n";
-    out += "</style>\n</head>\n<body>\n<h1>";
+    out += "</style>\n</head>\n<body>\n";
+}
+
+std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title, std::string_view date, short nPaper) {
+    std::string out;
+    AppendHead(out, title, nPaper, "");
+    out += "<h1>";
+    std::string shownTitle;
+    CDisplayText::AppendUtf8(shownTitle, title);
     AppendEscaped(out, shownTitle);
     out += "</h1>\n<p class=\"date\">";
     AppendEscaped(out, date);

@@ -12,11 +12,19 @@
 
 class CSheetPage {
 public:
+    // The longest list put into one PDF: Qt lays a table out in more than linear time, about 17 s
+    // for this many rows (some 250 pages), and minutes for a few times more.
+    static constexpr int kMaxPdfItems = 10000;
+
     // nPaper: DMPAPER_A4 or DMPAPER_LETTER (afx/AfxPrint.h).
     static std::string Html(const CTallivexList& doc, std::u16string_view title, std::string_view date, short nPaper);
 
     // Today's date where the program runs, as 2026-12-18: the date a page shows.
     static std::string Today();
+
+    // The page up to the opening of its body: the title (shown as the table cleans names, escaped),
+    // the sheet's style with extraStyle after it, and the paper with "Page N of M" at its foot.
+    static void AppendHead(std::string& out, std::u16string_view title, short nPaper, std::string_view extraStyle);
 
     // The text with & < > " and ' as character references, for element content and attributes alike.
     static void AppendEscaped(std::string& out, std::string_view text);

@@ -507,12 +507,18 @@ void CSheetPrinter::AppendCsvHead(std::string& out) {
     out += "\r\n";
 }
 
-void CSheetPrinter::AppendCsvItem(std::string& out, const Item& item) {
-    if (!AppendPlainCsvName(out, item.strName)) {
-        std::string name;
-        AppendShownName(name, item.strName);
-        AppendCsvTextCell(out, name);
+void CSheetPrinter::AppendCsvName(std::string& out, std::u16string_view name) {
+    if (!AppendPlainCsvName(out, name)) {
+        std::string shown;
+        AppendShownName(shown, name);
+        AppendCsvTextCell(out, shown);
     }
+}
+
+void CSheetPrinter::AppendCsvCell(std::string& out, std::string_view text) { AppendCsvField(out, text); }
+
+void CSheetPrinter::AppendCsvItem(std::string& out, const Item& item) {
+    AppendCsvName(out, item.strName);
     char row[3 * CCostingSheet::kAmountBufferSize + 8];
     char* p = row;
     for (double d : {item.dPrice, item.dQty, item.dTotal}) {

@@ -33,6 +33,10 @@ public:
     // The name as the table shows it, in UTF-8, every control and invisible character a visible
     // symbol; returns its width in columns.
     static int AppendShownName(std::string& out, std::u16string_view name);
+    // CSV cells as the sheet writes them: a name as the table shows it, marked and quoted so that
+    // a spreadsheet never takes it for a formula; any other text quoted where RFC 4180 needs it.
+    static void AppendCsvName(std::string& out, std::u16string_view name);
+    static void AppendCsvCell(std::string& out, std::string_view text);
 
     // The pieces each format is made of, in the order they are printed: what comes before the
     // item rows, one item's row, and what follows them from the subtotal and the profile. Print

@@ -117,7 +117,7 @@ TEST(HelpAndManual, NameTheSameCommands) {
         const std::string word = line.substr(at + 9, line.find(' ', at + 9) - at - 9);
         if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') used.insert(word);
     }
-    EXPECT_EQ(described, (std::set<std::string>{"sheet", "import", "export"}));
+    EXPECT_EQ(described, (std::set<std::string>{"sheet", "quote", "import", "export"}));
     EXPECT_EQ(used, described);
 }
 
