@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "afx/AfxModule.h"
@@ -11,6 +12,10 @@
 #include "afx/CCursesFrontEnd.h"
 #include "afx/CTerminalWindowSystem.h"
 #include "afx/CWinApp.h"
+
+namespace {
+constexpr size_t kTerminalStartRoom = size_t{3} << 20;
+}  // namespace
 
 int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<CString> args) {
     const bool terminal = where == AfxShowIn::terminal || (where == AfxShowIn::either && isatty(0) && isatty(1));
@@ -21,6 +26,12 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
         return 1;
     }
     AfxSetUserCharacterType();
+    // Curses ends the program with a message of its own when memory runs out while it reads the
+    // terminal's description: the room it and the window layer's reserve take is asked for first.
+    if (!std::unique_ptr<char[]>(new (std::nothrow) char[kTerminalStartRoom])) {
+        std::fprintf(stderr, "%s: not enough memory to start\n", AfxGetModule().lpszCommandName);
+        return 1;
+    }
     std::string error;
     std::unique_ptr<CCursesFrontEnd> frontEnd = CCursesFrontEnd::Create(error);
     if (!frontEnd) {
