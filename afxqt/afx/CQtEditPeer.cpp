@@ -25,12 +25,30 @@ QWidget* CQtEditPeer::CreateWidget(QWidget* pParent) {
             edit.SetSel(caret, caret);
         });
     });
+    // The caret the widget moves itself (the arrows, Home, a click) is the field's too, so that the
+    // field's own keys (Ctrl+E, Ctrl+U ...) start from where the user sees it.
+    QObject::connect(line, &QLineEdit::cursorPositionChanged, line, [this, &edit, line](int, int caret) {
+        if (m_bShowingCaret || line->hasSelectedText()) return;
+        ++*m_pPending;
+        m_system.PostAction(edit, [&edit, pending = m_pPending, caret] {
+            --*pending;
+            edit.SetSel(caret, caret);
+        });
+    });
     return line;
 }
 
 void CQtEditPeer::Update() {
     auto* line = static_cast<QLineEdit*>(m_pWidget.data());
-    if (*m_pPending > 0) return;
+    if (*m_pPending > 0) {
+        m_nShownCaret = -1;
+        return;
+    }
     const QString text = QString::fromStdU16String(m_edit.GetWindowText().Str());
+    const int caret = m_edit.GetCaret();
+    m_bShowingCaret = true;
     if (line->text() != text) line->setText(text);
+    if (m_nShownCaret >= 0 && caret != m_nShownCaret && !m_edit.HasSelection()) line->setCursorPosition(caret);
+    m_bShowingCaret = false;
+    m_nShownCaret = caret;
 }

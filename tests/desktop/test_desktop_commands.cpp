@@ -208,6 +208,33 @@ TEST(DesktopUndo, CtrlZPutsADeletedRowBackAndCtrlShiftZDeletesItAgain) {
     EXPECT_EQ(redone, std::vector<std::string>{kGroutText});
 }
 
+// The shell's line-editing keys work in the window's fields as in the terminal's.
+TEST(DesktopItemDialog, TheShellsLineEditingKeysEditTheField) {
+    CDesktopSession s;
+    s.WriteList("list.tx", {});
+    std::string afterU, afterW, caretAfterE;
+    s.Key(Qt::Key_Insert).WaitFor("the item dialog", [] { return CDesktopSession::DialogOnTop(IDD_LIST_MAINT); });
+    s.Type(IDC_ITEM, QStringLiteral("Grout 5 kg"))
+        .Key(Qt::Key_W, Qt::ControlModifier)
+        .WaitFor("the word cut", [] { return CDesktopSession::Field(IDC_ITEM)->text() == QStringLiteral("Grout 5 "); })
+        .Then([&] { afterW = CDesktopSession::Field(IDC_ITEM)->text().toStdString(); })
+        .Key(Qt::Key_Home)
+        .Key(Qt::Key_E, Qt::ControlModifier)
+        .Key(Qt::Key_X)
+        .WaitFor("x typed at the end", [] { return CDesktopSession::Field(IDC_ITEM)->text() == QStringLiteral("Grout 5 x"); })
+        .Then([&] { caretAfterE = CDesktopSession::Field(IDC_ITEM)->text().toStdString(); })
+        .Key(Qt::Key_U, Qt::ControlModifier)
+        .WaitFor("the field emptied", [] { return CDesktopSession::Field(IDC_ITEM)->text().isEmpty(); })
+        .Then([&] { afterU = CDesktopSession::Field(IDC_ITEM)->text().toStdString(); })
+        .Key(Qt::Key_Escape)
+        .WaitFor("the list screen", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Quit(false);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_EQ(afterW, "Grout 5 ");
+    EXPECT_EQ(caretAfterE, "Grout 5 x");
+    EXPECT_EQ(afterU, "");
+}
+
 TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
     CDesktopSession s;
     s.WriteList("list.tx", {kTile});
