@@ -40,7 +40,7 @@ constexpr int kStartRows = 24;
 constexpr int kStartCols = 80;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The first screen on a terminal is whole once this, the end of the command bar on its last row, is out.
-constexpr const char* kLastOfFirstScreen = "/ Filter";
+constexpr const char* kLastOfFirstScreen = "^Q Quit";
 
 // The least a table of the same texts takes: four strings a row in a vector that keeps its room
 // from one fill to the next, the amounts formatted with std::to_chars.
