@@ -11,6 +11,7 @@
 #include "afx/CDialog.h"
 #include "afx/CListCtrl.h"
 #include "afx/CMenuPopup.h"
+#include "afx/CTerminalCommandBarPeer.h"
 #include "frame/CMainFrame.h"
 #include "res/Resource.h"
 #include "tests/support/CTestSession.h"
@@ -125,7 +126,7 @@ TEST(WindowOperations, AMenuButtonPressedThenAnItemChosen) {
         UINT dialog = 99;
         s.Call([&] {
             CCeCommandBar& bar = s.Frame()->m_wndCommandBar;
-            const CRect r = bar.GetButtonRect(c.button);
+            const CRect r = dynamic_cast<CTerminalCommandBarPeer&>(*bar.GetPeer()).GetButtonRect(c.button);
             if (c.terminal) s.FrontEnd().PushNext(CEvent::Mouse(r.top, r.left + 1));
             else bar.PressButton(c.button);
         });

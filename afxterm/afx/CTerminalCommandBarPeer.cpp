@@ -8,11 +8,22 @@
 #include "afx/AfxText.h"
 #include "afx/CCeCommandBar.h"
 
+CRect CTerminalCommandBarPeer::GetButtonRect(int nIndex) const {
+    const CRect& bar = m_wnd.GetWindowRect();
+    int col = bar.left;
+    for (int i = 0; i < m_wnd.GetButtonCount(); ++i) {
+        const int width = AfxTextWidth(m_wnd.GetButtonLabel(i)) + 2;
+        if (i == nIndex) return CRect(col, bar.top, col + width, bar.top + 1);
+        col += width + 1;
+    }
+    return CRect();
+}
+
 int CTerminalCommandBarPeer::ButtonsRight() const {
     const CCeCommandBar& self = m_wnd;
     int used = 0;
-    for (int i = 0; i < self.GetButtonCount() && self.GetButtonRect(i).right <= self.GetWindowRect().right; ++i)
-        used = self.GetButtonRect(i).right;
+    for (int i = 0; i < self.GetButtonCount() && GetButtonRect(i).right <= self.GetWindowRect().right; ++i)
+        used = GetButtonRect(i).right;
     return used;
 }
 
@@ -30,7 +41,7 @@ void CTerminalCommandBarPeer::Paint(CScreen& screen) {
         return;
     }
     for (int i = 0; i < self.GetButtonCount(); ++i) {
-        const CRect r = self.GetButtonRect(i);
+        const CRect r = GetButtonRect(i);
         if (r.right > bar.right) break;
         const CString label = self.GetButtonLabel(i);
         screen.DrawText(r.top, r.left + 1, label.View(), CAttr::commandKey, r.Width() - 2);
@@ -45,7 +56,7 @@ BOOL CTerminalCommandBarPeer::OnMouse(const CEvent& e) {
     CCeCommandBar& self = m_wnd;
     const CRect& bar = self.GetWindowRect();
     for (int i = 0; i < self.GetButtonCount(); ++i) {
-        const CRect r = self.GetButtonRect(i);
+        const CRect r = GetButtonRect(i);
         if (r.right > bar.right) break;
         if (r.PtInRect(e.nRow, e.nCol)) {
             self.PressButton(i);

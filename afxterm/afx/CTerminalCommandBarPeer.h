@@ -11,6 +11,9 @@ public:
     void Paint(CScreen& screen) override;
     // A press on a button presses it, on a key hint runs the hint, as a function-key bar does.
     BOOL OnMouse(const CEvent& e) override;
+    // The cells of button nIndex: a label in a blank column each side, one column between buttons,
+    // from the bar's left edge; empty past the last button.
+    CRect GetButtonRect(int nIndex) const;
 
 private:
     // The columns the buttons take from the left, and the room left for the hints or the message.

@@ -60,8 +60,9 @@ std::vector<int> CCeCommandBar::GetShownHints(int nRoom) const {
 BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     CRect rect;
     if (pParentWnd) {
+        const CWinApp* app = AfxGetApp();
         const CRect& parent = pParentWnd->GetWindowRect();
-        rect = CRect(parent.left, parent.bottom - 1, parent.right, parent.bottom);
+        rect = app ? app->LayoutFrame(parent).bar : CWindowSystem::WholeFrame(parent).bar;
     }
     if (!CWnd::Create(u"CommandBar", nullptr, dwStyle, rect, pParentWnd, nID)) return FALSE;
     m_dwBarStyle = dwStyle & 0xFFFF;
@@ -137,16 +138,6 @@ CString CCeCommandBar::GetButtonLabel(int nIndex) const {
     return tip.IsEmpty() ? CString(u"?") : tip;
 }
 
-CRect CCeCommandBar::GetButtonRect(int nIndex) const {
-    int col = m_rect.left;
-    for (int i = 0; i < GetButtonCount(); ++i) {
-        const int width = AfxTextWidth(GetButtonLabel(i)) + 2;
-        if (i == nIndex) return CRect(col, m_rect.top, col + width, m_rect.top + 1);
-        col += width + 1;
-    }
-    return CRect();
-}
-
 CWnd* CCeCommandBar::GetCommandTarget() const {
     CWinApp* app = AfxGetApp();
     return app && app->m_pMainWnd ? app->m_pMainWnd : m_pParent;
@@ -166,8 +157,7 @@ void CCeCommandBar::PressButton(int nIndex) {
 void CCeCommandBar::RunMenu(int nIndex) {
     while (nIndex >= 0 && nIndex < GetButtonCount() && m_buttons[static_cast<size_t>(nIndex)].nPopup >= 0) {
         const Button& b = m_buttons[static_cast<size_t>(nIndex)];
-        const CRect r = GetButtonRect(nIndex);
-        CMenuPopup popup(m_pMenu->popups[static_cast<size_t>(b.nPopup)], r.left, r.top);
+        CMenuPopup popup(m_pMenu->popups[static_cast<size_t>(b.nPopup)], *this, nIndex);
         const int result = popup.Track();
         if (result == CMenuPopup::kPrevious || result == CMenuPopup::kNext) {
             const int first = GetButtonCount() - m_nMenuButtons;
