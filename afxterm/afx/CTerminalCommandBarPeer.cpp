@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxResources.h"
 #include "afx/AfxText.h"
+#include "afx/AfxUtf.h"
 #include "afx/CCeCommandBar.h"
 
 CRect CTerminalCommandBarPeer::GetButtonRect(int nIndex) const {
@@ -17,6 +19,51 @@ CRect CTerminalCommandBarPeer::GetButtonRect(int nIndex) const {
         col += width + 1;
     }
     return CRect();
+}
+
+// What the bar shows right of its buttons in nRoom columns: the message (its beginning and a
+// mark that more follows, where it is too long), else the hints that fit, two columns apart.
+CString CTerminalCommandBarPeer::RightText(int nRoom) const {
+    if (nRoom <= 0) return CString();
+    const CString& message = m_wnd.GetMessageText();
+    if (!message.IsEmpty()) {
+        if (AfxTextWidth(message) <= nRoom) return message;
+        std::u16string cut;
+        for (char16_t u : message.Str()) {
+            if (AfxTextWidth(std::u16string_view(cut + u)) > nRoom - 1) break;
+            cut += u;
+        }
+        if (!cut.empty() && AfxIsHighSurrogate(cut.back())) cut.pop_back();
+        return CString(cut + u"\u2026");
+    }
+    std::u16string shown;
+    for (int i : ShownHints(nRoom)) {
+        if (!shown.empty()) shown += u"  ";
+        shown += m_wnd.GetHintText(i).Str();
+    }
+    return CString(std::move(shown));
+}
+
+// The kept hints first, then the others from the first on, as long as they fit; in their order.
+std::vector<int> CTerminalCommandBarPeer::ShownHints(int nRoom) const {
+    const int count = m_wnd.GetHintCount(), kept = std::min(m_wnd.GetFirstKeptHint(), count);
+    std::vector<bool> show(static_cast<size_t>(count), false);
+    int used = -2;  // the two columns before the first hint are not needed
+    const auto take = [&](int i) {
+        const int width = AfxTextWidth(m_wnd.GetHintText(i)) + 2;
+        if (used + width > nRoom) return false;
+        used += width;
+        show[static_cast<size_t>(i)] = true;
+        return true;
+    };
+    for (int i = kept; i < count; ++i)
+        if (!take(i)) break;
+    for (int i = 0; i < kept; ++i)
+        if (!take(i)) break;
+    std::vector<int> shown;
+    for (int i = 0; i < count; ++i)
+        if (show[static_cast<size_t>(i)]) shown.push_back(i);
+    return shown;
 }
 
 int CTerminalCommandBarPeer::ButtonsRight() const {
@@ -36,7 +83,7 @@ void CTerminalCommandBarPeer::Paint(CScreen& screen) {
     screen.Fill(bar.top, bar.left, bar.Width(), 1, CAttr::commandBar);
     // A message too long to stand beside the buttons takes the whole bar until it goes.
     if (!self.GetMessageText().IsEmpty() && AfxTextWidth(self.GetMessageText()) > RightRoom()) {
-        const CString message = self.GetRightText(bar.Width() - 2);
+        const CString message = RightText(bar.Width() - 2);
         screen.DrawText(bar.top, bar.left + 1, message.View(), CAttr::commandBar, bar.Width() - 2);
         return;
     }
@@ -46,7 +93,7 @@ void CTerminalCommandBarPeer::Paint(CScreen& screen) {
         const CString label = self.GetButtonLabel(i);
         screen.DrawText(r.top, r.left + 1, label.View(), CAttr::commandKey, r.Width() - 2);
     }
-    const CString right = self.GetRightText(RightRoom());
+    const CString right = RightText(RightRoom());
     const int width = AfxTextWidth(right);
     if (width > 0) screen.DrawText(bar.top, bar.right - width - 1, right.View(), CAttr::commandBar, width);
 }
@@ -64,10 +111,10 @@ BOOL CTerminalCommandBarPeer::OnMouse(const CEvent& e) {
         }
     }
     if (!self.GetMessageText().IsEmpty()) return FALSE;
-    // The hints stand at the right as GetRightText gives them, two columns between them.
-    const CString right = self.GetRightText(RightRoom());
+    // The hints stand at the right as RightText gives them, two columns between them.
+    const CString right = RightText(RightRoom());
     int col = bar.right - AfxTextWidth(right) - 1;
-    for (int i : self.GetShownHints(RightRoom())) {
+    for (int i : ShownHints(RightRoom())) {
         const int width = AfxTextWidth(self.GetHintText(i));
         if (e.nCol >= col && e.nCol < col + width) {
             self.PressHint(i);

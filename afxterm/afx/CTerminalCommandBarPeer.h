@@ -1,6 +1,9 @@
 // The command bar on the terminal: its buttons, then the keys or the message at the right.
 #pragma once
 
+#include <vector>
+
+#include "afx/CString.h"
 #include "afx/CTerminalPeer.h"
 
 class CCeCommandBar;
@@ -19,6 +22,8 @@ private:
     // The columns the buttons take from the left, and the room left for the hints or the message.
     int ButtonsRight() const;
     int RightRoom() const;
+    CString RightText(int nRoom) const;
+    std::vector<int> ShownHints(int nRoom) const;
 
     CCeCommandBar& m_wnd;
 };

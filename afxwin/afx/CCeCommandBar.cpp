@@ -1,7 +1,5 @@
 #include "afx/CCeCommandBar.h"
 
-#include "afx/AfxText.h"
-#include "afx/AfxUtf.h"
 #include "afx/CMenuPopup.h"
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
@@ -11,51 +9,6 @@ WORD Word(std::span<const BYTE> data, size_t offset) {
     return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
 }
 }  // namespace
-
-CString CCeCommandBar::GetRightText(int nRoom) const {
-    if (nRoom <= 0) return CString();
-    if (!m_strMessage.IsEmpty()) {
-        const CString& message = m_strMessage;
-        if (AfxTextWidth(message) <= nRoom) return message;
-        // The message's beginning, and a mark that more follows.
-        std::u16string cut;
-        for (char16_t u : message.Str()) {
-            if (AfxTextWidth(std::u16string_view(cut + u)) > nRoom - 1) break;
-            cut += u;
-        }
-        if (!cut.empty() && AfxIsHighSurrogate(cut.back())) cut.pop_back();
-        return CString(cut + u"\u2026");
-    }
-    const std::vector<std::u16string_view> hints = SplitHints();
-    std::u16string shown;
-    for (int i : GetShownHints(nRoom)) {
-        if (!shown.empty()) shown += u"  ";
-        shown += hints[static_cast<size_t>(i)];
-    }
-    return CString(std::move(shown));
-}
-
-std::vector<int> CCeCommandBar::GetShownHints(int nRoom) const {
-    const std::vector<std::u16string_view> hints = SplitHints();
-    const int count = static_cast<int>(hints.size()), kept = std::min(KeptHintsFrom(), count);
-    std::vector<bool> show(hints.size(), false);
-    int used = -2;  // the two columns before the first hint are not needed
-    const auto take = [&](int i) {
-        const int width = AfxTextWidth(hints[static_cast<size_t>(i)]) + 2;
-        if (used + width > nRoom) return false;
-        used += width;
-        show[static_cast<size_t>(i)] = true;
-        return true;
-    };
-    for (int i = kept; i < count; ++i)
-        if (!take(i)) break;
-    for (int i = 0; i < kept; ++i)
-        if (!take(i)) break;
-    std::vector<int> shown;
-    for (int i = 0; i < count; ++i)
-        if (show[static_cast<size_t>(i)]) shown.push_back(i);
-    return shown;
-}
 
 BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     CRect rect;
@@ -207,7 +160,7 @@ std::vector<std::u16string_view> CCeCommandBar::SplitHints() const {
     return hints;
 }
 
-int CCeCommandBar::KeptHintsFrom() const {
+int CCeCommandBar::GetFirstKeptHint() const {
     const std::u16string_view all = m_strKeyHints.View();
     int index = 0;
     for (size_t at = 0; at < all.size();) {

@@ -57,10 +57,8 @@ public:
     void SetMessageText(const CString& strMessage) { m_strMessage = strMessage; }
     void ClearMessage() { m_strMessage.Empty(); }
     const CString& GetMessageText() const { return m_strMessage; }
-    // What the bar shows right of its buttons when nRoom columns of text are free there.
-    CString GetRightText(int nRoom) const;
-    // The hints that show in nRoom columns, in their order.
-    std::vector<int> GetShownHints(int nRoom) const;
+    // The index of the first hint after the "|" mark: the hints that always show; the count without one.
+    int GetFirstKeptHint() const;
 
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
@@ -75,8 +73,6 @@ private:
     void RunMenu(int nIndex);
     CWnd* GetCommandTarget() const;
     std::vector<std::u16string_view> SplitHints() const;
-    // The index of the first hint after the "|" mark: the hints that always show; the count without one.
-    int KeptHintsFrom() const;
 
     std::vector<Button> m_buttons;  // command buttons first, then the menu bar's
     const AFX_MENU* m_pMenu = nullptr;
