@@ -202,9 +202,9 @@ TEST(WindowOperations, TheTerminalLaysOutAFrameInRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
         const CWindowSystem::CFrameLayout layout = system.LayoutFrame(CRect(0, 0, 80, c.rows));
-        EXPECT_EQ(layout.body, c.body);
-        EXPECT_EQ(layout.client, c.client);
-        EXPECT_EQ(layout.bar, c.bar);
+        EXPECT_EQ(layout.rcBody, c.body);
+        EXPECT_EQ(layout.rcClient, c.client);
+        EXPECT_EQ(layout.rcBar, c.bar);
     }
 }
 

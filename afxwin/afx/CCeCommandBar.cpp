@@ -15,7 +15,7 @@ BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     if (pParentWnd) {
         const CWinApp* app = AfxGetApp();
         const CRect& parent = pParentWnd->GetWindowRect();
-        rect = app ? app->LayoutFrame(parent).bar : CWindowSystem::WholeFrame(parent).bar;
+        rect = app ? app->LayoutFrame(parent).rcBar : CWindowSystem::WholeFrame(parent).rcBar;
     }
     if (!CWnd::Create(u"CommandBar", nullptr, dwStyle, rect, pParentWnd, nID)) return FALSE;
     m_dwBarStyle = dwStyle & 0xFFFF;

@@ -36,7 +36,7 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CWnd::OnCreate(l
 void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
 
 void CFrameWnd::OnDocListNotify(NMHDR* pNotifyStruct, LRESULT*) {
-    if (pNotifyStruct && pNotifyStruct->hwndFrom) pNotifyStruct->hwndFrom->MoveWindow(GetLayout().body);
+    if (pNotifyStruct && pNotifyStruct->hwndFrom) pNotifyStruct->hwndFrom->MoveWindow(GetLayout().rcBody);
     RecalcLayout();
 }
 
@@ -50,7 +50,7 @@ CWindowSystem::CFrameLayout CFrameWnd::GetLayout() const {
     return app ? app->LayoutFrame(m_rect) : CWindowSystem::WholeFrame(m_rect);
 }
 
-CRect CFrameWnd::GetClientRect() const { return GetLayout().client; }
+CRect CFrameWnd::GetClientRect() const { return GetLayout().rcClient; }
 
 CCeCommandBar* CFrameWnd::GetVisibleCommandBar() const {
     for (CWnd* child : m_children) {
@@ -64,17 +64,17 @@ void CFrameWnd::RecalcLayout() {
     const CWindowSystem::CFrameLayout layout = GetLayout();
     CCeDocList* docList = nullptr;
     for (CWnd* child : m_children) {
-        if (child == m_pActiveView) child->MoveWindow(layout.client);
+        if (child == m_pActiveView) child->MoveWindow(layout.rcClient);
         if (auto* d = dynamic_cast<CCeDocList*>(child)) docList = d;
     }
     const bool listShown = docList && (docList->GetStyle() & WS_VISIBLE) && !m_pActiveView;
     if (docList) {
         docList->ShowWindow(listShown);
-        docList->MoveWindow(layout.body);
+        docList->MoveWindow(layout.rcBody);
     }
     if (CWnd* bar = GetDlgItem(AFX_IDW_TOOLBAR)) {
         bar->ShowWindow(!listShown);
-        bar->MoveWindow(layout.bar);
+        bar->MoveWindow(layout.rcBar);
     }
 }
 

@@ -46,9 +46,9 @@ public:
     // view's) above the command bar at the bottom edge. A system that places the parts itself
     // keeps the defaults: all of the frame, and a bar of no height below it.
     struct CFrameLayout {
-        CRect body;
-        CRect client;
-        CRect bar;
+        CRect rcBody;
+        CRect rcClient;
+        CRect rcBar;
     };
     virtual CFrameLayout LayoutFrame(const CRect& frame) const { return WholeFrame(frame); }
     static CFrameLayout WholeFrame(const CRect& frame) {
