@@ -11,6 +11,9 @@
 #include "afx/CDialog.h"
 #include "afx/CListCtrl.h"
 #include "afx/CMenuPopup.h"
+#include "afx/CHeadlessFrontEnd.h"
+#include "afx/CTerminalCommandBarPeer.h"
+#include "afx/CTerminalWindowSystem.h"
 #include "frame/CMainFrame.h"
 #include "res/Resource.h"
 #include "tests/support/CTestSession.h"
@@ -125,7 +128,7 @@ TEST(WindowOperations, AMenuButtonPressedThenAnItemChosen) {
         UINT dialog = 99;
         s.Call([&] {
             CCeCommandBar& bar = s.Frame()->m_wndCommandBar;
-            const CRect r = bar.GetButtonRect(c.button);
+            const CRect r = dynamic_cast<CTerminalCommandBarPeer&>(*bar.GetPeer()).GetButtonRect(c.button);
             if (c.terminal) s.FrontEnd().PushNext(CEvent::Mouse(r.top, r.left + 1));
             else bar.PressButton(c.button);
         });
@@ -148,6 +151,60 @@ TEST(WindowOperations, AMenuButtonPressedThenAnItemChosen) {
         EXPECT_EQ(title, c.button == 0 ? "Tools" : c.button == 1 ? "List" : "Profile");
         EXPECT_EQ(open, c.stillOpen);
         EXPECT_EQ(dialog, c.dialog);
+    }
+}
+
+// On the terminal a menu stands on the rows above its button, from the button's left edge, and
+// stays there while the terminal's size changes under it.
+TEST(WindowOperations, AMenuStandsAboveItsButtonAtEverySize) {
+    CTestSession s;
+    CTestSession::WriteList(s.PathOf("list.tx"), kTwoItems);
+    std::vector<std::pair<CRect, CRect>> seen;  // the menu, and its button
+    const auto look = [&] {
+        CMenuPopup* pMenu = MenuShown();
+        ASSERT_NE(pMenu, nullptr);
+        const auto& bar = dynamic_cast<CTerminalCommandBarPeer&>(*pMenu->GetCommandBar().GetPeer());
+        seen.emplace_back(pMenu->GetWindowRect(), bar.GetButtonRect(pMenu->GetButton()));
+    };
+    s.Call([&] { s.Frame()->m_wndCommandBar.PressButton(2); });
+    s.Call(look).Resize(30, 100).Call(look).Resize(18, 50).Call(look);
+    s.Call([&] {
+        if (CMenuPopup* pMenu = MenuShown()) pMenu->Close();
+        LetTheLoopsRun(s);
+    });
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    const int barRows[] = {23, 29, 17};
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [menu, button] = seen[i];
+        EXPECT_EQ(button.top, barRows[i]);
+        EXPECT_EQ(menu.bottom, button.top);
+        EXPECT_EQ(menu.left, button.left);
+        EXPECT_GT(menu.Width(), button.Width());
+    }
+}
+
+// The terminal's frame: the title on the top row, the bar on the bottom row, the client between,
+// which a frame of one or two rows leaves empty rather than upside down.
+TEST(WindowOperations, TheTerminalLaysOutAFrameInRows) {
+    struct Case {
+        int rows;
+        CRect body, client, bar;
+    };
+    const Case cases[] = {
+        {24, CRect(0, 1, 80, 24), CRect(0, 1, 80, 23), CRect(0, 23, 80, 24)},
+        {2, CRect(0, 1, 80, 2), CRect(0, 1, 80, 1), CRect(0, 1, 80, 2)},
+        {1, CRect(0, 1, 80, 1), CRect(0, 1, 80, 1), CRect(0, 0, 80, 1)},
+    };
+    CHeadlessFrontEnd frontEnd(24, 80);
+    const CTerminalWindowSystem system(frontEnd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const CWindowSystem::CFrameLayout layout = system.LayoutFrame(CRect(0, 0, 80, c.rows));
+        EXPECT_EQ(layout.rcBody, c.body);
+        EXPECT_EQ(layout.rcClient, c.client);
+        EXPECT_EQ(layout.rcBar, c.bar);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "afx/CCeCommandBar.h"
-#include "afx/CFrameWnd.h"
 #include "afx/CMenuPopup.h"
 #include "afx/CQtCommandBarPeer.h"
 #include "afx/CQtWindowSystem.h"
@@ -46,17 +45,12 @@ QWidget* CQtMenuPeer::CreateWidget(QWidget* pParent) {
     return menu;
 }
 
-// Under the command bar button that has the menu's name, else where the pointer is.
+// Under the command bar button that opened it, else where the pointer is.
 QPoint CQtMenuPeer::Anchor() const {
-    const CString title(m_menu.GetPopup().lpszText ? m_menu.GetPopup().lpszText : u"");
-    auto* frame = dynamic_cast<CFrameWnd*>(m_system.GetMainWnd());
-    if (CCeCommandBar* bar = frame ? frame->GetVisibleCommandBar() : nullptr)
-        if (auto* peer = dynamic_cast<CQtCommandBarPeer*>(bar->GetPeer()))
-            for (int i = 0; i < bar->GetButtonCount(); ++i)
-                if (bar->GetButtonLabel(i).Str() == title.Str()) {
-                    const QRect button = peer->GetButtonGlobalRect(i);
-                    if (button.isValid()) return button.bottomLeft();
-                }
+    if (auto* peer = dynamic_cast<CQtCommandBarPeer*>(m_menu.GetCommandBar().GetPeer())) {
+        const QRect button = peer->GetButtonGlobalRect(m_menu.GetButton());
+        if (button.isValid()) return button.bottomLeft();
+    }
     return QCursor::pos();
 }
 

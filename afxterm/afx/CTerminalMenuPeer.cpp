@@ -6,7 +6,10 @@
 #include "afx/AfxRes.h"
 #include "afx/AfxResources.h"
 #include "afx/AfxText.h"
+#include "afx/CCeCommandBar.h"
 #include "afx/CMenuPopup.h"
+#include "afx/CTerminalCommandBarPeer.h"
+#include "afx/CTerminalWindowSystem.h"
 
 void CTerminalMenuPeer::Paint(CScreen& screen) {
     const CMenuPopup& self = m_wnd;
@@ -37,5 +40,25 @@ BOOL CTerminalMenuPeer::OnMouse(const CEvent& e) {
     const CRect& r = m_wnd.GetWindowRect();
     if (!r.PtInRect(e.nRow, e.nCol)) m_wnd.Close();
     else m_wnd.Choose(e.nRow - r.top - 1);
+    return TRUE;
+}
+
+BOOL CTerminalMenuPeer::PlaceWindow(CRect& rect) {
+    const AFX_MENU_POPUP& popup = m_wnd.GetPopup();
+    int width = 8;
+    for (const AFX_MENU_ITEM& item : popup.items) {
+        if (!item.nID) continue;
+        const int key = AfxTextWidth(CMenuPopup::GetItemKey(item.nID));
+        width = std::max(width, AfxTextWidth(std::u16string_view(item.lpszText)) + 4 + (key ? key + 2 : 0));
+    }
+    const int height = static_cast<int>(popup.items.size()) + 2;
+    int rows = 0, cols = 0;
+    m_system.GetSize(rows, cols);
+    CRect button(0, rows - 1, 0, rows);
+    if (const auto* bar = dynamic_cast<const CTerminalCommandBarPeer*>(m_wnd.GetCommandBar().GetPeer()))
+        button = bar->GetButtonRect(m_wnd.GetButton());
+    const int left = std::max(0, std::min(button.left, cols - width));
+    const int top = std::max(0, button.top - height);
+    rect = CRect(left, top, left + width, top + height);
     return TRUE;
 }

@@ -4,14 +4,19 @@
 #include "afx/CTerminalPeer.h"
 
 class CMenuPopup;
+class CTerminalWindowSystem;
 
 class CTerminalMenuPeer : public CTerminalPeer {
 public:
-    explicit CTerminalMenuPeer(CMenuPopup& wnd) : m_wnd(wnd) {}
+    CTerminalMenuPeer(const CTerminalWindowSystem& system, CMenuPopup& wnd) : m_system(system), m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
     // A press on an item's row chooses it; a press outside the menu closes it.
     BOOL OnMouse(const CEvent& e) override;
+    // Its bottom edge on the row above its button, its left edge the button's, left of it only as
+    // far as the screen needs; as wide as its widest item with its key, and a row for each item.
+    BOOL PlaceWindow(CRect& rect) override;
 
 private:
+    const CTerminalWindowSystem& m_system;
     CMenuPopup& m_wnd;
 };

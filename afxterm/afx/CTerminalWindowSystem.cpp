@@ -69,6 +69,13 @@ CRect CTerminalWindowSystem::MapDialogItem(int x, int y, int cx, int cy) const {
     return CRect(r.left + 1, r.top + 1, r.right + 1, r.bottom + 1);
 }
 
+CWindowSystem::CFrameLayout CTerminalWindowSystem::LayoutFrame(const CRect& frame) const {
+    const int top = frame.top + 1;
+    return {CRect(frame.left, top, frame.right, frame.bottom),
+            CRect(frame.left, top, frame.right, frame.Height() > 1 ? frame.bottom - 1 : top),
+            CRect(frame.left, frame.bottom - 1, frame.right, frame.bottom)};
+}
+
 bool CTerminalWindowSystem::HasEvent() { return m_frontEnd.HasEvent(); }
 
 void CTerminalWindowSystem::FreezeBackdrop() {
@@ -127,7 +134,7 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CFrameWnd& wnd) { re
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CTerminalKeyHelpPeer>(wnd); }
 
-std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CTerminalMenuPeer>(wnd); }
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CTerminalMenuPeer>(*this, wnd); }
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CCeCommandBar& wnd) { return std::make_unique<CTerminalCommandBarPeer>(wnd); }
 

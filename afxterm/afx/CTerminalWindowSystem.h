@@ -24,6 +24,8 @@ public:
     // bottom. The box adds its border each side and its caption row.
     CRect MapDialogBox(int cx, int cy) const override;
     CRect MapDialogItem(int x, int y, int cx, int cy) const override;
+    // The title on the frame's top row, the command bar on its bottom row, the client between.
+    CFrameLayout LayoutFrame(const CRect& frame) const override;
     static CRect DialogUnitsToCells(int x, int y, int cx, int cy);
     static CRect DialogSizeToCells(int cx, int cy);
     // Smallest terminal on which every dialog fits; below it a notice asks for a larger one, and

@@ -1,7 +1,5 @@
 #include "afx/CCeCommandBar.h"
 
-#include "afx/AfxText.h"
-#include "afx/AfxUtf.h"
 #include "afx/CMenuPopup.h"
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
@@ -12,56 +10,12 @@ WORD Word(std::span<const BYTE> data, size_t offset) {
 }
 }  // namespace
 
-CString CCeCommandBar::GetRightText(int nRoom) const {
-    if (nRoom <= 0) return CString();
-    if (!m_strMessage.IsEmpty()) {
-        const CString& message = m_strMessage;
-        if (AfxTextWidth(message) <= nRoom) return message;
-        // The message's beginning, and a mark that more follows.
-        std::u16string cut;
-        for (char16_t u : message.Str()) {
-            if (AfxTextWidth(std::u16string_view(cut + u)) > nRoom - 1) break;
-            cut += u;
-        }
-        if (!cut.empty() && AfxIsHighSurrogate(cut.back())) cut.pop_back();
-        return CString(cut + u"\u2026");
-    }
-    const std::vector<std::u16string_view> hints = SplitHints();
-    std::u16string shown;
-    for (int i : GetShownHints(nRoom)) {
-        if (!shown.empty()) shown += u"  ";
-        shown += hints[static_cast<size_t>(i)];
-    }
-    return CString(std::move(shown));
-}
-
-std::vector<int> CCeCommandBar::GetShownHints(int nRoom) const {
-    const std::vector<std::u16string_view> hints = SplitHints();
-    const int count = static_cast<int>(hints.size()), kept = std::min(KeptHintsFrom(), count);
-    std::vector<bool> show(hints.size(), false);
-    int used = -2;  // the two columns before the first hint are not needed
-    const auto take = [&](int i) {
-        const int width = AfxTextWidth(hints[static_cast<size_t>(i)]) + 2;
-        if (used + width > nRoom) return false;
-        used += width;
-        show[static_cast<size_t>(i)] = true;
-        return true;
-    };
-    for (int i = kept; i < count; ++i)
-        if (!take(i)) break;
-    for (int i = 0; i < kept; ++i)
-        if (!take(i)) break;
-    std::vector<int> shown;
-    for (int i = 0; i < count; ++i)
-        if (show[static_cast<size_t>(i)]) shown.push_back(i);
-    return shown;
-}
-
 BOOL CCeCommandBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     CRect rect;
     if (pParentWnd) {
+        const CWinApp* app = AfxGetApp();
         const CRect& parent = pParentWnd->GetWindowRect();
-        rect = CRect(parent.left, parent.bottom - 1, parent.right, parent.bottom);
+        rect = app ? app->LayoutFrame(parent).rcBar : CWindowSystem::WholeFrame(parent).rcBar;
     }
     if (!CWnd::Create(u"CommandBar", nullptr, dwStyle, rect, pParentWnd, nID)) return FALSE;
     m_dwBarStyle = dwStyle & 0xFFFF;
@@ -137,16 +91,6 @@ CString CCeCommandBar::GetButtonLabel(int nIndex) const {
     return tip.IsEmpty() ? CString(u"?") : tip;
 }
 
-CRect CCeCommandBar::GetButtonRect(int nIndex) const {
-    int col = m_rect.left;
-    for (int i = 0; i < GetButtonCount(); ++i) {
-        const int width = AfxTextWidth(GetButtonLabel(i)) + 2;
-        if (i == nIndex) return CRect(col, m_rect.top, col + width, m_rect.top + 1);
-        col += width + 1;
-    }
-    return CRect();
-}
-
 CWnd* CCeCommandBar::GetCommandTarget() const {
     CWinApp* app = AfxGetApp();
     return app && app->m_pMainWnd ? app->m_pMainWnd : m_pParent;
@@ -166,8 +110,7 @@ void CCeCommandBar::PressButton(int nIndex) {
 void CCeCommandBar::RunMenu(int nIndex) {
     while (nIndex >= 0 && nIndex < GetButtonCount() && m_buttons[static_cast<size_t>(nIndex)].nPopup >= 0) {
         const Button& b = m_buttons[static_cast<size_t>(nIndex)];
-        const CRect r = GetButtonRect(nIndex);
-        CMenuPopup popup(m_pMenu->popups[static_cast<size_t>(b.nPopup)], r.left, r.top);
+        CMenuPopup popup(m_pMenu->popups[static_cast<size_t>(b.nPopup)], *this, nIndex);
         const int result = popup.Track();
         if (result == CMenuPopup::kPrevious || result == CMenuPopup::kNext) {
             const int first = GetButtonCount() - m_nMenuButtons;
@@ -217,7 +160,7 @@ std::vector<std::u16string_view> CCeCommandBar::SplitHints() const {
     return hints;
 }
 
-int CCeCommandBar::KeptHintsFrom() const {
+int CCeCommandBar::GetFirstKeptHint() const {
     const std::u16string_view all = m_strKeyHints.View();
     int index = 0;
     for (size_t at = 0; at < all.size();) {

@@ -1,4 +1,4 @@
-// The command bar on the bottom row: the buttons of a menu bar resource, each opening a pop-up
+// The command bar at the frame's bottom edge: the buttons of a menu bar resource, each opening a pop-up
 // menu above it, plain command buttons, and the screen's key hints, each a command too.
 #pragma once
 
@@ -29,7 +29,6 @@ public:
     void PressButton(int nIndex);
     int GetButtonCount() const { return static_cast<int>(m_buttons.size()); }
     CString GetButtonLabel(int nIndex) const;
-    CRect GetButtonRect(int nIndex) const;
     // A button of the menu bar, which opens a menu, rather than a command button.
     BOOL IsMenuButton(int nIndex) const;
     // The tooltip of button nIndex: entry i of the table the bar was given (TB_SETTOOLTIPS) belongs
@@ -58,10 +57,8 @@ public:
     void SetMessageText(const CString& strMessage) { m_strMessage = strMessage; }
     void ClearMessage() { m_strMessage.Empty(); }
     const CString& GetMessageText() const { return m_strMessage; }
-    // What the bar shows right of its buttons when nRoom columns are free there.
-    CString GetRightText(int nRoom) const;
-    // The hints that show in nRoom columns, in their order.
-    std::vector<int> GetShownHints(int nRoom) const;
+    // The index of the first hint after the "|" mark: the hints that always show; the count without one.
+    int GetFirstKeptHint() const;
 
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
@@ -76,8 +73,6 @@ private:
     void RunMenu(int nIndex);
     CWnd* GetCommandTarget() const;
     std::vector<std::u16string_view> SplitHints() const;
-    // The index of the first hint after the "|" mark: the hints that always show; the count without one.
-    int KeptHintsFrom() const;
 
     std::vector<Button> m_buttons;  // command buttons first, then the menu bar's
     const AFX_MENU* m_pMenu = nullptr;

@@ -20,9 +20,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (const AFX_ACCEL_TABLE* table = AfxFindAccelerators(nIDResource)) m_accelerators = table->entries;
     CRect rect;
     if (CWinApp* app = AfxGetApp()) {
-        int rows = 0, cols = 0;
-        app->GetScreenSize(rows, cols);
-        rect = CRect(0, 0, cols, rows);
+        int height = 0, width = 0;
+        app->GetScreenSize(height, width);
+        rect = CRect(0, 0, width, height);
     }
     return Create(nullptr, nullptr, dwDefaultStyle, rect, pParentWnd, 0, pContext);
 }
@@ -36,8 +36,7 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CWnd::OnCreate(l
 void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
 
 void CFrameWnd::OnDocListNotify(NMHDR* pNotifyStruct, LRESULT*) {
-    if (pNotifyStruct && pNotifyStruct->hwndFrom) pNotifyStruct->hwndFrom->MoveWindow(
-        CRect(0, 1, m_rect.Width(), m_rect.Height()));
+    if (pNotifyStruct && pNotifyStruct->hwndFrom) pNotifyStruct->hwndFrom->MoveWindow(GetLayout().rcBody);
     RecalcLayout();
 }
 
@@ -46,9 +45,12 @@ void CFrameWnd::SetActiveView(CView* pView) {
     RecalcLayout();
 }
 
-CRect CFrameWnd::GetClientRect() const {
-    return CRect(0, 1, m_rect.Width(), m_rect.Height() > 1 ? m_rect.Height() - 1 : 1);
+CWindowSystem::CFrameLayout CFrameWnd::GetLayout() const {
+    const CWinApp* app = AfxGetApp();
+    return app ? app->LayoutFrame(m_rect) : CWindowSystem::WholeFrame(m_rect);
 }
+
+CRect CFrameWnd::GetClientRect() const { return GetLayout().rcClient; }
 
 CCeCommandBar* CFrameWnd::GetVisibleCommandBar() const {
     for (CWnd* child : m_children) {
@@ -59,20 +61,20 @@ CCeCommandBar* CFrameWnd::GetVisibleCommandBar() const {
 }
 
 void CFrameWnd::RecalcLayout() {
-    const CRect client = GetClientRect();
+    const CWindowSystem::CFrameLayout layout = GetLayout();
     CCeDocList* docList = nullptr;
     for (CWnd* child : m_children) {
-        if (child == m_pActiveView) child->MoveWindow(client);
+        if (child == m_pActiveView) child->MoveWindow(layout.rcClient);
         if (auto* d = dynamic_cast<CCeDocList*>(child)) docList = d;
     }
     const bool listShown = docList && (docList->GetStyle() & WS_VISIBLE) && !m_pActiveView;
     if (docList) {
         docList->ShowWindow(listShown);
-        docList->MoveWindow(CRect(0, 1, m_rect.Width(), m_rect.Height()));
+        docList->MoveWindow(layout.rcBody);
     }
     if (CWnd* bar = GetDlgItem(AFX_IDW_TOOLBAR)) {
         bar->ShowWindow(!listShown);
-        bar->MoveWindow(CRect(0, m_rect.Height() - 1, m_rect.Width(), m_rect.Height()));
+        bar->MoveWindow(layout.rcBar);
     }
 }
 

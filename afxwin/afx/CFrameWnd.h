@@ -1,11 +1,12 @@
-// The framework's frame window: the title bar on the top row, the active view (or the document
-// list) in the client area, and a command bar on the bottom row. Commands from its menus and
+// The framework's frame window: a title, the active view (or the document list) in the client
+// area, and a command bar at the bottom edge, placed where the window system lays them out. Commands from its menus and
 // accelerators go to the active view, its document, the frame and the application, in that order.
 #pragma once
 
 #include <span>
 
 #include "afx/AfxResources.h"
+#include "afx/CWindowSystem.h"
 #include "afx/CWnd.h"
 
 class CView;
@@ -25,6 +26,7 @@ public:
 
     CView* GetActiveView() const { return m_pActiveView; }
     void SetActiveView(CView* pView);
+    // The active view's part of the frame, as the window system lays the frame out.
     CRect GetClientRect() const;
     void RecalcLayout() override;
 
@@ -33,7 +35,7 @@ public:
     BOOL OnKey(const CEvent& e) override;
     const char16_t* GetKeyScreen() const override { return m_pActiveView ? nullptr : u"Document list"; }
 
-    // The bar on the bottom row: the document list's while it shows, else the frame's own.
+    // The bar at the bottom edge: the document list's while it shows, else the frame's own.
     CCeCommandBar* GetVisibleCommandBar() const;
     // Closes the open list ("[ok]" in the title bar, or Esc) and shows the document list.
     void CloseActiveDocument();
@@ -55,6 +57,7 @@ protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     BOOL TranslateAccelerator(const CEvent& e);
     BOOL TranslateTerminalKey(const CEvent& e);
+    CWindowSystem::CFrameLayout GetLayout() const;
 
     CView* m_pActiveView = nullptr;
     std::span<const ACCEL> m_accelerators;

@@ -1,10 +1,7 @@
 #include "afx/CMenuPopup.h"
 
-#include <algorithm>
 #include <string>
 
-#include "afx/AfxText.h"
-#include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
 
 namespace {
@@ -41,41 +38,20 @@ CString CMenuPopup::GetItemKey(UINT nID) {
     return CString();
 }
 
-CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow) : m_popup(popup), m_nLeft(nLeft) {
-    for (const AFX_MENU_ITEM& item : popup.items) {
-        if (!item.nID) continue;
-        const int key = AfxTextWidth(GetItemKey(item.nID));
-        m_nWidth = std::max(m_nWidth, AfxTextWidth(std::u16string_view(item.lpszText)) + 4 + (key ? key + 2 : 0));
-    }
-    if (CWinApp* app = AfxGetApp()) {
-        int rows = 0, cols = 0;
-        app->GetScreenSize(rows, cols);
-        m_nRowsBelow = rows - nButtonRow;
-    }
-    Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, Placed(nLeft, nButtonRow), nullptr, 0);
+CMenuPopup::CMenuPopup(const AFX_MENU_POPUP& popup, CCeCommandBar& bar, int nButton)
+    : m_popup(popup), m_bar(bar), m_nButton(nButton) {
+    Create(u"Menu", nullptr, WS_POPUP | WS_VISIBLE, CRect(), nullptr, 0);
     while (m_nSelected < static_cast<int>(popup.items.size()) && popup.items[static_cast<size_t>(m_nSelected)].nID == 0)
         ++m_nSelected;
+    Place();
 }
 
-CRect CMenuPopup::Placed(int nLeft, int nButtonRow) const {
-    const int height = static_cast<int>(m_popup.items.size()) + 2;
-    int cols = 80;
-    if (CWinApp* app = AfxGetApp()) {
-        int rows = 0;
-        app->GetScreenSize(rows, cols);
-    }
-    const int left = std::max(0, std::min(nLeft, cols - m_nWidth));
-    const int top = std::max(0, nButtonRow - height);
-    return CRect(left, top, left + m_nWidth, top + height);
+void CMenuPopup::Place() {
+    CRect rect;
+    if (CWndPeer* peer = GetPeer(); peer && peer->PlaceWindow(rect)) MoveWindow(rect);
 }
 
-void CMenuPopup::OnScreenResized() {
-    if (CWinApp* app = AfxGetApp()) {
-        int rows = 0, cols = 0;
-        app->GetScreenSize(rows, cols);
-        MoveWindow(Placed(m_nLeft, rows - m_nRowsBelow));
-    }
-}
+void CMenuPopup::OnScreenResized() { Place(); }
 
 int CMenuPopup::Track() {
     CWnd* previousFocus = GetFocus();

@@ -1,25 +1,30 @@
-// A pop-up menu opened above a command bar button, run modally until an item is chosen or it is closed.
+// A pop-up menu that belongs to a command bar button, run modally until an item is chosen or it
+// is closed. Its peer places it by its button.
 #pragma once
 
 #include "afx/AfxResources.h"
 #include "afx/CWnd.h"
+
+class CCeCommandBar;
 
 class CMenuPopup : public CWnd {
 public:
     static constexpr int kPrevious = -1;  // Left: the menu to the left is wanted instead
     static constexpr int kNext = -2;      // Right: the menu to the right
 
-    // The menu's bottom edge stands just above row nButtonRow, its left edge at nLeft.
-    CMenuPopup(const AFX_MENU_POPUP& popup, int nLeft, int nButtonRow);
+    // The menu of button nButton of bar.
+    CMenuPopup(const AFX_MENU_POPUP& popup, CCeCommandBar& bar, int nButton);
     // The command of the chosen item, 0 when closed without a choice, or kPrevious / kNext.
     int Track();
 
-    // Above its button still, which stays on the bottom row.
+    // By its button still, where the bar stands now.
     void OnScreenResized() override;
     BOOL OnKey(const CEvent& e) override;
     void DispatchEvent(const CEvent& e) override;
     int GetSelection() const { return m_nSelected; }
     const AFX_MENU_POPUP& GetPopup() const { return m_popup; }
+    CCeCommandBar& GetCommandBar() const { return m_bar; }
+    int GetButton() const { return m_nButton; }
     // The key that sends the command without the menu, as the menu shows it ("Ins"), or empty.
     static CString GetItemKey(UINT nID);
     const char16_t* GetKeyScreen() const override { return u"Menus"; }
@@ -34,14 +39,11 @@ protected:
 
 private:
     void Move(int nStep);
-
-    // Where it stands: its left edge left of nLeft only as far as the screen needs, its bottom
-    // edge on the row above the button.
-    CRect Placed(int nLeft, int nButtonRow) const;
+    // Where the peer places it; where none does, it keeps its rectangle.
+    void Place();
 
     const AFX_MENU_POPUP& m_popup;
+    CCeCommandBar& m_bar;
+    int m_nButton = 0;
     int m_nSelected = 0;
-    int m_nWidth = 8;
-    int m_nLeft = 0;
-    int m_nRowsBelow = 1;  // the button's row, counted from the bottom of the screen
 };

@@ -234,9 +234,9 @@ void CWinApp::ThawBackdrop() {
 }
 
 void CWinApp::RelayoutAll() {
-    int rows = 0, cols = 0;
-    GetScreenSize(rows, cols);
-    if (m_pMainWnd) m_pMainWnd->MoveWindow(CRect(0, 0, cols, rows));
+    int height = 0, width = 0;
+    GetScreenSize(height, width);
+    if (m_pMainWnd) m_pMainWnd->MoveWindow(CRect(0, 0, width, height));
     const std::vector<CWnd*> modal = m_windows.GetModal();
     for (CWnd* pWnd : modal)
         if (pWnd != m_pMainWnd) pWnd->OnScreenResized();

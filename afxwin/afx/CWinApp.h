@@ -12,6 +12,7 @@
 #include "afx/CPrintService.h"
 #include "afx/CString.h"
 #include "afx/CWindowManager.h"
+#include "afx/CWindowSystem.h"
 
 class CDocTemplate;
 class CWindowSystem;
@@ -74,8 +75,14 @@ public:
     // How pages are printed in this build (AfxInitPrintService); nullptr where none was handed in.
     void SetPrintService(std::unique_ptr<CPrintService> pService) { m_pPrintService = std::move(pService); }
     CPrintService* GetPrintService() const { return m_pPrintService.get(); }
-    // The size the windows are laid out in; 0 by 0 without a window system.
-    void GetScreenSize(int& nRows, int& nCols) const { m_windows.GetSize(nRows, nCols); }
+    // The size the windows are laid out in, in the window system's units (the terminal's cells,
+    // the desktop's device-independent pixels); 0 by 0 without a window system.
+    void GetScreenSize(int& nHeight, int& nWidth) const { m_windows.GetSize(nHeight, nWidth); }
+    // A frame's parts within frame as the window system lays them out; its defaults without one.
+    CWindowSystem::CFrameLayout LayoutFrame(const CRect& frame) const {
+        const CWindowSystem* system = GetWindowSystem();
+        return system ? system->LayoutFrame(frame) : CWindowSystem::WholeFrame(frame);
+    }
     CEvent NextEvent();  // a resize is applied here; the end of input sets the quitting state
     // For long work on the user's behalf: the event the user gave meanwhile, without waiting for
     // one (FALSE when there is none). An event the work does not use is put back for the message

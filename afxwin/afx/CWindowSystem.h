@@ -41,6 +41,19 @@ public:
     // the box's corner. A system that places dialogs by the units themselves keeps them as they are.
     virtual CRect MapDialogBox(int cx, int cy) const { return CRect(0, 0, cx, cy); }
     virtual CRect MapDialogItem(int x, int y, int cx, int cy) const { return CRect(x, y, x + cx, y + cy); }
+    // A frame's parts within its rectangle, in this system's units: below the title the body (the
+    // document list's, which brings its own bar), and within the body the client area (the active
+    // view's) above the command bar at the bottom edge. A system that places the parts itself
+    // keeps the defaults: all of the frame, and a bar of no height below it.
+    struct CFrameLayout {
+        CRect rcBody;
+        CRect rcClient;
+        CRect rcBar;
+    };
+    virtual CFrameLayout LayoutFrame(const CRect& frame) const { return WholeFrame(frame); }
+    static CFrameLayout WholeFrame(const CRect& frame) {
+        return {frame, frame, CRect(frame.left, frame.bottom, frame.right, frame.bottom)};
+    }
     // Blocks until there is an event; a change of size is taken in before it is returned. Once
     // input has ended: CEvent::close, again and again.
     virtual CEvent NextEvent() = 0;

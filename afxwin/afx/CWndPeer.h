@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/AfxTypes.h"
+#include "afx/CRect.h"
 
 struct CEvent;
 
@@ -16,4 +17,7 @@ public:
     // what, calls the window's operation (choose item i, press button i, click row i); FALSE lets
     // the event go on to the parent.
     virtual BOOL OnMouse(const CEvent&) { return FALSE; }
+    // Where the system places a window that stands by another (a menu by its button), in the
+    // system's units; FALSE where the window keeps the rectangle it has.
+    virtual BOOL PlaceWindow(CRect&) { return FALSE; }
 };

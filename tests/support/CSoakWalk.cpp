@@ -12,6 +12,7 @@
 #include "afx/AfxRes.h"
 #include "afx/CButton.h"
 #include "afx/CCeCommandBar.h"
+#include "afx/CTerminalCommandBarPeer.h"
 #include "afx/CTerminalWindowSystem.h"
 #include "afx/CCeDocList.h"
 #include "afx/CCeDocListDocTemplate.h"
@@ -38,6 +39,12 @@
 #include "view/CTallivexView.h"
 
 namespace {
+// The cells of a bar's button, where the terminal draws it and a click presses it.
+CRect ButtonCells(CCeCommandBar& bar, int nIndex) {
+    const auto* peer = dynamic_cast<const CTerminalCommandBarPeer*>(bar.GetPeer());
+    return peer ? peer->GetButtonRect(nIndex) : CRect();
+}
+
 
 // The Save As dialog's controls: the name, the folder's entries, the file type.
 constexpr UINT kFileName = 0x4001, kFileList = 0x4002, kFileType = 0x4003;
@@ -1256,7 +1263,7 @@ void CSoakWalk::ActDocList() {
         if (m_input.Chance(500)) {
             Push('n', MOD_CONTROL, "Ctrl+N");
         } else {
-            const CRect r = bar->GetButtonRect(0);
+            const CRect r = ButtonCells(*bar, 0);
             PushClick(r.top, r.left + 1, "the New button");
         }
         ExpectNewList();
@@ -1274,7 +1281,7 @@ void CSoakWalk::ActDocList() {
         } else if (how == 1) {
             Push(AfxKey::F10, 0, "F10");
         } else {
-            const CRect r = bar->GetButtonRect(bar->GetButtonCount() - 1);
+            const CRect r = ButtonCells(*bar, bar->GetButtonCount() - 1);
             PushClick(r.top, r.left + 1, "the Tools button");
         }
         m_uiUnder = EUi::docList;
@@ -1356,7 +1363,7 @@ void CSoakWalk::ActList() {
     }
     case 7: {  // a menu by its button
         const int button = m_input.Below(3);
-        const CRect r = bar->GetButtonRect(button);
+        const CRect r = ButtonCells(*bar, button);
         PushClick(r.top, r.left + 1, "a menu button");
         m_ui = EUi::menu;
         m_menu = static_cast<EMenu>(button);
