@@ -118,6 +118,36 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
     return out;
 }
 
+CPrintPage CSheetPage::Page(const CTallivexList& doc, std::u16string_view title, std::string_view date) {
+    CPrintPage page;
+    CDisplayText::AppendUtf8(page.m_strTitle, title);
+    page.m_about.emplace_back(date);
+    for (int c = 0; c < 4; ++c)
+        page.m_columns.push_back({CString(CCostingSheet::kColumnTitles[c]).ToUtf8(), c == 0 ? 55 : 25,
+                                  c == 0 ? CPrintPage::alignLeft : CPrintPage::alignRight});
+    page.m_rows.reserve(static_cast<size_t>(doc.GetItemCount()) + 3);
+    char buf[CCostingSheet::kAmountBufferSize];
+    double dTotal = 0.0;
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+        const CTallivexList::ItemView item = doc.GetItemView(i);
+        CPrintPage::Row& row = page.m_rows.emplace_back();
+        row.cells.resize(4);
+        CSheetPrinter::AppendShownName(row.cells[0], item.strName);
+        const double amounts[3] = {item.dPrice, item.dQty, item.dTotal};
+        for (int c = 0; c < 3; ++c) row.cells[static_cast<size_t>(c) + 1].assign(buf, CCostingSheet::FormatAmount(amounts[c], buf));
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
+    }
+    const CCostingSheet::SummaryTexts summary =
+        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+    for (int r = 0; r < 3; ++r) {
+        CPrintPage::Row& row = page.m_rows.emplace_back();
+        row.bSummary = true;
+        row.bRuleAbove = r == 0;
+        for (int c = 0; c < 4; ++c) row.cells.push_back(summary.cells[r][c].ToUtf8());
+    }
+    return page;
+}
+
 std::string CSheetPage::Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local {};

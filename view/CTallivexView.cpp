@@ -286,5 +286,5 @@ void CTallivexView::OnListFindNext() {
 void CTallivexView::OnFilePrint() {
     CTallivexDoc* pDoc = GetDocument();
     if (!pDoc) return;
-    AfxPrintPage(CSheetPage::Html(*pDoc, pDoc->GetTitle().View(), CSheetPage::Today(), AfxGetDefaultPaper()), pDoc->GetTitle());
+    AfxPrintPage(CSheetPage::Page(*pDoc, pDoc->GetTitle().View(), CSheetPage::Today()), pDoc->GetTitle());
 }

@@ -65,13 +65,14 @@ BOOL CQtPrintLibrary::LoadEntry(const char* pszEntry, void*& pEntry, CString& er
     return TRUE;
 }
 
-BOOL CQtPrintLibrary::HtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) {
+BOOL CQtPrintLibrary::PageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error) {
     void* entry = nullptr;
-    if (!LoadEntry(AFX_HTML_TO_PDF_ENTRY, entry, error)) return FALSE;
-    const auto toPdf = reinterpret_cast<AFX_HTML_TO_PDF_PROC>(entry);
+    if (!LoadEntry(AFX_PAGE_TO_PDF_ENTRY, entry, error)) return FALSE;
+    const auto toPdf = reinterpret_cast<AFX_PAGE_TO_PDF_PROC>(entry);
+    const std::string bytes = page.Serialize();
     pdf.clear();
     char why[1024] = "";
-    if (toPdf(html.data(), html.size(), nPaper, AppendPiece, &pdf, why, sizeof why) == 0) {
+    if (toPdf(bytes.data(), bytes.size(), nPaper, AppendPiece, &pdf, why, sizeof why) == 0) {
         pdf.clear();
         error = CString::FromUtf8(why[0] ? why : "the PDF could not be made");
         return FALSE;

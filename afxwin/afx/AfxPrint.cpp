@@ -29,7 +29,7 @@ short AfxGetDefaultPaper() {
     return width == kLetterWidthMm ? DMPAPER_LETTER : DMPAPER_A4;
 }
 
-BOOL AfxHtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) {
+BOOL AfxPageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error) {
     CWinApp* app = AfxGetApp();
     CPrintService* service = app ? app->GetPrintService() : nullptr;
     pdf.clear();
@@ -37,7 +37,7 @@ BOOL AfxHtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CStri
         error = u"this program has no way to make a PDF";
         return FALSE;
     }
-    if (service->HtmlToPdf(html, nPaper, pdf, error)) return TRUE;
+    if (service->PageToPdf(page, nPaper, pdf, error)) return TRUE;
     pdf.clear();
     return FALSE;
 }

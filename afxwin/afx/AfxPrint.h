@@ -1,9 +1,10 @@
-// Printing a page given as HTML: the paper, and the PDF bytes through the application's print
+// Printing a page given as rows (afx/CPrintPage.h): the paper, and the PDF bytes through the application's print
 // service (afx/CPrintService.h), which the build's start hands in.
 #pragma once
 
 #include <string>
 
+#include "afx/CPrintPage.h"
 #include "afx/CString.h"
 
 // Paper sizes, by the numbers the platform's printer settings give them.
@@ -17,4 +18,4 @@ short AfxGetDefaultPaper();
 // Lays the page out on the paper (DMPAPER_A4 or DMPAPER_LETTER), with "Page N of M" at the foot of
 // every page, and gives the PDF bytes. FALSE, with the reason in error, when the application has no
 // print service or the PDF cannot be made.
-BOOL AfxHtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error);
+BOOL AfxPageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error);

@@ -79,7 +79,7 @@ TEST(DesktopPrint, TheDialogProposesTheListsNameAndPrintsToTheFileChosenThere) {
 // (the event loop turns), and its Cancel ends the print with no file left and the list still open.
 TEST(DesktopPrint, ALongPrintShowsItsProgressAndCancelLeavesNoFile) {
     CDesktopSession s;
-    s.WriteList("Long.tx", ManyItems(6000));
+    s.WriteList("Long.tx", ManyItems(100000));
     const std::string out = s.PathOf("Long.pdf");
     bool repainted = false;
     s.Key(Qt::Key_P, Qt::ControlModifier)
@@ -103,7 +103,7 @@ TEST(DesktopPrint, ALongPrintShowsItsProgressAndCancelLeavesNoFile) {
 // the program ends as it would at once.
 TEST(DesktopPrint, TheEndOfInputCallsALongPrintOff) {
     CDesktopSession s;
-    s.WriteList("Long.tx", ManyItems(6000));
+    s.WriteList("Long.tx", ManyItems(100000));
     const std::string out = s.PathOf("Long.pdf");
     s.Key(Qt::Key_P, Qt::ControlModifier)
         .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })

@@ -1,0 +1,119 @@
+#include "afx/CPrintPage.h"
+
+namespace {
+
+constexpr std::string_view kMagic = "AFXPAGE1";
+
+// Every number as eight bytes, least significant first; every text as its length, then its bytes.
+class CPageWriter {
+public:
+    void Number(std::uint64_t n) {
+        for (int i = 0; i < 8; ++i) m_out += static_cast<char>((n >> (8 * i)) & 0xFF);
+    }
+    void Text(std::string_view s) {
+        Number(s.size());
+        m_out += s;
+    }
+    void Texts(const std::vector<std::string>& texts) {
+        Number(texts.size());
+        for (const std::string& s : texts) Text(s);
+    }
+    std::string m_out;
+};
+
+class CPageReader {
+public:
+    explicit CPageReader(std::string_view bytes) : m_in(bytes) {}
+    bool Number(std::uint64_t& n) {
+        if (m_in.size() < 8) return false;
+        n = 0;
+        for (int i = 0; i < 8; ++i) n |= std::uint64_t{static_cast<unsigned char>(m_in[static_cast<size_t>(i)])} << (8 * i);
+        m_in.remove_prefix(8);
+        return true;
+    }
+    // A count of things that each take at least nEach bytes: never more than the bytes left hold.
+    bool Count(size_t nEach, size_t& n) {
+        std::uint64_t v = 0;
+        if (!Number(v) || v > m_in.size() / nEach) return false;
+        n = static_cast<size_t>(v);
+        return true;
+    }
+    bool Text(std::string& s) {
+        size_t n = 0;
+        if (!Count(1, n)) return false;
+        s.assign(m_in.substr(0, n));
+        m_in.remove_prefix(n);
+        return true;
+    }
+    bool Texts(std::vector<std::string>& texts) {
+        size_t n = 0;
+        if (!Count(8, n)) return false;
+        texts.resize(n);
+        for (std::string& s : texts)
+            if (!Text(s)) return false;
+        return true;
+    }
+    bool Magic() {
+        if (m_in.substr(0, kMagic.size()) != kMagic) return false;
+        m_in.remove_prefix(kMagic.size());
+        return true;
+    }
+    bool AtEnd() const { return m_in.empty(); }
+
+private:
+    std::string_view m_in;
+};
+
+}  // namespace
+
+std::string CPrintPage::Serialize() const {
+    CPageWriter w;
+    w.m_out += kMagic;
+    w.Texts(m_lead);
+    w.Text(m_strLogo);
+    w.Text(m_strTitle);
+    w.Texts(m_about);
+    w.Number(m_columns.size());
+    for (const Column& c : m_columns) {
+        w.Text(c.strHead);
+        w.Number(static_cast<std::uint64_t>(c.nWidthPercent));
+        w.Number(c.align);
+    }
+    w.Number(m_rows.size());
+    for (const Row& r : m_rows) {
+        w.Number((r.bSummary ? 1u : 0u) | (r.bRuleAbove ? 2u : 0u));
+        for (size_t c = 0; c < m_columns.size(); ++c) w.Text(c < r.cells.size() ? r.cells[c] : std::string_view());
+    }
+    w.Texts(m_foot);
+    return std::move(w.m_out);
+}
+
+bool CPrintPage::Deserialize(std::string_view bytes, CPrintPage& page) {
+    page = CPrintPage();
+    CPageReader r(bytes);
+    CPrintPage read;
+    size_t nColumns = 0, nRows = 0;
+    bool ok = r.Magic() && r.Texts(read.m_lead) && r.Text(read.m_strLogo) && r.Text(read.m_strTitle) &&
+              r.Texts(read.m_about) && r.Count(24, nColumns) && nColumns > 0;
+    if (ok) read.m_columns.resize(nColumns);
+    for (size_t c = 0; ok && c < nColumns; ++c) {
+        std::uint64_t width = 0, align = 0;
+        ok = r.Text(read.m_columns[c].strHead) && r.Number(width) && width <= 100 && r.Number(align) && align <= alignRight;
+        read.m_columns[c].nWidthPercent = static_cast<int>(width);
+        read.m_columns[c].align = static_cast<Align>(align);
+    }
+    ok = ok && r.Count(8 + 8 * nColumns, nRows);
+    if (ok) read.m_rows.resize(nRows);
+    for (size_t i = 0; ok && i < nRows; ++i) {
+        Row& row = read.m_rows[i];
+        std::uint64_t flags = 0;
+        ok = r.Number(flags) && flags <= 3;
+        row.bSummary = (flags & 1) != 0;
+        row.bRuleAbove = (flags & 2) != 0;
+        row.cells.resize(nColumns);
+        for (size_t c = 0; ok && c < nColumns; ++c) ok = r.Text(row.cells[c]);
+    }
+    ok = ok && r.Texts(read.m_foot) && r.AtEnd();
+    if (ok) page = std::move(read);
+    return ok;
+}
