@@ -305,8 +305,9 @@ bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc&
         for (std::uint32_t l = 0; l < band.nLines;) {
             const std::uint32_t rest = band.nLines - l;
             std::uint32_t fit = fitting(y);
-            // A band that a fresh page would hold whole is not broken; one taller than a page is.
-            if (y > pageTop && (fit == 0 || (rest > fit && rest <= perPage))) {
+            // A band of a few lines that a fresh page would hold whole is not broken; a taller one
+            // goes on from where it is.
+            if (y > pageTop && (fit == 0 || (rest > fit && rest <= std::max<std::uint32_t>(perPage / 4, 1)))) {
                 if (!newPage()) return false;
                 continue;
             }
