@@ -635,7 +635,9 @@ int CBatchCommands::Sheet(const Args& args) {
         } else {
             std::string pdf;
             CString why;
-            if (!AfxPageToPdf(CSheetPage::Page(doc, title.View(), CSheetPage::Today()), nPaper, pdf, why)) return FileError(u"--format pdf: " + why);
+            CPrintPage rows = CSheetPage::Page(doc, title.View(), CSheetPage::Today());
+            doc = CTallivexList();  // the rows hold what the page needs
+            if (!AfxPageToPdf(std::move(rows), nPaper, pdf, why)) return FileError(u"--format pdf: " + why);
             WriteStandardOutput(pdf);
         }
     }

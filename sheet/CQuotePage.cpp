@@ -332,14 +332,12 @@ CPrintPage CQuotePage::Page(const CQuote& quote, const CQuoteSettings& settings,
     page.m_about = AboutLines(heading);
     for (int c = 0; c < 4; ++c)
         page.m_columns.push_back({kColumnTitles[c], c == 0 ? 55 : 25, c == 0 ? CPrintPage::alignLeft : CPrintPage::alignRight});
-    std::vector<Row> rows = ShownRows(quote, style);
+    const std::vector<Row> rows = ShownRows(quote, style);
     const size_t nItems = quote.m_lines.size();
-    page.m_rows.resize(rows.size());
+    page.ReserveRows(rows.size(), rows.size() * 48);
     for (size_t r = 0; r < rows.size(); ++r) {
-        CPrintPage::Row& row = page.m_rows[r];
-        row.bSummary = r >= nItems;
-        row.bRuleAbove = r == nItems;
-        for (std::string& cell : rows[r].cells) row.cells.push_back(std::move(cell));
+        const std::uint8_t flags = r < nItems ? 0 : CPrintPage::rowSummary | (r == nItems ? CPrintPage::rowRuleAbove : 0);
+        page.AddRow({rows[r].cells[0], rows[r].cells[1], rows[r].cells[2], rows[r].cells[3]}, flags);
     }
     page.m_foot = FootLines(settings);
     return page;

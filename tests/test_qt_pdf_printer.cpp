@@ -14,7 +14,7 @@
 
 namespace {
 
-CPrintPage Table(size_t nRows, const std::string& nameTail = "") {
+CPrintPage Table(size_t nRows) {
     CPrintPage page;
     page.m_lead = {"Acme Kitchens Ltd"};
     page.m_strTitle = "Kitchen";
@@ -22,16 +22,23 @@ CPrintPage Table(size_t nRows, const std::string& nameTail = "") {
     page.m_columns = {{"Material", 55, CPrintPage::alignLeft}, {"Price", 25, CPrintPage::alignRight},
                       {"Qty", 25, CPrintPage::alignRight}, {"Total", 25, CPrintPage::alignRight}};
     for (size_t i = 0; i < nRows; ++i)
-        page.m_rows.push_back({{"Item" + std::to_string(i) + nameTail, std::to_string(i) + ".25", "2.00", std::to_string(2 * i) + ".50"}});
-    page.m_rows.push_back({{"TOTAL", "", "", "123.45"}, true, true});
+        page.AddRow({"Item" + std::to_string(i), std::to_string(i) + ".25", "2.00", std::to_string(2 * i) + ".50"});
     page.m_foot = {"Thank you."};
+    return page;
+}
+
+void AddTotal(CPrintPage& page) { page.AddRow({"TOTAL", "", "", "123.45"}, CPrintPage::rowSummary | CPrintPage::rowRuleAbove); }
+
+CPrintPage TableWithTotal(size_t nRows) {
+    CPrintPage page = Table(nRows);
+    AddTotal(page);
     return page;
 }
 
 // The pages of the PDF as pdftotext gives their text.
 std::vector<std::string> PdfPages(const CPrintPage& page, CTempFolder& folder) {
     std::string pdf, error;
-    EXPECT_TRUE(CQtPdfPrinter::ToPdf(page, DMPAPER_A4, pdf, error)) << error;
+    EXPECT_TRUE(CQtPdfPrinter::ToPdf(page, DMPAPER_A4, [&pdf](const char* p, size_t n) { pdf.append(p, n); }, error)) << error;
     std::ofstream(folder.PathOf("page.pdf"), std::ios::binary) << pdf;
     const std::string text = CChildProcess::Output("pdftotext '" + folder.PathOf("page.pdf") + "' -");
     std::vector<std::string> pages;
@@ -54,17 +61,18 @@ void ExpectNumbered(const std::vector<std::string>& pages) {
 }  // namespace
 
 TEST(PrintPage, TheByteFormGivesThePageBackAndRefusesEveryCutOrChange) {
-    CPrintPage page = Table(3);
+    CPrintPage page = TableWithTotal(3);
     page.m_strLogo = std::string("\x89PNG\0\x01", 6);
     const std::string bytes = page.Serialize();
     CPrintPage back;
     ASSERT_TRUE(CPrintPage::Deserialize(bytes, back));
     EXPECT_EQ(back.Serialize(), bytes);
-    EXPECT_EQ(back.m_rows[3].cells[3], "123.45");
-    EXPECT_TRUE(back.m_rows[3].bSummary && back.m_rows[3].bRuleAbove);
+    EXPECT_EQ(back.GetCell(3, 3), "123.45");
+    EXPECT_EQ(back.GetCell(1, 0), "Item1");
+    EXPECT_EQ(back.GetRowFlags(3), CPrintPage::rowSummary | CPrintPage::rowRuleAbove);
     EXPECT_EQ(back.m_columns[1].align, CPrintPage::alignRight);
     for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(CPrintPage::Deserialize(bytes.substr(0, n), back)) << n;
-    EXPECT_TRUE(back.m_rows.empty());
+    EXPECT_EQ(back.GetRowCount(), 0u);
     // A count far beyond the bytes there (the first list's) is refused, not allocated.
     std::string huge = bytes;
     huge.replace(8, 8, std::string(8, '\xFF'));
@@ -75,7 +83,7 @@ TEST(PrintPage, TheByteFormGivesThePageBackAndRefusesEveryCutOrChange) {
 // 100,000 items: every name on the pages, in order, and every page numbered.
 TEST(QtPdfPrinter, AHundredThousandItemsPrintEveryRow) {
     CTempFolder folder;
-    const std::vector<std::string> pages = PdfPages(Table(100000), folder);
+    const std::vector<std::string> pages = PdfPages(TableWithTotal(100000), folder);
     ASSERT_GT(pages.size(), 1000u);
     ExpectNumbered(pages);
     size_t page = 0, at = 0;
@@ -113,8 +121,9 @@ TEST(QtPdfPrinter, CellsTooLongForALineOrAPageGoOnOverTheNext) {
         for (size_t r = 0; r < c.nRows; ++r) {
             std::string name;
             for (size_t w = 0; w < c.nWords; ++w) name += c.word + std::to_string(w) + " ";
-            page.m_rows.insert(page.m_rows.end() - 1, CPrintPage::Row{{name, std::string(301, '9') + ".00", "1.00", "1.00"}});
+            page.AddRow({name, std::string(301, '9') + ".00", "1.00", "1.00"});
         }
+        AddTotal(page);
         const std::vector<std::string> pages = PdfPages(page, folder);
         ASSERT_GT(pages.size(), 1u);
         ExpectNumbered(pages);
@@ -136,7 +145,7 @@ TEST(QtPdfPrinter, CellsTooLongForALineOrAPageGoOnOverTheNext) {
 
 TEST(QtPdfPrinter, ASmallPageIsOnePageWithItsHeadAndFoot) {
     CTempFolder folder;
-    const std::vector<std::string> pages = PdfPages(Table(2), folder);
+    const std::vector<std::string> pages = PdfPages(TableWithTotal(2), folder);
     ASSERT_EQ(pages.size(), 1u);
     for (const char* text : {"Acme Kitchens Ltd", "Kitchen", "2026-12-18", "Material", "Item1", "1.25", "2.50", "TOTAL",
                              "123.45", "Thank you.", "Page 1 of 1"})

@@ -42,9 +42,6 @@ extern "C" __attribute__((visibility("default"))) int AfxQtPageToPdf(const char*
             error = "the print library was handed a page it cannot read";
             return false;
         }
-        std::string pdf;
-        if (!CQtPdfPrinter::ToPdf(page, nPaper, pdf, error)) return false;
-        pfnWrite(pContext, pdf.data(), pdf.size());
-        return true;
+        return CQtPdfPrinter::ToPdf(page, nPaper, [&](const char* pData, size_t nSize) { pfnWrite(pContext, pData, nSize); }, error);
     });
 }

@@ -1,7 +1,6 @@
 #include "afx/CQtPdfPrinter.h"
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -67,7 +66,27 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
 };
 
-QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+// A device that hands every write on as it comes, so that the PDF is never held whole here.
+class CWriteDevice : public QIODevice {
+public:
+    explicit CWriteDevice(const CQtPdfPrinter::WriteProc& fnWrite) : m_fnWrite(fnWrite) {}
+    bool isSequential() const override { return true; }
+    qint64 Written() const { return m_nWritten; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* pData, qint64 nSize) override {
+        m_fnWrite(pData, static_cast<size_t>(nSize));
+        m_nWritten += nSize;
+        return nSize;
+    }
+
+private:
+    const CQtPdfPrinter::WriteProc& m_fnWrite;
+    qint64 m_nWritten = 0;
+};
+
+QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 }  // namespace
 
@@ -78,8 +97,7 @@ QPageLayout CQtPdfPrinter::LayoutOf(int nPaper) {
                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
 }
 
-void CQtPdfPrinter::MeasureCell(const std::string& text, FontKind font, double dWidth, Cell& cell) {
-    cell.pText = &text;
+void CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, double dWidth, Cell& cell) {
     cell.nFirstLine = static_cast<std::uint32_t>(m_lineStarts.size());
     const QString s = ToQString(text);
     const QFontMetricsF metrics(m_fonts[font], &m_device);
@@ -123,13 +141,29 @@ void CQtPdfPrinter::MeasureCell(const std::string& text, FontKind font, double d
     cell.nLines = static_cast<std::uint32_t>(m_lineStarts.size() - cell.nFirstLine);
 }
 
-void CQtPdfPrinter::AddBand(Band band, const std::vector<const std::string*>& texts) {
+std::string_view CQtPdfPrinter::TextOf(const Band& band, size_t nColumn) const {
+    switch (band.kind) {
+    case bandText: return m_textLines[band.nSource];
+    case bandHead: return m_page.m_columns[nColumn].strHead;
+    case bandRow: return m_page.GetCell(band.nSource, nColumn);
+    default: return {};
+    }
+}
+
+void CQtPdfPrinter::AddLine(FontKind font, std::string_view line) {
+    Band band{bandText, font};
+    band.nSource = static_cast<std::uint32_t>(m_textLines.size());
+    m_textLines.push_back(line);
+    AddBand(band, {line});
+}
+
+void CQtPdfPrinter::AddBand(Band band, const std::vector<std::string_view>& texts) {
     band.nFirstCell = static_cast<std::uint32_t>(m_cells.size());
     const bool across = band.kind == bandText;
     for (size_t c = 0; c < texts.size(); ++c) {
         Cell cell;
         const double width = across ? m_dWidth : m_columnWidth[c] - 2 * m_dPad;
-        MeasureCell(*texts[c], band.font, width, cell);
+        MeasureCell(texts[c], band.font, width, cell);
         band.nLines = std::max(band.nLines, cell.nLines);
         m_cells.push_back(cell);
     }
@@ -143,8 +177,8 @@ void CQtPdfPrinter::SetColumns() {
     const QFontMetricsF bold(m_fonts[fontBold], &m_device);
     const double digit = bold.horizontalAdvance(QLatin1Char('0'));
     std::vector<size_t> longest(n, 0);
-    for (const CPrintPage::Row& row : m_page.m_rows)
-        for (size_t c = 0; c < n && c < row.cells.size(); ++c) longest[c] = std::max(longest[c], row.cells[c].size());
+    for (size_t r = 0; r < m_page.GetRowCount(); ++r)
+        for (size_t c = 0; c < n; ++c) longest[c] = std::max(longest[c], m_page.GetCell(r, c).size());
     m_columnWidth.assign(n, 0.0);
     double left = m_dWidth;
     int shares = 0;
@@ -196,25 +230,32 @@ bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
     if (!m_page.m_strLogo.empty() &&
         m_logo.loadFromData(reinterpret_cast<const uchar*>(m_page.m_strLogo.data()), static_cast<int>(m_page.m_strLogo.size())) &&
         m_logo.height() > 0)
-        m_bands.push_back({bandLogo, fontBody, false, 0, 0, kLogoMm / 25.4 * dpi});
-    for (const std::string& line : m_page.m_lead) AddBand({bandText, fontBody}, {&line});
-    if (!m_page.m_lead.empty() || !m_logo.isNull()) m_bands.push_back({bandGap, fontBody, false, 0, 0, gap});
-    AddBand({bandText, fontTitle}, {&m_page.m_strTitle});
-    for (const std::string& line : m_page.m_about) AddBand({bandText, fontBody}, {&line});
-    m_bands.push_back({bandGap, fontBody, false, 0, 0, gap});
-    std::vector<const std::string*> texts;
-    for (const CPrintPage::Column& column : m_page.m_columns) texts.push_back(&column.strHead);
+        m_bands.push_back({bandLogo, fontBody, false, 0, 0, 0, kLogoMm / 25.4 * dpi});
+    m_textLines.clear();
+    for (const std::string& line : m_page.m_lead) AddLine(fontBody, line);
+    if (!m_page.m_lead.empty() || !m_logo.isNull()) m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    AddLine(fontTitle, m_page.m_strTitle);
+    for (const std::string& line : m_page.m_about) AddLine(fontBody, line);
+    m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    std::vector<std::string_view> texts;
+    for (const CPrintPage::Column& column : m_page.m_columns) texts.push_back(column.strHead);
     m_nHeadBand = static_cast<int>(m_bands.size());
     AddBand({bandHead, fontBold}, texts);
-    static const std::string kNone;
-    for (size_t r = 0; r < m_page.m_rows.size(); ++r) {
+    const size_t nRows = m_page.GetRowCount();
+    m_bands.reserve(m_bands.size() + nRows + m_page.m_foot.size() + 1);
+    m_cells.reserve(m_cells.size() + nRows * texts.size() + m_page.m_foot.size());
+    m_lineStarts.reserve(m_cells.capacity());
+    m_lineWidths.reserve(m_cells.capacity());
+    for (size_t r = 0; r < nRows; ++r) {
         if (fnGoOn && r % kGoOnEvery == 0 && !fnGoOn()) return false;
-        const CPrintPage::Row& row = m_page.m_rows[r];
-        for (size_t c = 0; c < texts.size(); ++c) texts[c] = c < row.cells.size() ? &row.cells[c] : &kNone;
-        AddBand({bandRow, row.bSummary ? fontBold : fontBody, row.bRuleAbove}, texts);
+        const std::uint8_t flags = m_page.GetRowFlags(r);
+        for (size_t c = 0; c < texts.size(); ++c) texts[c] = m_page.GetCell(r, c);
+        Band band{bandRow, (flags & CPrintPage::rowSummary) ? fontBold : fontBody, (flags & CPrintPage::rowRuleAbove) != 0};
+        band.nSource = static_cast<std::uint32_t>(r);
+        AddBand(band, texts);
     }
-    if (!m_page.m_foot.empty()) m_bands.push_back({bandGap, fontBody, false, 0, 0, gap});
-    for (const std::string& line : m_page.m_foot) AddBand({bandText, fontBody}, {&line});
+    if (!m_page.m_foot.empty()) m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    for (const std::string& line : m_page.m_foot) AddLine(fontBody, line);
     if (fnGoOn && !fnGoOn()) return false;
     return Walk(nullptr, error, {});
 }
@@ -234,7 +275,7 @@ void CQtPdfPrinter::PaintBand(QPainter& painter, const Band& band, std::uint32_t
     for (size_t c = 0; c < nCells; ++c) {
         const Cell& cell = m_cells[band.nFirstCell + c];
         if (nFirst >= cell.nLines) continue;
-        const QString text = ToQString(*cell.pText);
+        const QString text = ToQString(TextOf(band, c));
         const bool right = table && m_page.m_columns[c].align == CPrintPage::alignRight;
         const double left = table ? m_columnLeft[c] + m_dPad : 0.0;
         const double width = table ? m_columnWidth[c] - 2 * m_dPad : m_dWidth;
@@ -336,14 +377,13 @@ bool CQtPdfPrinter::Paint(std::string& error, const PageProc& fnPage) {
     return painter.end() && painted;
 }
 
-bool CQtPdfPrinter::ToPdf(const CPrintPage& page, int nPaper, std::string& pdf, std::string& error) {
+bool CQtPdfPrinter::ToPdf(const CPrintPage& page, int nPaper, const WriteProc& fnWrite, std::string& error) {
     const CQuietQt quiet;
     const CFontApplication app;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    CWriteDevice device(fnWrite);
+    device.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&device);
         writer.setPageLayout(LayoutOf(nPaper));
         writer.setResolution(kPdfResolution);
         writer.setTitle(ToQString(page.m_strTitle));
@@ -353,10 +393,9 @@ bool CQtPdfPrinter::ToPdf(const CPrintPage& page, int nPaper, std::string& pdf, 
             return false;
         }
     }
-    if (bytes.isEmpty()) {
+    if (device.Written() == 0) {
         error = "the PDF could not be written";
         return false;
     }
-    pdf.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     return true;
 }

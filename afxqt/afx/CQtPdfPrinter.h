@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/CPrintPage.h"
@@ -34,8 +35,12 @@ public:
 
     // The paper (DMPAPER_A4 or DMPAPER_LETTER) with the page's margins.
     static QPageLayout LayoutOf(int nPaper);
-    // The page as PDF bytes. FALSE, with the reason, when it cannot be made.
-    static bool ToPdf(const CPrintPage& page, int nPaper, std::string& pdf, std::string& error);
+    // Receives the PDF in pieces, in order, as it is written.
+    using WriteProc = std::function<void(const char* pData, size_t nSize)>;
+
+    // The page as PDF bytes to fnWrite. FALSE, with the reason, when it cannot be made; what was
+    // written by then is not a PDF.
+    static bool ToPdf(const CPrintPage& page, int nPaper, const WriteProc& fnWrite, std::string& error);
 
     // Measures every cell and counts the pages. FALSE with the reason when the page cannot be
     // printed, FALSE with no reason when fnGoOn called it off.
@@ -51,7 +56,6 @@ private:
 
     // A measured text: the start of each of its lines (UTF-16 units) and each line's width.
     struct Cell {
-        const std::string* pText = nullptr;
         std::uint32_t nFirstLine = 0;
         std::uint32_t nLines = 0;
     };
@@ -62,12 +66,15 @@ private:
         FontKind font = fontBody;
         bool bRuleAbove = false;
         std::uint32_t nFirstCell = 0;
-        std::uint32_t nLines = 0;  // the most of its cells'
-        double dHeight = 0;        // a gap's or the logo's
+        std::uint32_t nLines = 0;   // the most of its cells'
+        std::uint32_t nSource = 0;  // the row's number, or the line's in m_textLines
+        double dHeight = 0;         // a gap's or the logo's
     };
 
-    void AddBand(Band band, const std::vector<const std::string*>& texts);
-    void MeasureCell(const std::string& text, FontKind font, double dWidth, Cell& cell);
+    void AddBand(Band band, const std::vector<std::string_view>& texts);
+    void MeasureCell(std::string_view text, FontKind font, double dWidth, Cell& cell);
+    std::string_view TextOf(const Band& band, size_t nColumn) const;
+    void AddLine(FontKind font, std::string_view line);
     void SetColumns();
     // Walks the bands down the pages: counts them, and paints them when pPainter is given.
     bool Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage);
@@ -86,6 +93,7 @@ private:
     std::vector<double> m_columnWidth;
     std::vector<Band> m_bands;
     std::vector<Cell> m_cells;
+    std::vector<std::string_view> m_textLines;
     std::vector<std::uint32_t> m_lineStarts;
     std::vector<float> m_lineWidths;
     QImage m_logo;

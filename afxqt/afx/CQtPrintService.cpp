@@ -34,9 +34,11 @@ QWidget* MainWidget() {
 
 }  // namespace
 
-BOOL CQtPrintService::PageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error) {
+BOOL CQtPrintService::PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) {
     std::string why;
-    if (CQtPdfPrinter::ToPdf(page, nPaper, pdf, why)) return TRUE;
+    pdf.clear();
+    if (CQtPdfPrinter::ToPdf(page, nPaper, [&pdf](const char* pData, size_t nSize) { pdf.append(pData, nSize); }, why))
+        return TRUE;
     error = CString::FromUtf8(why.empty() ? "the PDF could not be made" : why);
     return FALSE;
 }

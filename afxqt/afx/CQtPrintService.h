@@ -11,7 +11,7 @@ class CQtPrintService : public CPrintService {
 public:
     CQtPrintService() = default;
 
-    BOOL PageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error) override;
+    BOOL PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) override;
     BOOL HasPrintDialog() const override { return TRUE; }
     BOOL PrintPage(const CPrintPage& page, short nPaper, const CString& strDocName, CString& error) override;
 

@@ -16,6 +16,6 @@ constexpr short DMPAPER_A4 = 9;
 short AfxGetDefaultPaper();
 
 // Lays the page out on the paper (DMPAPER_A4 or DMPAPER_LETTER), with "Page N of M" at the foot of
-// every page, and gives the PDF bytes. FALSE, with the reason in error, when the application has no
+// every page, and gives the PDF bytes. The page is let go of as soon as it has been handed on. FALSE, with the reason in error, when the application has no
 // print service or the PDF cannot be made.
-BOOL AfxPageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error);
+BOOL AfxPageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error);

@@ -40,7 +40,10 @@ public:
     }
     bool Text(std::string& s) {
         size_t n = 0;
-        if (!Count(1, n)) return false;
+        return Count(1, n) && Bytes(n, s);
+    }
+    bool Bytes(size_t n, std::string& s) {
+        if (n > m_in.size()) return false;
         s.assign(m_in.substr(0, n));
         m_in.remove_prefix(n);
         return true;
@@ -66,8 +69,30 @@ private:
 
 }  // namespace
 
+void CPrintPage::AddRow(std::initializer_list<std::string_view> cells, std::uint8_t nFlags) {
+    m_rowFlags.push_back(nFlags);
+    auto cell = cells.begin();
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (cell != cells.end()) m_strCells += *cell++;
+        m_cellEnds.push_back(m_strCells.size());
+    }
+}
+
+std::string_view CPrintPage::GetCell(size_t nRow, size_t nColumn) const {
+    const size_t i = nRow * m_columns.size() + nColumn;
+    const size_t start = i == 0 ? 0 : m_cellEnds[i - 1];
+    return std::string_view(m_strCells).substr(start, m_cellEnds[i] - start);
+}
+
+void CPrintPage::ReserveRows(size_t nRows, size_t nTextBytes) {
+    m_rowFlags.reserve(nRows);
+    m_cellEnds.reserve(nRows * m_columns.size());
+    m_strCells.reserve(nTextBytes);
+}
+
 std::string CPrintPage::Serialize() const {
     CPageWriter w;
+    w.m_out.reserve(m_strCells.size() + 8 * m_cellEnds.size() + m_rowFlags.size() + m_strLogo.size() + 1024);
     w.m_out += kMagic;
     w.Texts(m_lead);
     w.Text(m_strLogo);
@@ -79,11 +104,10 @@ std::string CPrintPage::Serialize() const {
         w.Number(static_cast<std::uint64_t>(c.nWidthPercent));
         w.Number(c.align);
     }
-    w.Number(m_rows.size());
-    for (const Row& r : m_rows) {
-        w.Number((r.bSummary ? 1u : 0u) | (r.bRuleAbove ? 2u : 0u));
-        for (size_t c = 0; c < m_columns.size(); ++c) w.Text(c < r.cells.size() ? r.cells[c] : std::string_view());
-    }
+    w.Number(m_rowFlags.size());
+    w.m_out.append(m_rowFlags.begin(), m_rowFlags.end());
+    for (size_t end : m_cellEnds) w.Number(end);
+    w.Text(m_strCells);
     w.Texts(m_foot);
     return std::move(w.m_out);
 }
@@ -102,18 +126,19 @@ bool CPrintPage::Deserialize(std::string_view bytes, CPrintPage& page) {
         read.m_columns[c].nWidthPercent = static_cast<int>(width);
         read.m_columns[c].align = static_cast<Align>(align);
     }
-    ok = ok && r.Count(8 + 8 * nColumns, nRows);
-    if (ok) read.m_rows.resize(nRows);
-    for (size_t i = 0; ok && i < nRows; ++i) {
-        Row& row = read.m_rows[i];
-        std::uint64_t flags = 0;
-        ok = r.Number(flags) && flags <= 3;
-        row.bSummary = (flags & 1) != 0;
-        row.bRuleAbove = (flags & 2) != 0;
-        row.cells.resize(nColumns);
-        for (size_t c = 0; ok && c < nColumns; ++c) ok = r.Text(row.cells[c]);
+    ok = ok && r.Count(1 + 8 * nColumns, nRows);
+    std::string flags;
+    ok = ok && r.Bytes(nRows, flags);
+    if (ok) read.m_rowFlags.assign(flags.begin(), flags.end());
+    for (std::uint8_t f : read.m_rowFlags) ok = ok && f <= (rowSummary | rowRuleAbove);
+    if (ok) read.m_cellEnds.resize(nRows * nColumns);
+    size_t last = 0;
+    for (size_t& end : read.m_cellEnds) {
+        std::uint64_t v = 0;
+        ok = ok && r.Number(v) && v >= last;
+        end = last = static_cast<size_t>(v);
     }
-    ok = ok && r.Texts(read.m_foot) && r.AtEnd();
+    ok = ok && r.Text(read.m_strCells) && last == read.m_strCells.size() && r.Texts(read.m_foot) && r.AtEnd();
     if (ok) page = std::move(read);
     return ok;
 }

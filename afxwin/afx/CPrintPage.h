@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,21 +21,29 @@ public:
         Align align = alignLeft;
     };
 
-    struct Row {
-        std::vector<std::string> cells;  // one for each column
-        bool bSummary = false;
-        bool bRuleAbove = false;
-    };
+    enum RowFlags : std::uint8_t { rowSummary = 1, rowRuleAbove = 2 };
 
     std::vector<std::string> m_lead;  // above the title
     std::string m_strLogo;            // image bytes (PNG or SVG) shown first; empty for none
     std::string m_strTitle;
     std::vector<std::string> m_about;  // under the title
     std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
     std::vector<std::string> m_foot;  // under the table
+
+    // A row of the table, after the columns are set: a cell for each column (missing ones empty),
+    // flags of RowFlags. The cells are held one after another in one buffer.
+    void AddRow(std::initializer_list<std::string_view> cells, std::uint8_t nFlags = 0);
+    size_t GetRowCount() const { return m_rowFlags.size(); }
+    std::uint8_t GetRowFlags(size_t nRow) const { return m_rowFlags[nRow]; }
+    std::string_view GetCell(size_t nRow, size_t nColumn) const;
+    void ReserveRows(size_t nRows, size_t nTextBytes);
 
     std::string Serialize() const;
     // FALSE, with page left empty, when the bytes are not a whole page in this form.
     static bool Deserialize(std::string_view bytes, CPrintPage& page);
+
+private:
+    std::vector<std::uint8_t> m_rowFlags;
+    std::vector<size_t> m_cellEnds;  // in m_strCells, row by row, a cell for each column
+    std::string m_strCells;
 };

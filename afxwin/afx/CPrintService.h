@@ -18,8 +18,8 @@ public:
     virtual ~CPrintService() = default;
 
     // Lays the page out on the paper (DMPAPER_A4 or DMPAPER_LETTER), with "Page N of M" at the foot
-    // of every page, and gives the PDF bytes. FALSE, with the reason in error, when it cannot.
-    virtual BOOL PageToPdf(const CPrintPage& page, short nPaper, std::string& pdf, CString& error) = 0;
+    // of every page, and gives the PDF bytes; the page may be let go of once it is handed on. FALSE, with the reason in error, when it cannot.
+    virtual BOOL PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) = 0;
     // TRUE where PrintPage can ask the user for a printer.
     virtual BOOL HasPrintDialog() const { return FALSE; }
     // The print dialog over the main window, which proposes strDocName (the document's title) for a
