@@ -64,20 +64,22 @@ TEST(PrintPage, TheByteFormGivesThePageBackAndRefusesEveryCutOrChange) {
     CPrintPage page = TableWithTotal(3);
     page.m_strLogo = std::string("\x89PNG\0\x01", 6);
     const std::string bytes = page.Serialize();
-    CPrintPage back;
-    ASSERT_TRUE(CPrintPage::Deserialize(bytes, back));
-    EXPECT_EQ(back.Serialize(), bytes);
-    EXPECT_EQ(back.GetCell(3, 3), "123.45");
-    EXPECT_EQ(back.GetCell(1, 0), "Item1");
-    EXPECT_EQ(back.GetRowFlags(3), CPrintPage::rowSummary | CPrintPage::rowRuleAbove);
-    EXPECT_EQ(back.m_columns[1].align, CPrintPage::alignRight);
-    for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(CPrintPage::Deserialize(bytes.substr(0, n), back)) << n;
-    EXPECT_EQ(back.GetRowCount(), 0u);
-    // A count far beyond the bytes there (the first list's) is refused, not allocated.
-    std::string huge = bytes;
-    huge.replace(8, 8, std::string(8, '\xFF'));
-    EXPECT_FALSE(CPrintPage::Deserialize(huge, back));
-    EXPECT_FALSE(CPrintPage::Deserialize(bytes + "x", back));
+    for (const auto read : {&CPrintPage::Deserialize, &CPrintPage::DeserializeView}) {
+        CPrintPage back;
+        ASSERT_TRUE(read(bytes, back));
+        EXPECT_EQ(back.Serialize(), bytes);
+        EXPECT_EQ(back.GetCell(3, 3), "123.45");
+        EXPECT_EQ(back.GetCell(1, 0), "Item1");
+        EXPECT_EQ(back.GetRowFlags(3), CPrintPage::rowSummary | CPrintPage::rowRuleAbove);
+        EXPECT_EQ(back.m_columns[1].align, CPrintPage::alignRight);
+        for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(read(bytes.substr(0, n), back)) << n;
+        EXPECT_EQ(back.GetRowCount(), 0u);
+        // A count far beyond the bytes there (the first list's) is refused, not allocated.
+        std::string huge = bytes;
+        huge.replace(8, 8, std::string(8, '\xFF'));
+        EXPECT_FALSE(read(huge, back));
+        EXPECT_FALSE(read(bytes + "x", back));
+    }
 }
 
 // 100,000 items: every name on the pages, in order, and every page numbered.

@@ -38,7 +38,7 @@ extern "C" __attribute__((visibility("default"))) int AfxQtPageToPdf(const char*
                                                                      char* pszError, size_t nError) {
     return Guarded(pszError, nError, [&](std::string& error) {
         CPrintPage page;
-        if (!CPrintPage::Deserialize(std::string_view(pPage, nPage), page)) {
+        if (!CPrintPage::DeserializeView(std::string_view(pPage, nPage), page)) {
             error = "the print library was handed a page it cannot read";
             return false;
         }

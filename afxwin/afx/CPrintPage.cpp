@@ -26,11 +26,16 @@ public:
     explicit CPageReader(std::string_view bytes) : m_in(bytes) {}
     bool Number(std::uint64_t& n) {
         if (m_in.size() < 8) return false;
-        n = 0;
-        for (int i = 0; i < 8; ++i) n |= std::uint64_t{static_cast<unsigned char>(m_in[static_cast<size_t>(i)])} << (8 * i);
+        n = Decode(m_in.data());
         m_in.remove_prefix(8);
         return true;
     }
+    static std::uint64_t Decode(const char* p) {
+        std::uint64_t n = 0;
+        for (int i = 0; i < 8; ++i) n |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        return n;
+    }
+    const char* Here() const { return m_in.data(); }
     // A count of things that each take at least nEach bytes: never more than the bytes left hold.
     bool Count(size_t nEach, size_t& n) {
         std::uint64_t v = 0;
@@ -43,8 +48,14 @@ public:
         return Count(1, n) && Bytes(n, s);
     }
     bool Bytes(size_t n, std::string& s) {
+        std::string_view v;
+        if (!View(n, v)) return false;
+        s.assign(v);
+        return true;
+    }
+    bool View(size_t n, std::string_view& v) {
         if (n > m_in.size()) return false;
-        s.assign(m_in.substr(0, n));
+        v = m_in.substr(0, n);
         m_in.remove_prefix(n);
         return true;
     }
@@ -78,10 +89,14 @@ void CPrintPage::AddRow(std::initializer_list<std::string_view> cells, std::uint
     }
 }
 
+size_t CPrintPage::CellEnd(size_t nCell) const {
+    return m_pViewEnds ? static_cast<size_t>(CPageReader::Decode(m_pViewEnds + 8 * nCell)) : m_cellEnds[nCell];
+}
+
 std::string_view CPrintPage::GetCell(size_t nRow, size_t nColumn) const {
     const size_t i = nRow * m_columns.size() + nColumn;
-    const size_t start = i == 0 ? 0 : m_cellEnds[i - 1];
-    return std::string_view(m_strCells).substr(start, m_cellEnds[i] - start);
+    const size_t start = i == 0 ? 0 : CellEnd(i - 1);
+    return CellText().substr(start, CellEnd(i) - start);
 }
 
 void CPrintPage::ReserveRows(size_t nRows, size_t nTextBytes) {
@@ -106,13 +121,17 @@ std::string CPrintPage::Serialize() const {
     }
     w.Number(m_rowFlags.size());
     w.m_out.append(m_rowFlags.begin(), m_rowFlags.end());
-    for (size_t end : m_cellEnds) w.Number(end);
-    w.Text(m_strCells);
+    for (size_t i = 0; i < m_rowFlags.size() * m_columns.size(); ++i) w.Number(CellEnd(i));
+    w.Text(CellText());
     w.Texts(m_foot);
     return std::move(w.m_out);
 }
 
-bool CPrintPage::Deserialize(std::string_view bytes, CPrintPage& page) {
+bool CPrintPage::Deserialize(std::string_view bytes, CPrintPage& page) { return Read(bytes, page, false); }
+
+bool CPrintPage::DeserializeView(std::string_view bytes, CPrintPage& page) { return Read(bytes, page, true); }
+
+bool CPrintPage::Read(std::string_view bytes, CPrintPage& page, bool bView) {
     page = CPrintPage();
     CPageReader r(bytes);
     CPrintPage read;
@@ -131,14 +150,19 @@ bool CPrintPage::Deserialize(std::string_view bytes, CPrintPage& page) {
     ok = ok && r.Bytes(nRows, flags);
     if (ok) read.m_rowFlags.assign(flags.begin(), flags.end());
     for (std::uint8_t f : read.m_rowFlags) ok = ok && f <= (rowSummary | rowRuleAbove);
-    if (ok) read.m_cellEnds.resize(nRows * nColumns);
+    const size_t nCells = ok ? nRows * nColumns : 0;
+    if (ok && bView) read.m_pViewEnds = r.Here();
+    else read.m_cellEnds.resize(nCells);
     size_t last = 0;
-    for (size_t& end : read.m_cellEnds) {
+    for (size_t i = 0; ok && i < nCells; ++i) {
         std::uint64_t v = 0;
-        ok = ok && r.Number(v) && v >= last;
-        end = last = static_cast<size_t>(v);
+        ok = r.Number(v) && v >= last;
+        last = static_cast<size_t>(v);
+        if (!bView) read.m_cellEnds[i] = last;
     }
-    ok = ok && r.Text(read.m_strCells) && last == read.m_strCells.size() && r.Texts(read.m_foot) && r.AtEnd();
+    size_t nText = 0;
+    ok = ok && r.Count(1, nText) && nText == last &&
+         (bView ? r.View(nText, read.m_viewCells) : r.Bytes(nText, read.m_strCells)) && r.Texts(read.m_foot) && r.AtEnd();
     if (ok) page = std::move(read);
     return ok;
 }

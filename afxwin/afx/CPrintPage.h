@@ -41,9 +41,19 @@ public:
     std::string Serialize() const;
     // FALSE, with page left empty, when the bytes are not a whole page in this form.
     static bool Deserialize(std::string_view bytes, CPrintPage& page);
+    // The same, but the table's cells are read where they lie in bytes, which must outlive the
+    // page and stay as they are; such a page takes no more rows.
+    static bool DeserializeView(std::string_view bytes, CPrintPage& page);
 
 private:
+    static bool Read(std::string_view bytes, CPrintPage& page, bool bView);
+    size_t CellEnd(size_t nCell) const;
+    std::string_view CellText() const { return m_pViewEnds ? m_viewCells : std::string_view(m_strCells); }
+
     std::vector<std::uint8_t> m_rowFlags;
     std::vector<size_t> m_cellEnds;  // in m_strCells, row by row, a cell for each column
     std::string m_strCells;
+    // Of a page read in place: its cells' ends (as the byte form holds them) and text.
+    const char* m_pViewEnds = nullptr;
+    std::string_view m_viewCells;
 };
