@@ -435,7 +435,6 @@ bool ParsePercent(std::string_view option, std::string_view value, double& d, st
 
 // The printable forms of the sheet, which are made from the whole list at once.
 enum Page { pageNone, pageHtml, pagePdf };
-constexpr int kMaxPdfItems = CSheetPage::kMaxPdfItems;
 
 // "a4" or "letter", case ignored.
 bool ParsePaper(std::string_view value, short& paper) {
@@ -628,18 +627,17 @@ int CBatchCommands::Sheet(const Args& args) {
         // The page is made whole before anything is written, so a damaged file prints nothing.
         CTallivexList doc;
         ReadList(path, doc);
-        if (page == pagePdf && doc.GetItemCount() > kMaxPdfItems)
-            return FileError(path + Text(": " + std::to_string(doc.GetItemCount()) + " items are more than one PDF takes (" +
-                                         std::to_string(kMaxPdfItems) + " at most); --format html takes any number"));
         doc.m_profile = profile;
         const short nPaper = paper.value_or(AfxGetDefaultPaper());
-        const std::string html = CSheetPage::Html(doc, CDocument::GetTitleOf(path).View(), CSheetPage::Today(), nPaper);
+        const CString title = CDocument::GetTitleOf(path);
         if (page == pageHtml) {
-            WriteStandardOutput(html);
+            WriteStandardOutput(CSheetPage::Html(doc, title.View(), CSheetPage::Today(), nPaper));
         } else {
             std::string pdf;
             CString why;
-            if (!AfxHtmlToPdf(html, nPaper, pdf, why)) return FileError(u"--format pdf: " + why);
+            CPrintPage rows = CSheetPage::Page(doc, title.View(), CSheetPage::Today());
+            doc = CTallivexList();  // the rows hold what the page needs
+            if (!AfxPageToPdf(std::move(rows), nPaper, pdf, why)) return FileError(u"--format pdf: " + why);
             WriteStandardOutput(pdf);
         }
     }

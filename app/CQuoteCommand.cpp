@@ -128,32 +128,24 @@ int CQuoteCommand::Run(const std::vector<std::string_view>& args) {
         m_warning(u"no pricing profile at " + CProfile::GetProfilePath() + u"; " + Text(zero));
     }
 
-    CQuote quote;
-    if (!quote.Make(list, profile.m_dProfitMargin, profile.m_dSalesTax)) {
-        m_warning(path + u": " + quote.m_strError + u"; no quote written");
+    CQuotePage::Parts parts;
+    parts.heading = heading;
+    std::vector<CString> warnings;
+    if (!CQuotePage::Prepare(list, profile.m_dProfitMargin, profile.m_dSalesTax, CDocument::GetTitleOf(path).View(), parts,
+                             warnings)) {
+        m_warning(path + u": " + parts.quote.m_strError + u"; no quote written");
         return 1;
     }
-    if (format == formatPdf && list.GetItemCount() > CSheetPage::kMaxPdfItems)
-        throw CFileException(CFileException::genericException, 0, path,
-                             Text(std::to_string(list.GetItemCount()) + " items are more than one PDF takes (" +
-                                  std::to_string(CSheetPage::kMaxPdfItems) + " at most); --format html takes any number"));
-
-    CQuoteSettings settings;
-    std::vector<CString> warnings;
-    settings.Load(CQuoteSettings::GetPath(), warnings);
     for (const CString& w : warnings) m_warning(w);
-
-    heading.strTitle = CDocument::GetTitleOf(path).Str();
-    heading.strDate = CSheetPage::Today();
-    const CQuotePage::NumberStyle style = CQuotePage::LocaleStyle(settings.m_strCurrency);
+    const CQuote& quote = parts.quote;
     switch (format) {
-    case formatText: m_output(CQuotePage::Text(quote, settings, heading, style)); break;
+    case formatText: m_output(CQuotePage::Text(quote, parts.settings, parts.heading, parts.style)); break;
     case formatCsv: m_output(CQuotePage::Csv(quote)); break;
-    case formatHtml: m_output(CQuotePage::Html(quote, settings, heading, style, paper)); break;
+    case formatHtml: m_output(CQuotePage::Html(quote, parts.settings, parts.heading, parts.style, paper)); break;
     case formatPdf: {
         std::string pdf;
         CString why;
-        if (!AfxHtmlToPdf(CQuotePage::Html(quote, settings, heading, style, paper), paper, pdf, why)) {
+        if (!AfxPageToPdf(CQuotePage::Page(quote, parts.settings, parts.heading, parts.style), paper, pdf, why)) {
             m_warning(u"--format pdf: " + why);
             return 1;
         }

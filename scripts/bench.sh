@@ -31,7 +31,10 @@ echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f
 # The desktop window's figures, where the desktop build is on (drawn offscreen: no display needed).
 window=""
 [ -x "$bin/bench_window" ] && window=bench_window
-for exe in bench_document bench_memory bench_batch bench_view bench_format $window; do
+# The PDF pages, where the desktop build (and with it Qt) is on.
+pdf=""
+[ -x "$bin/bench_pdf" ] && pdf=bench_pdf
+for exe in bench_document bench_memory bench_batch bench_view bench_format $window $pdf; do
   echo
   echo "== $exe"
   "$bin/$exe" --benchmark_min_time="$min_time" \
@@ -40,7 +43,7 @@ done
 
 echo
 # Google Benchmark's JSON has one key to a line: each benchmark's "name", then its figures.
-awk -v window="$window" '
+awk -v window="$window" -v pdf="$pdf" '
   /^ *"name": / {
     name = $0; sub(/^ *"name": "/, "", name); sub(/",?$/, "", name); next
   }
@@ -147,6 +150,21 @@ awk -v window="$window" '
       row("window: open a 1M-item list, shown and painted",
           quotient(get("BM_WindowOpenList/1000000/iterations:3/manual_time", "open_ms"), 1000), 2, " s")
     }
+    if (pdf != "") {
+      # BM_PdfSheet/ITEMS/NAME_LENGTH (0: realistic names), each against the same cells painted at
+      # fixed places with no layout.
+      pdf10k = "BM_PdfSheet/10000/0/iterations:3/manual_time"
+      pdfLong = "BM_PdfSheet/10000/250/iterations:3/manual_time"
+      row("pdf sheet 10k realistic items: time / cells painted at fixed places", get(pdf10k, "ratio"), 3, "x")
+      row("linear: pdf sheet 100k items / 10k items",
+          quotient(get("BM_PdfSheet/100000/0/iterations:3/manual_time", "subject_ms"), get(pdf10k, "subject_ms")), 12, "x")
+      row("pdf 10k names of 250 units / realistic, each over its painting",
+          quotient(get(pdfLong, "ratio"), get(pdf10k, "ratio")), 2, "x")
+      peak1k = get("BM_PdfPeak/1000/iterations:2/manual_time", "peak_rss_mb")
+      peakLimit = peak1k == "" ? 0 : 2 * peak1k + get("BM_PdfPeak/100000/iterations:2/manual_time", "file_mb")
+      row("pdf sheet 100k items, process: resident peak (2x 1k + file)",
+          get("BM_PdfPeak/100000/iterations:2/manual_time", "peak_rss_mb"), int(peakLimit * 10 + 0.5) / 10, " MB")
+    }
     row("start to first screen, headless: app made to first flush",
         get("BM_StartToFirstScreen/manual_time", "first_screen_ms"), 30, " ms")
     row("start to first screen, tallivex on a terminal: from exec",
@@ -160,6 +178,11 @@ awk -v window="$window" '
     downKey = "BM_DownKeyLongName/100000000/iterations:3/manual_time"
     row("Down key: a list with a 10^8-unit name / one of short names", get(downKey, "ratio"), 2, "x")
     print ""
+    if (pdf != "")
+      info("pdf sheet 1k / 10k / 100k / 10k long names: ms",
+           sprintf("%.0f / %.0f / %.0f / %.0f (raw long / realistic %.2fx)", get("BM_PdfSheet/1000/0/iterations:3/manual_time", "subject_ms"),
+                   get(pdf10k, "subject_ms"), get("BM_PdfSheet/100000/0/iterations:3/manual_time", "subject_ms"),
+                   get(pdfLong, "subject_ms"), quotient(get(pdfLong, "subject_ms"), get(pdf10k, "subject_ms"))))
     info("per item at 1k / 100k / 1M items: load", perItem("BM_Load"))
     info("                                   save", perItem("BM_Save"))
     info("                                   sheet", perItem("BM_Sheet"))
@@ -217,4 +240,4 @@ awk -v window="$window" '
     printf "\n%s\n", failed ? failed " figure(s) over the limit" : "All figures within their limits"
     exit failed ? 1 : 0
   }
-' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json "$results"/bench_format.json ${window:+"$results/$window.json"}
+' "$results"/bench_document.json "$results"/bench_memory.json "$results"/bench_batch.json "$results"/bench_view.json "$results"/bench_format.json ${window:+"$results/$window.json"} ${pdf:+"$results/$pdf.json"}

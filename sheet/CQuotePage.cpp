@@ -85,6 +85,26 @@ std::vector<Row> ShownRows(const CQuote& quote, const CQuotePage::NumberStyle& s
     return rows;
 }
 
+// The business's lines, each shown cleaned.
+std::vector<std::string> BusinessLines(const CQuoteSettings& settings) {
+    std::vector<std::string> business;
+    if (!settings.m_strName.empty()) business.push_back(Shown(settings.m_strName));
+    for (const std::string& line : settings.m_address) business.push_back(Shown(line));
+    const std::pair<const char*, const std::string*> contacts[3] = {
+        {"Phone: ", &settings.m_strPhone}, {"E-mail: ", &settings.m_strEmail}, {"Tax number: ", &settings.m_strTaxNumber}};
+    for (const auto& [label, value] : contacts)
+        if (!value->empty()) business.push_back(label + Shown(*value));
+    return business;
+}
+
+// The quote's number, date and customer, under the title.
+std::vector<std::string> AboutLines(const CQuotePage::Heading& heading) {
+    std::vector<std::string> about = {heading.strNumber.empty() ? "Quote" : "Quote " + Shown(heading.strNumber)};
+    if (!heading.strDate.empty()) about.push_back("Date: " + Shown(heading.strDate));
+    if (!heading.strCustomer.empty()) about.push_back("For: " + Shown(heading.strCustomer));
+    return about;
+}
+
 // The lines above the table, for the text form: each one shown cleaned.
 std::vector<std::string> HeadLines(const CQuoteSettings& settings, const CQuotePage::Heading& heading) {
     std::vector<std::string> lines;
@@ -260,14 +280,7 @@ std::string CQuotePage::Html(const CQuote& quote, const CQuoteSettings& settings
             AppendBase64(out, settings.m_strLogoBytes);
             out += "\"><br>\n";
         }
-        std::vector<std::string> business;
-        if (!settings.m_strName.empty()) business.push_back(Shown(settings.m_strName));
-        for (const std::string& line : settings.m_address) business.push_back(Shown(line));
-        const std::pair<const char*, const std::string*> contacts[3] = {
-            {"Phone: ", &settings.m_strPhone}, {"E-mail: ", &settings.m_strEmail}, {"Tax number: ", &settings.m_strTaxNumber}};
-        for (const auto& [label, value] : contacts)
-            if (!value->empty()) business.push_back(label + Shown(*value));
-        AppendParagraph(out, "business", business);
+        AppendParagraph(out, "business", BusinessLines(settings));
         out += "</div>\n";
     }
     out += "<h1>";
@@ -275,10 +288,7 @@ std::string CQuotePage::Html(const CQuote& quote, const CQuoteSettings& settings
     CDisplayText::AppendUtf8(title, heading.strTitle);
     CSheetPage::AppendEscaped(out, title);
     out += "</h1>\n";
-    std::vector<std::string> about = {heading.strNumber.empty() ? "Quote" : "Quote " + Shown(heading.strNumber)};
-    if (!heading.strDate.empty()) about.push_back("Date: " + Shown(heading.strDate));
-    if (!heading.strCustomer.empty()) about.push_back("For: " + Shown(heading.strCustomer));
-    AppendParagraph(out, "date", about);
+    AppendParagraph(out, "date", AboutLines(heading));
 
     out += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>";
     for (int c = 0; c < 4; ++c) {
@@ -309,4 +319,36 @@ std::string CQuotePage::Html(const CQuote& quote, const CQuoteSettings& settings
     if (!settings.m_strFooter.empty()) AppendParagraph(out, "footer", {foot.back()});
     out += "</body>\n</html>\n";
     return out;
+}
+
+CPrintPage CQuotePage::Page(const CQuote& quote, const CQuoteSettings& settings, const Heading& heading,
+                            const NumberStyle& style) {
+    CPrintPage page;
+    if (settings.HasBusiness()) {
+        page.m_strLogo = settings.m_strLogoBytes;
+        page.m_lead = BusinessLines(settings);
+    }
+    CDisplayText::AppendUtf8(page.m_strTitle, heading.strTitle);
+    page.m_about = AboutLines(heading);
+    for (int c = 0; c < 4; ++c)
+        page.m_columns.push_back({kColumnTitles[c], c == 0 ? 55 : 25, c == 0 ? CPrintPage::alignLeft : CPrintPage::alignRight});
+    const std::vector<Row> rows = ShownRows(quote, style);
+    const size_t nItems = quote.m_lines.size();
+    page.ReserveRows(rows.size(), rows.size() * 48);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::uint8_t flags = r < nItems ? 0 : CPrintPage::rowSummary | (r == nItems ? CPrintPage::rowRuleAbove : 0);
+        page.AddRow({rows[r].cells[0], rows[r].cells[1], rows[r].cells[2], rows[r].cells[3]}, flags);
+    }
+    page.m_foot = FootLines(settings);
+    return page;
+}
+
+bool CQuotePage::Prepare(const CTallivexList& list, double dProfitMargin, double dSalesTax, std::u16string_view title,
+                         Parts& parts, std::vector<CString>& warnings) {
+    if (!parts.quote.Make(list, dProfitMargin, dSalesTax)) return false;
+    parts.settings.Load(CQuoteSettings::GetPath(), warnings);
+    parts.heading.strTitle = title;
+    parts.heading.strDate = CSheetPage::Today();
+    parts.style = LocaleStyle(parts.settings.m_strCurrency);
+    return true;
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "afx/CPrintPage.h"
 #include "sheet/CQuote.h"
 #include "sheet/CQuoteSettings.h"
 
@@ -46,6 +48,23 @@ public:
     // nPaper: DMPAPER_A4 or DMPAPER_LETTER (afx/AfxPrint.h).
     static std::string Html(const CQuote& quote, const CQuoteSettings& settings, const Heading& heading,
                             const NumberStyle& style, short nPaper);
+
+    // The same page as rows for a print service (AfxPageToPdf, AfxPrintPage); the logo goes as its bytes.
+    static CPrintPage Page(const CQuote& quote, const CQuoteSettings& settings, const Heading& heading,
+                           const NumberStyle& style);
+
+    // What a quote page is made from.
+    struct Parts {
+        CQuote quote;
+        CQuoteSettings settings;
+        Heading heading;
+        NumberStyle style;
+    };
+    // The quote of the list at the margin and tax rate, then the settings file read (each of its
+    // faults a line in warnings), the heading's title, today's date and the number style set. FALSE,
+    // with the reason in parts.quote.m_strError and no settings read, when the quote cannot be made.
+    static bool Prepare(const CTallivexList& list, double dProfitMargin, double dSalesTax, std::u16string_view title,
+                        Parts& parts, std::vector<CString>& warnings);
 
     static constexpr const char* kColumnTitles[4] = {"Material", "Unit price", "Qty", "Amount"};
 };

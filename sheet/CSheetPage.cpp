@@ -118,6 +118,38 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
     return out;
 }
 
+CPrintPage CSheetPage::Page(const CTallivexList& doc, std::u16string_view title, std::string_view date) {
+    CPrintPage page;
+    CDisplayText::AppendUtf8(page.m_strTitle, title);
+    page.m_about.emplace_back(date);
+    for (int c = 0; c < 4; ++c)
+        page.m_columns.push_back({CString(CCostingSheet::kColumnTitles[c]).ToUtf8(), c == 0 ? 55 : 25,
+                                  c == 0 ? CPrintPage::alignLeft : CPrintPage::alignRight});
+    const size_t nItems = static_cast<size_t>(doc.GetItemCount());
+    page.ReserveRows(nItems + 3, nItems * 48);
+    char amounts[3][CCostingSheet::kAmountBufferSize];
+    std::string name;
+    double dTotal = 0.0;
+    for (int i = 0; i < doc.GetItemCount(); ++i) {
+        const CTallivexList::ItemView item = doc.GetItemView(i);
+        name.clear();
+        CSheetPrinter::AppendShownName(name, item.strName);
+        page.AddRow({name, std::string_view(amounts[0], CCostingSheet::FormatAmount(item.dPrice, amounts[0])),
+                     std::string_view(amounts[1], CCostingSheet::FormatAmount(item.dQty, amounts[1])),
+                     std::string_view(amounts[2], CCostingSheet::FormatAmount(item.dTotal, amounts[2]))});
+        dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
+    }
+    const CCostingSheet::SummaryTexts summary =
+        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+    for (int r = 0; r < 3; ++r) {
+        const std::string cells[4] = {summary.cells[r][0].ToUtf8(), summary.cells[r][1].ToUtf8(), summary.cells[r][2].ToUtf8(),
+                                      summary.cells[r][3].ToUtf8()};
+        page.AddRow({cells[0], cells[1], cells[2], cells[3]},
+                    static_cast<std::uint8_t>(CPrintPage::rowSummary | (r == 0 ? CPrintPage::rowRuleAbove : 0)));
+    }
+    return page;
+}
+
 std::string CSheetPage::Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local {};

@@ -2,22 +2,23 @@
 // then the table with its four columns (the numbers right-aligned) and the three summary rows,
 // with exactly the cells of the text sheet. Every text from the list, its title included, is
 // escaped, so nothing from a file is ever read as markup. The page asks for A4 or Letter paper
-// and for "Page N of M" at the foot of each page; AfxHtmlToPdf lays it out the same way.
+// and for "Page N of M" at the foot of each page. The same page as rows (Page) is what a PDF and
+// the print dialog are made from.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "afx/CPrintPage.h"
 #include "model/CTallivexList.h"
 
 class CSheetPage {
 public:
-    // The longest list put into one PDF: Qt lays a table out in more than linear time, about 17 s
-    // for this many rows (some 250 pages), and minutes for a few times more.
-    static constexpr int kMaxPdfItems = 10000;
-
     // nPaper: DMPAPER_A4 or DMPAPER_LETTER (afx/AfxPrint.h).
     static std::string Html(const CTallivexList& doc, std::u16string_view title, std::string_view date, short nPaper);
+
+    // The same cells, title and date as rows for a print service (AfxPageToPdf, AfxPrintPage).
+    static CPrintPage Page(const CTallivexList& doc, std::u16string_view title, std::string_view date);
 
     // Today's date where the program runs, as 2026-12-18: the date a page shows.
     static std::string Today();

@@ -3,11 +3,14 @@
 #include "afx/AfxPrint.h"
 #include "afx/AfxWin.h"
 #include "afx/CFrameWnd.h"
+#include "afx/CPrintService.h"
+#include "afx/CWinApp.h"
 #include "dialogs/CFindDlg.h"
 #include "dialogs/CListMaintDlg.h"
 #include "dialogs/CProfileDlg.h"
 #include "model/CTallivexDoc.h"
 #include "res/Resource.h"
+#include "sheet/CQuotePage.h"
 #include "sheet/CSheetPage.h"
 #include "sheet/CCostingSheet.h"
 #include "view/CNameMatcher.h"
@@ -286,5 +289,27 @@ void CTallivexView::OnListFindNext() {
 void CTallivexView::OnFilePrint() {
     CTallivexDoc* pDoc = GetDocument();
     if (!pDoc) return;
-    AfxPrintPage(CSheetPage::Html(*pDoc, pDoc->GetTitle().View(), CSheetPage::Today(), AfxGetDefaultPaper()), pDoc->GetTitle());
+    // Where the screen can print, the customer's quote is offered beside the costing sheet.
+    CWinApp* pApp = AfxGetApp();
+    CPrintService* pService = pApp ? pApp->GetPrintService() : nullptr;
+    int nChoice = IDNO;
+    if (pService && pService->HasPrintDialog())
+        nChoice = AfxMessageBox(u"Print the customer's quote instead of the costing sheet?",
+                                MB_YESNO | MB_ESCAPECANCELS | MB_DEFBUTTON2);
+    if (nChoice == IDCANCEL) return;
+    if (nChoice == IDNO) {
+        AfxPrintPage(CSheetPage::Page(*pDoc, pDoc->GetTitle().View(), CSheetPage::Today()), pDoc->GetTitle());
+        return;
+    }
+    CQuotePage::Parts parts;
+    std::vector<CString> warnings;
+    if (!CQuotePage::Prepare(*pDoc, pDoc->m_profile.m_dProfitMargin, pDoc->m_profile.m_dSalesTax, pDoc->GetTitle().View(),
+                             parts, warnings)) {
+        AfxMessageBox(parts.quote.m_strError + u"; no quote printed", MB_ICONEXCLAMATION);
+        return;
+    }
+    CString strWarnings;
+    for (const CString& w : warnings) strWarnings += (strWarnings.IsEmpty() ? u"" : u"\r\n") + w;
+    if (!strWarnings.IsEmpty()) AfxMessageBox(strWarnings, MB_ICONINFORMATION);
+    AfxPrintPage(CQuotePage::Page(parts.quote, parts.settings, parts.heading, parts.style), pDoc->GetTitle() + u" quote");
 }

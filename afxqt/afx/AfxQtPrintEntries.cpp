@@ -33,13 +33,15 @@ int Guarded(char* pszError, size_t nError, Work work) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int AfxQtHtmlToPdf(const char* pszHtml, size_t nHtml, int nPaper,
+extern "C" __attribute__((visibility("default"))) int AfxQtPageToPdf(const char* pPage, size_t nPage, int nPaper,
                                                                      AFX_PRINT_WRITE_PROC pfnWrite, void* pContext,
                                                                      char* pszError, size_t nError) {
     return Guarded(pszError, nError, [&](std::string& error) {
-        std::string pdf;
-        if (!CQtPdfPrinter::ToPdf(std::string(pszHtml, nHtml), nPaper, pdf, error)) return false;
-        pfnWrite(pContext, pdf.data(), pdf.size());
-        return true;
+        CPrintPage page;
+        if (!CPrintPage::DeserializeView(std::string_view(pPage, nPage), page)) {
+            error = "the print library was handed a page it cannot read";
+            return false;
+        }
+        return CQtPdfPrinter::ToPdf(page, nPaper, [&](const char* pData, size_t nSize) { pfnWrite(pContext, pData, nSize); }, error);
     });
 }

@@ -11,9 +11,9 @@ constexpr const char* AFX_PRINT_LIBRARY = "libafx_qtprint.so";
 extern "C" {
 // Receives the PDF, in one or more pieces in order.
 typedef void (*AFX_PRINT_WRITE_PROC)(void* pContext, const char* pData, size_t nSize);
-// Takes the page as UTF-8 HTML, returns nonzero when it has made the PDF, and otherwise leaves a
+// Takes the page in CPrintPage's byte form (CPrintPage::Serialize), returns nonzero when it has made the PDF, and otherwise leaves a
 // line that says why in pszError (nError bytes, ended by a zero).
-typedef int (*AFX_HTML_TO_PDF_PROC)(const char* pszHtml, size_t nHtml, int nPaper, AFX_PRINT_WRITE_PROC pfnWrite,
+typedef int (*AFX_PAGE_TO_PDF_PROC)(const char* pPage, size_t nPage, int nPaper, AFX_PRINT_WRITE_PROC pfnWrite,
                                     void* pContext, char* pszError, size_t nError);
 }
-constexpr const char* AFX_HTML_TO_PDF_ENTRY = "AfxQtHtmlToPdf";
+constexpr const char* AFX_PAGE_TO_PDF_ENTRY = "AfxQtPageToPdf";

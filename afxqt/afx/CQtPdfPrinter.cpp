@@ -1,19 +1,17 @@
 #include "afx/CQtPdfPrinter.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QBuffer>
-#include <QByteArray>
-#include <QFont>
+#include <QIODevice>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +21,16 @@ namespace {
 
 constexpr double kMarginMm = 15.0;
 constexpr int kPdfResolution = 300;
+constexpr double kBodyPt = 10.0;
+constexpr double kTitlePt = 16.0;
+constexpr double kPadPt = 3.0;
+constexpr double kGapPt = 10.0;
+constexpr double kLogoMm = 16.0;
+// A text at most this long that fits its width is measured whole, as one line.
+constexpr qsizetype kOneLineChars = 256;
+// A longer text is broken a piece at a time, so that the work grows with its length.
+constexpr qsizetype kPieceChars = 1024;
+constexpr size_t kGoOnEvery = 512;
 
 // Qt's own notices (fonts, platform) are not the program's to print: they are dropped while the
 // library works, and whatever handler the program had comes back after.
@@ -58,69 +66,336 @@ private:
     std::unique_ptr<QGuiApplication> m_app;
 };
 
+// A device that hands every write on as it comes, so that the PDF is never held whole here.
+class CWriteDevice : public QIODevice {
+public:
+    explicit CWriteDevice(const CQtPdfPrinter::WriteProc& fnWrite) : m_fnWrite(fnWrite) {}
+    bool isSequential() const override { return true; }
+    qint64 Written() const { return m_nWritten; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* pData, qint64 nSize) override {
+        m_fnWrite(pData, static_cast<size_t>(nSize));
+        m_nWritten += nSize;
+        return nSize;
+    }
+
+private:
+    const CQtPdfPrinter::WriteProc& m_fnWrite;
+    qint64 m_nWritten = 0;
+};
+
+QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
 }  // namespace
+
+CQtPdfPrinter::CQtPdfPrinter(const CPrintPage& page, QPagedPaintDevice& device) : m_page(page), m_device(device) {}
 
 QPageLayout CQtPdfPrinter::LayoutOf(int nPaper) {
     return QPageLayout(QPageSize(nPaper == DMPAPER_LETTER ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
 }
 
-void CQtPdfPrinter::Load(QTextDocument& doc, const std::string& html, QPagedPaintDevice& device) {
-    doc.documentLayout()->setPaintDevice(&device);
-    QTextOption option = doc.defaultTextOption();
+void CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, double dWidth, Cell& cell) {
+    cell.nFirstLine = static_cast<std::uint32_t>(m_lineStarts.size());
+    const QString s = ToQString(text);
+    const QFontMetricsF metrics(m_fonts[font], &m_device);
+    if (s.size() <= kOneLineChars) {
+        const qreal w = metrics.horizontalAdvance(s);
+        if (w <= dWidth) {
+            m_lineStarts.push_back(0);
+            m_lineWidths.push_back(static_cast<float>(w));
+            cell.nLines = 1;
+            return;
+        }
+    }
+    QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc.setDefaultTextOption(option);
-    doc.setDocumentMargin(0);
-    doc.setHtml(QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size())));
+    for (qsizetype at = 0; at < s.size();) {
+        qsizetype n = std::min(kPieceChars, s.size() - at);
+        if (at + n < s.size() && s.at(at + n - 1).isHighSurrogate()) --n;
+        const bool last = at + n >= s.size();
+        QTextLayout layout(s.mid(at, n), m_fonts[font], &m_device);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(false);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(std::max<qreal>(dWidth, 1.0));
+        layout.endLayout();
+        // The piece's last line may go on in the next piece: it is broken again with it.
+        int keep = layout.lineCount();
+        if (!last && keep > 1) --keep;
+        for (int i = 0; i < keep; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            m_lineStarts.push_back(static_cast<std::uint32_t>(at + line.textStart()));
+            m_lineWidths.push_back(static_cast<float>(line.naturalTextWidth()));
+        }
+        const qsizetype next = !last && layout.lineCount() > 1 ? layout.lineAt(keep).textStart() : n;
+        at += std::max<qsizetype>(next, 1);
+    }
+    if (m_lineStarts.size() == cell.nFirstLine) {
+        m_lineStarts.push_back(0);
+        m_lineWidths.push_back(0.0f);
+    }
+    cell.nLines = static_cast<std::uint32_t>(m_lineStarts.size() - cell.nFirstLine);
 }
 
-bool CQtPdfPrinter::Paint(QTextDocument& doc, QPagedPaintDevice& device, std::string& error, const PageProc& fnPage) {
-    // The body of a page, in the device's units (the painter starts at its top left corner); the
-    // foot takes two lines of the body's font at the bottom. The whole page is laid out before the
-    // device is begun on, so that a print called off before its first page leaves nothing.
-    const qreal footHeight = 2.0 * QFontMetricsF(doc.defaultFont(), &device).height();
-    const QSizeF body(device.width(), std::max<qreal>(device.height() - footHeight, device.height() / 2.0));
-    doc.setPageSize(body);
-    const int pages = doc.pageCount();
-    if (fnPage && !fnPage(0, pages)) return false;
+std::string_view CQtPdfPrinter::TextOf(const Band& band, size_t nColumn) const {
+    switch (band.kind) {
+    case bandText: return m_textLines[band.nSource];
+    case bandHead: return m_page.m_columns[nColumn].strHead;
+    case bandRow: return m_page.GetCell(band.nSource, nColumn);
+    default: return {};
+    }
+}
+
+void CQtPdfPrinter::AddLine(FontKind font, std::string_view line) {
+    Band band{bandText, font};
+    band.nSource = static_cast<std::uint32_t>(m_textLines.size());
+    m_textLines.push_back(line);
+    AddBand(band, {line});
+}
+
+void CQtPdfPrinter::AddBand(Band band, const std::vector<std::string_view>& texts) {
+    band.nFirstCell = static_cast<std::uint32_t>(m_cells.size());
+    const bool across = band.kind == bandText;
+    for (size_t c = 0; c < texts.size(); ++c) {
+        Cell cell;
+        const double width = across ? m_dWidth : m_columnWidth[c] - 2 * m_dPad;
+        MeasureCell(texts[c], band.font, width, cell);
+        band.nLines = std::max(band.nLines, cell.nLines);
+        m_cells.push_back(cell);
+    }
+    m_bands.push_back(band);
+}
+
+void CQtPdfPrinter::SetColumns() {
+    // A right-aligned column takes what its widest cell needs, estimated from its length in
+    // digits, up to its share; the left-aligned ones share what is left.
+    const size_t n = m_page.m_columns.size();
+    const QFontMetricsF bold(m_fonts[fontBold], &m_device);
+    const double digit = bold.horizontalAdvance(QLatin1Char('0'));
+    std::vector<size_t> longest(n, 0);
+    for (size_t r = 0; r < m_page.GetRowCount(); ++r)
+        for (size_t c = 0; c < n; ++c) longest[c] = std::max(longest[c], m_page.GetCell(r, c).size());
+    m_columnWidth.assign(n, 0.0);
+    double left = m_dWidth;
+    int shares = 0;
+    for (size_t c = 0; c < n; ++c) {
+        const CPrintPage::Column& column = m_page.m_columns[c];
+        if (column.align != CPrintPage::alignRight) {
+            shares += std::max(column.nWidthPercent, 1);
+            continue;
+        }
+        const double most = m_dWidth * column.nWidthPercent / 100.0;
+        const double need = std::max(bold.horizontalAdvance(ToQString(column.strHead)), digit * (static_cast<double>(longest[c]) + 1));
+        m_columnWidth[c] = std::min(most, need + 2 * m_dPad);
+        left -= m_columnWidth[c];
+    }
+    for (size_t c = 0; c < n; ++c)
+        if (m_page.m_columns[c].align != CPrintPage::alignRight)
+            m_columnWidth[c] = std::max(left, 0.0) * std::max(m_page.m_columns[c].nWidthPercent, 1) / std::max(shares, 1);
+    m_columnLeft.assign(n, 0.0);
+    for (size_t c = 1; c < n; ++c) m_columnLeft[c] = m_columnLeft[c - 1] + m_columnWidth[c - 1];
+}
+
+bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
+    const double dpi = m_device.logicalDpiY();
+    const double pt = dpi / 72.0;
+    const double sizes[fontCount] = {kBodyPt, kBodyPt, kTitlePt};
+    for (int f = 0; f < fontCount; ++f) {
+        m_fonts[f] = QFont(QStringLiteral("DejaVu Sans"));
+        m_fonts[f].setPointSizeF(sizes[f]);
+        m_fonts[f].setBold(f != fontBody);
+        const QFontMetricsF metrics(m_fonts[f], &m_device);
+        m_dLineHeight[f] = metrics.lineSpacing();
+        m_dAscent[f] = metrics.ascent();
+    }
+    m_dPad = kPadPt * pt;
+    m_dWidth = m_device.width();
+    m_dFootHeight = 2.0 * m_dLineHeight[fontBody];
+    m_dBodyHeight = m_device.height() - m_dFootHeight;
+    if (m_dWidth < 1 || m_dBodyHeight < 4 * m_dLineHeight[fontTitle] || m_page.m_columns.empty()) {
+        error = "the page has no room for the table";
+        return false;
+    }
+    SetColumns();
+
+    m_bands.clear();
+    m_cells.clear();
+    m_lineStarts.clear();
+    m_lineWidths.clear();
+    const double gap = kGapPt * pt;
+    if (!m_page.m_strLogo.empty() &&
+        m_logo.loadFromData(reinterpret_cast<const uchar*>(m_page.m_strLogo.data()), static_cast<int>(m_page.m_strLogo.size())) &&
+        m_logo.height() > 0)
+        m_bands.push_back({bandLogo, fontBody, false, 0, 0, 0, kLogoMm / 25.4 * dpi});
+    m_textLines.clear();
+    for (const std::string& line : m_page.m_lead) AddLine(fontBody, line);
+    if (!m_page.m_lead.empty() || !m_logo.isNull()) m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    AddLine(fontTitle, m_page.m_strTitle);
+    for (const std::string& line : m_page.m_about) AddLine(fontBody, line);
+    m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    std::vector<std::string_view> texts;
+    for (const CPrintPage::Column& column : m_page.m_columns) texts.push_back(column.strHead);
+    m_nHeadBand = static_cast<int>(m_bands.size());
+    AddBand({bandHead, fontBold}, texts);
+    const size_t nRows = m_page.GetRowCount();
+    m_bands.reserve(m_bands.size() + nRows + m_page.m_foot.size() + 1);
+    m_cells.reserve(m_cells.size() + nRows * texts.size() + m_page.m_foot.size());
+    m_lineStarts.reserve(m_cells.capacity());
+    m_lineWidths.reserve(m_cells.capacity());
+    for (size_t r = 0; r < nRows; ++r) {
+        if (fnGoOn && r % kGoOnEvery == 0 && !fnGoOn()) return false;
+        const std::uint8_t flags = m_page.GetRowFlags(r);
+        for (size_t c = 0; c < texts.size(); ++c) texts[c] = m_page.GetCell(r, c);
+        Band band{bandRow, (flags & CPrintPage::rowSummary) ? fontBold : fontBody, (flags & CPrintPage::rowRuleAbove) != 0};
+        band.nSource = static_cast<std::uint32_t>(r);
+        AddBand(band, texts);
+    }
+    if (!m_page.m_foot.empty()) m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    for (const std::string& line : m_page.m_foot) AddLine(fontBody, line);
+    if (fnGoOn && !fnGoOn()) return false;
+    return Walk(nullptr, error, {});
+}
+
+void CQtPdfPrinter::PaintBand(QPainter& painter, const Band& band, std::uint32_t nFirst, std::uint32_t nCount, double y) {
+    if (band.kind == bandLogo) {
+        const double h = band.dHeight;
+        const double w = std::min(m_dWidth, h * m_logo.width() / m_logo.height());
+        painter.drawImage(QRectF(0, y, w, h), m_logo);
+        return;
+    }
+    const bool table = band.kind == bandHead || band.kind == bandRow;
+    const double lineHeight = m_dLineHeight[band.font];
+    painter.setFont(m_fonts[band.font]);
+    const double top = table ? y + m_dPad : y;
+    const size_t nCells = table ? m_columnWidth.size() : 1;
+    for (size_t c = 0; c < nCells; ++c) {
+        const Cell& cell = m_cells[band.nFirstCell + c];
+        if (nFirst >= cell.nLines) continue;
+        const QString text = ToQString(TextOf(band, c));
+        const bool right = table && m_page.m_columns[c].align == CPrintPage::alignRight;
+        const double left = table ? m_columnLeft[c] + m_dPad : 0.0;
+        const double width = table ? m_columnWidth[c] - 2 * m_dPad : m_dWidth;
+        const std::uint32_t end = std::min(cell.nLines, nFirst + nCount);
+        for (std::uint32_t l = nFirst; l < end; ++l) {
+            const std::uint32_t at = m_lineStarts[cell.nFirstLine + l];
+            const std::uint32_t next = l + 1 < cell.nLines ? m_lineStarts[cell.nFirstLine + l + 1] : static_cast<std::uint32_t>(text.size());
+            const double x = right ? left + width - static_cast<double>(m_lineWidths[cell.nFirstLine + l]) : left;
+            painter.drawText(QPointF(x, top + (l - nFirst) * lineHeight + m_dAscent[band.font]), text.mid(at, next - at));
+        }
+    }
+    if (table && (band.bRuleAbove || band.kind == bandHead)) {
+        const double ruleY = band.kind == bandHead ? y + 2 * m_dPad + nCount * lineHeight : y;
+        painter.drawLine(QPointF(0, ruleY), QPointF(m_dWidth, ruleY));
+    }
+}
+
+bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage) {
+    int page = 0;
+    double y = 0;
+    double pageTop = 0;  // where the first band of a page starts: under the repeated head
+    bool inTable = false;
+    const auto headHeight = [this] { return m_dLineHeight[fontBold] * m_bands[static_cast<size_t>(m_nHeadBand)].nLines + 2 * m_dPad; };
+    const auto footOf = [&](int p) {
+        if (!pPainter) return;
+        pPainter->setFont(m_fonts[fontBody]);
+        pPainter->drawText(QRectF(0, m_dBodyHeight, m_dWidth, m_dFootHeight), Qt::AlignHCenter | Qt::AlignBottom,
+                           QStringLiteral("Page %1 of %2").arg(p + 1).arg(m_nPages));
+    };
+    const auto newPage = [&]() -> bool {
+        footOf(page);
+        if (++page >= kMaxPages) {
+            error = "the page would take more than " + std::to_string(kMaxPages) + " pages";
+            return false;
+        }
+        if (pPainter) {
+            if (fnPage && !fnPage(page, m_nPages)) return false;
+            if (!m_device.newPage()) {
+                error = "a new page cannot be started";
+                return false;
+            }
+        }
+        y = 0;
+        if (inTable) {
+            if (pPainter) PaintBand(*pPainter, m_bands[static_cast<size_t>(m_nHeadBand)], 0, UINT32_MAX, 0);
+            y = headHeight();
+        }
+        pageTop = y;
+        return true;
+    };
+    for (size_t b = 0; b < m_bands.size(); ++b) {
+        const Band& band = m_bands[b];
+        if (band.kind == bandGap) {
+            if (y > pageTop) y += band.dHeight;
+            continue;
+        }
+        if (band.kind == bandLogo) {
+            if (pPainter) PaintBand(*pPainter, band, 0, 0, y);
+            y += band.dHeight;
+            continue;
+        }
+        const bool table = band.kind == bandHead || band.kind == bandRow;
+        if (band.kind == bandText && inTable) inTable = false;
+        const double pad = table ? 2 * m_dPad : 0.0;
+        const double lineHeight = m_dLineHeight[band.font];
+        const auto fitting = [&](double from) { return static_cast<std::uint32_t>(std::max(0.0, std::floor((m_dBodyHeight - from - pad) / lineHeight))); };
+        const std::uint32_t perPage = std::max<std::uint32_t>(fitting(inTable || band.kind == bandHead ? headHeight() : 0.0), 1);
+        for (std::uint32_t l = 0; l < band.nLines;) {
+            const std::uint32_t rest = band.nLines - l;
+            std::uint32_t fit = fitting(y);
+            // A band of a few lines that a fresh page would hold whole is not broken; a taller one
+            // goes on from where it is.
+            if (y > pageTop && (fit == 0 || (rest > fit && rest <= std::max<std::uint32_t>(perPage / 4, 1)))) {
+                if (!newPage()) return false;
+                continue;
+            }
+            fit = std::max<std::uint32_t>(fit, 1);
+            const std::uint32_t take = std::min(fit, rest);
+            if (pPainter) PaintBand(*pPainter, band, l, take, y);
+            y += take * lineHeight + pad;
+            l += take;
+            if (l < band.nLines && !newPage()) return false;
+        }
+        if (band.kind == bandHead) inTable = true;
+    }
+    footOf(page);
+    if (!pPainter) m_nPages = page + 1;
+    return true;
+}
+
+bool CQtPdfPrinter::Paint(std::string& error, const PageProc& fnPage) {
+    if (fnPage && !fnPage(0, m_nPages)) return false;
     QPainter painter;
-    if (!painter.begin(&device)) {
+    if (!painter.begin(&m_device)) {
         error = "the page cannot be painted";
         return false;
     }
-    painter.setFont(doc.defaultFont());
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0 && fnPage && !fnPage(p, pages)) return false;
-        if (p > 0 && !device.newPage()) {
-            error = "a new page cannot be started";
-            return false;
-        }
-        const QRectF shown(0, p * body.height(), body.width(), body.height());
-        painter.save();
-        painter.translate(0, -shown.top());
-        doc.drawContents(&painter, shown);
-        painter.restore();
-        painter.drawText(QRectF(0, body.height(), body.width(), footHeight), Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages));
-    }
-    return painter.end();
+    const bool painted = Walk(&painter, error, fnPage);
+    return painter.end() && painted;
 }
 
-bool CQtPdfPrinter::ToPdf(const std::string& html, int nPaper, std::string& pdf, std::string& error) {
+bool CQtPdfPrinter::ToPdf(const CPrintPage& page, int nPaper, const WriteProc& fnWrite, std::string& error) {
     const CQuietQt quiet;
     const CFontApplication app;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    CWriteDevice device(fnWrite);
+    device.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&device);
         writer.setPageLayout(LayoutOf(nPaper));
         writer.setResolution(kPdfResolution);
-        QTextDocument doc;
-        Load(doc, html, writer);
-        writer.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
-        if (!Paint(doc, writer, error)) return false;
+        writer.setTitle(ToQString(page.m_strTitle));
+        CQtPdfPrinter printer(page, writer);
+        if (!printer.Measure(error) || !printer.Paint(error)) {
+            if (error.empty()) error = "the PDF could not be made";
+            return false;
+        }
     }
-    pdf.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (device.Written() == 0) {
+        error = "the PDF could not be written";
+        return false;
+    }
     return true;
 }

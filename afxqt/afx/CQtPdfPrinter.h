@@ -1,28 +1,102 @@
-// A page given as HTML laid out with Qt's text document, on A4 or Letter, with "Page N of M" at the
-// foot of every page, and printed to PDF or to a printer. The desktop's print service calls it; the
-// print library (AfxQtPrintEntries.cpp) gives it to a program that does not link Qt.
+// A page given as rows (CPrintPage) laid out by our own code on A4 or Letter, with "Page N of M" at
+// the foot of every page, and painted to PDF or to a printer. Every cell is measured once (its line
+// breaks kept, the text's own wrap points first, anywhere else when a word is too long), the pages
+// are counted before the first is painted, and a row too tall for a page goes on over the next;
+// time and memory grow with the text and the pages. The desktop's print service uses it; the print
+// library (AfxQtPrintEntries.cpp) gives it to a program that does not link Qt.
 #pragma once
 
+#include <QFont>
+#include <QImage>
 #include <QPageLayout>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "afx/CPrintPage.h"
 
 class QPagedPaintDevice;
-class QTextDocument;
+class QPainter;
 
 class CQtPdfPrinter {
 public:
-    // Before page nPage (from 0) of nPages is painted, the page count known: FALSE calls the print off.
+    // Before page nPage (from 0) of nPages is painted: FALSE calls the print off.
     using PageProc = std::function<bool(int nPage, int nPages)>;
+    // Asked now and then while the page is measured: FALSE calls the print off.
+    using GoOnProc = std::function<bool()>;
+
+    // The most pages one print makes; a page that would take more is refused whole.
+    static constexpr int kMaxPages = 100000;
+
+    CQtPdfPrinter(const CPrintPage& page, QPagedPaintDevice& device);
 
     // The paper (DMPAPER_A4 or DMPAPER_LETTER) with the page's margins.
     static QPageLayout LayoutOf(int nPaper);
-    // The page as PDF bytes. FALSE, with the reason, when it cannot be made.
-    static bool ToPdf(const std::string& html, int nPaper, std::string& pdf, std::string& error);
-    // The page read into the document, laid out for the device's fonts, long words broken anywhere.
-    static void Load(QTextDocument& doc, const std::string& html, QPagedPaintDevice& device);
-    // The document on a device whose page size and margins are set: page by page, each with its
-    // foot. FALSE with the reason on a failure, and FALSE with no reason when fnPage called it off.
-    static bool Paint(QTextDocument& doc, QPagedPaintDevice& device, std::string& error, const PageProc& fnPage = {});
+    // Receives the PDF in pieces, in order, as it is written.
+    using WriteProc = std::function<void(const char* pData, size_t nSize)>;
+
+    // The page as PDF bytes to fnWrite. FALSE, with the reason, when it cannot be made; what was
+    // written by then is not a PDF.
+    static bool ToPdf(const CPrintPage& page, int nPaper, const WriteProc& fnWrite, std::string& error);
+
+    // Measures every cell and counts the pages. FALSE with the reason when the page cannot be
+    // printed, FALSE with no reason when fnGoOn called it off.
+    bool Measure(std::string& error, const GoOnProc& fnGoOn = {});
+    int GetPageCount() const { return m_nPages; }
+    // After Measure: the pages on the device, each with its foot. FALSE with the reason on a
+    // failure, FALSE with no reason when fnPage called it off.
+    bool Paint(std::string& error, const PageProc& fnPage = {});
+
+private:
+    enum BandKind : std::uint8_t { bandGap, bandLogo, bandText, bandHead, bandRow };
+    enum FontKind : std::uint8_t { fontBody, fontBold, fontTitle, fontCount };
+
+    // A measured text: the start of each of its lines (UTF-16 units) and each line's width.
+    struct Cell {
+        std::uint32_t nFirstLine = 0;
+        std::uint32_t nLines = 0;
+    };
+    // One thing in the page's order from the top: a gap, the logo, a line of text across the page,
+    // the table's head, or one of its rows; a band of text lines may be broken between its lines.
+    struct Band {
+        BandKind kind = bandGap;
+        FontKind font = fontBody;
+        bool bRuleAbove = false;
+        std::uint32_t nFirstCell = 0;
+        std::uint32_t nLines = 0;   // the most of its cells'
+        std::uint32_t nSource = 0;  // the row's number, or the line's in m_textLines
+        double dHeight = 0;         // a gap's or the logo's
+    };
+
+    void AddBand(Band band, const std::vector<std::string_view>& texts);
+    void MeasureCell(std::string_view text, FontKind font, double dWidth, Cell& cell);
+    std::string_view TextOf(const Band& band, size_t nColumn) const;
+    void AddLine(FontKind font, std::string_view line);
+    void SetColumns();
+    // Walks the bands down the pages: counts them, and paints them when pPainter is given.
+    bool Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage);
+    void PaintBand(QPainter& painter, const Band& band, std::uint32_t nFirst, std::uint32_t nCount, double y);
+
+    const CPrintPage& m_page;
+    QPagedPaintDevice& m_device;
+    QFont m_fonts[fontCount];
+    double m_dLineHeight[fontCount] = {};
+    double m_dAscent[fontCount] = {};
+    double m_dWidth = 0;
+    double m_dBodyHeight = 0;
+    double m_dFootHeight = 0;
+    double m_dPad = 0;
+    std::vector<double> m_columnLeft;
+    std::vector<double> m_columnWidth;
+    std::vector<Band> m_bands;
+    std::vector<Cell> m_cells;
+    std::vector<std::string_view> m_textLines;
+    std::vector<std::uint32_t> m_lineStarts;
+    std::vector<float> m_lineWidths;
+    QImage m_logo;
+    int m_nPages = 0;
+    int m_nHeadBand = -1;
 };

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,9 +24,32 @@ std::vector<std::string> LibraryCandidates() {
     return {folder + "/" + AFX_PRINT_LIBRARY, installed.lexically_normal().string()};
 }
 
-void AppendPiece(void* pContext, const char* pData, size_t nSize) {
-    static_cast<std::string*>(pContext)->append(pData, nSize);
-}
+// The PDF as it comes, in blocks of kBlockSize at least, joined once it is whole: no block is
+// ever copied to grow.
+class CPdfPieces {
+public:
+    static void Append(void* pContext, const char* pData, size_t nSize) {
+        auto& blocks = static_cast<CPdfPieces*>(pContext)->m_blocks;
+        if (blocks.empty() || blocks.back().size() + nSize > blocks.back().capacity()) {
+            blocks.emplace_back();
+            blocks.back().reserve(std::max(nSize, kBlockSize));
+        }
+        blocks.back().append(pData, nSize);
+    }
+    void Join(std::string& out) {
+        size_t n = 0;
+        for (const std::string& b : m_blocks) n += b.size();
+        out.reserve(n);
+        for (std::string& b : m_blocks) {
+            out += b;
+            std::string().swap(b);
+        }
+    }
+
+private:
+    static constexpr size_t kBlockSize = size_t{1} << 20;
+    std::vector<std::string> m_blocks;
+};
 
 }  // namespace
 
@@ -65,17 +89,21 @@ BOOL CQtPrintLibrary::LoadEntry(const char* pszEntry, void*& pEntry, CString& er
     return TRUE;
 }
 
-BOOL CQtPrintLibrary::HtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) {
+BOOL CQtPrintLibrary::PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) {
     void* entry = nullptr;
-    if (!LoadEntry(AFX_HTML_TO_PDF_ENTRY, entry, error)) return FALSE;
-    const auto toPdf = reinterpret_cast<AFX_HTML_TO_PDF_PROC>(entry);
+    if (!LoadEntry(AFX_PAGE_TO_PDF_ENTRY, entry, error)) return FALSE;
+    const auto toPdf = reinterpret_cast<AFX_PAGE_TO_PDF_PROC>(entry);
+    const std::string bytes = page.Serialize();
+    page = CPrintPage();
     pdf.clear();
+    CPdfPieces pieces;
     char why[1024] = "";
-    if (toPdf(html.data(), html.size(), nPaper, AppendPiece, &pdf, why, sizeof why) == 0) {
+    if (toPdf(bytes.data(), bytes.size(), nPaper, CPdfPieces::Append, &pieces, why, sizeof why) == 0) {
         pdf.clear();
         error = CString::FromUtf8(why[0] ? why : "the PDF could not be made");
         return FALSE;
     }
+    pieces.Join(pdf);
     return TRUE;
 }
 

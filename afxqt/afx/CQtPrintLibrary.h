@@ -11,7 +11,7 @@ public:
     CQtPrintLibrary(const CQtPrintLibrary&) = delete;
     CQtPrintLibrary& operator=(const CQtPrintLibrary&) = delete;
 
-    BOOL HtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) override;
+    BOOL PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) override;
 
 private:
     // The library's entry of that name; FALSE, with the reason, when the library is not there or

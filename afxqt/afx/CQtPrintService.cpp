@@ -7,7 +7,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -35,14 +34,16 @@ QWidget* MainWidget() {
 
 }  // namespace
 
-BOOL CQtPrintService::HtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) {
+BOOL CQtPrintService::PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) {
     std::string why;
-    if (CQtPdfPrinter::ToPdf(html, nPaper, pdf, why)) return TRUE;
+    pdf.clear();
+    if (CQtPdfPrinter::ToPdf(page, nPaper, [&pdf](const char* pData, size_t nSize) { pdf.append(pData, nSize); }, why))
+        return TRUE;
     error = CString::FromUtf8(why.empty() ? "the PDF could not be made" : why);
     return FALSE;
 }
 
-BOOL CQtPrintService::PrintHtml(const std::string& html, short nPaper, const CString& strDocName, CString& error) {
+BOOL CQtPrintService::PrintPage(const CPrintPage& page, short nPaper, const CString& strDocName, CString& error) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         error = u"the print dialog needs the program's Qt application";
         return FALSE;
@@ -57,10 +58,10 @@ BOOL CQtPrintService::PrintHtml(const std::string& html, short nPaper, const CSt
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return TRUE;
     printer.setDocName(name);
-    return RunPrint(printer, html, parent, error);
+    return RunPrint(printer, page, parent, error);
 }
 
-BOOL CQtPrintService::RunPrint(QPrinter& printer, const std::string& html, QWidget* pParent, CString& error) {
+BOOL CQtPrintService::RunPrint(QPrinter& printer, const CPrintPage& printPage, QWidget* pParent, CString& error) {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> done{false};
     std::atomic<bool> begun{false};
@@ -72,13 +73,12 @@ BOOL CQtPrintService::RunPrint(QPrinter& printer, const std::string& html, QWidg
     // so the windows repaint and the progress dialog takes its Cancel.
     // A thread of Qt's, for the text layout's timers.
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        QTextDocument doc;
-        CQtPdfPrinter::Load(doc, html, printer);  // the reading of the page: the longest step
-        if (cancelled) {
+        CQtPdfPrinter layout(printPage, printer);
+        if (!layout.Measure(why, [&] { return !cancelled; })) {
             done = true;
             return;
         }
-        printed = CQtPdfPrinter::Paint(doc, printer, why, [&](int nPage, int nPages) {
+        printed = layout.Paint(why, [&](int nPage, int nPages) {
             page = nPage;
             pages = nPages;
             if (cancelled) return false;

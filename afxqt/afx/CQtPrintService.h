@@ -1,4 +1,4 @@
-// The desktop build's print service: Qt lays the page out in the program itself, for a PDF and for
+// The desktop build's print service: the page is laid out in the program itself (CQtPdfPrinter), for a PDF and for
 // the print dialog, whose print runs on a worker thread while the windows go on showing.
 #pragma once
 
@@ -11,12 +11,12 @@ class CQtPrintService : public CPrintService {
 public:
     CQtPrintService() = default;
 
-    BOOL HtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error) override;
+    BOOL PageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error) override;
     BOOL HasPrintDialog() const override { return TRUE; }
-    BOOL PrintHtml(const std::string& html, short nPaper, const CString& strDocName, CString& error) override;
+    BOOL PrintPage(const CPrintPage& page, short nPaper, const CString& strDocName, CString& error) override;
 
 private:
     // The page on the printer, with a progress dialog over pParent whose Cancel stops it before the
     // next page; FALSE, with the reason, on a failure.
-    static BOOL RunPrint(QPrinter& printer, const std::string& html, QWidget* pParent, CString& error);
+    static BOOL RunPrint(QPrinter& printer, const CPrintPage& printPage, QWidget* pParent, CString& error);
 };

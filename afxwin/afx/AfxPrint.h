@@ -1,9 +1,10 @@
-// Printing a page given as HTML: the paper, and the PDF bytes through the application's print
+// Printing a page given as rows (afx/CPrintPage.h): the paper, and the PDF bytes through the application's print
 // service (afx/CPrintService.h), which the build's start hands in.
 #pragma once
 
 #include <string>
 
+#include "afx/CPrintPage.h"
 #include "afx/CString.h"
 
 // Paper sizes, by the numbers the platform's printer settings give them.
@@ -15,6 +16,6 @@ constexpr short DMPAPER_A4 = 9;
 short AfxGetDefaultPaper();
 
 // Lays the page out on the paper (DMPAPER_A4 or DMPAPER_LETTER), with "Page N of M" at the foot of
-// every page, and gives the PDF bytes. FALSE, with the reason in error, when the application has no
+// every page, and gives the PDF bytes. The page is let go of as soon as it has been handed on. FALSE, with the reason in error, when the application has no
 // print service or the PDF cannot be made.
-BOOL AfxHtmlToPdf(const std::string& html, short nPaper, std::string& pdf, CString& error);
+BOOL AfxPageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error);

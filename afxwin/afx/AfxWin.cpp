@@ -46,12 +46,12 @@ int AfxMessageBox(const CString& text, UINT nType, UINT nIDHelp) {
     return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
 
-BOOL AfxPrintPage(const std::string& strHtml, const CString& strDocName) {
+BOOL AfxPrintPage(const CPrintPage& page, const CString& strDocName) {
     CWinApp* app = AfxGetApp();
     CPrintService* service = app ? app->GetPrintService() : nullptr;
     if (service && service->HasPrintDialog()) {
         CString error;
-        if (service->PrintHtml(strHtml, AfxGetDefaultPaper(), strDocName, error)) return TRUE;
+        if (service->PrintPage(page, AfxGetDefaultPaper(), strDocName, error)) return TRUE;
         AfxMessageBox(error, MB_ICONEXCLAMATION);
         return FALSE;
     }

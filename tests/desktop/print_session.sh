@@ -48,6 +48,9 @@ printed() { [ -s "$work/home/quotes/Kitchen.pdf" ] && pdftotext "$work/home/quot
 main=$(x_window '^Kitchen') || fail "Kitchen.tx did not open in the window"
 x_keyboard "$main" || fail "the list's window did not get the keyboard"
 x_key ctrl+p
+# The question whether to print the quote instead: Enter answers No, the costing sheet.
+x_focus '^Tallivex$' > /dev/null || fail "Ctrl+P did not ask which page to print"
+x_key Return
 x_focus '^Print' || fail "Ctrl+P did not open the print dialog"
 x_key Return
 x_gone '^Print' || fail "Enter did not close the print dialog"

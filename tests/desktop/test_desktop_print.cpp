@@ -48,17 +48,25 @@ std::vector<CLineItem> ManyItems(int n) {
     return items;
 }
 
-}  // namespace
+const QString kWhichPage = QStringLiteral("Print the customer's quote instead of the costing sheet?");
 
-TEST(DesktopPrint, TheDialogProposesTheListsNameAndPrintsToTheFileChosenThere) {
+// Ctrl+P on a two-item Kitchen list, the question answered (and with Yes the note on the missing
+// settings taken), then the print dialog to the file: what the dialog proposed, and the file's text.
+struct Printed {
+    std::string strProposed;
+    std::string strText;
+};
+
+Printed PrintKitchen(int nAnswer, const std::string& file) {
     CDesktopSession s;
-    s.WriteList("Kitchen.tx", {CTestSession::Item(u"Tile", 3, 10, 30), CTestSession::Item(u"Grout", 2, 5, 10)});
-    const std::string out = s.PathOf("Kitchen.pdf");
-    std::string proposed;
-    s.Key(Qt::Key_P, Qt::ControlModifier)
-        .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
+    s.WriteList("Kitchen.tx", {CTestSession::Item(u"Tile", 4.35, 12.5, 54.375), CTestSession::Item(u"Grout", 2, 5, 10)});
+    const std::string out = s.PathOf(file);
+    Printed printed;
+    s.Key(Qt::Key_P, Qt::ControlModifier).Answer(nAnswer, kWhichPage);
+    if (nAnswer == IDYES) s.ClickButton(IDOK);
+    s.WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
         .Then([&] {
-            proposed = PrintDialog()->printer()->docName().toStdString();
+            printed.strProposed = PrintDialog()->printer()->docName().toStdString();
             PrintToFile(*PrintDialog(), out);
         })
         .WaitFor("the printed file and the list screen again",
@@ -68,21 +76,39 @@ TEST(DesktopPrint, TheDialogProposesTheListsNameAndPrintsToTheFileChosenThere) {
                  })
         .Quit(false);
     EXPECT_EQ(s.Run({s.PathOf("Kitchen.tx")}), 0);
+    printed.strText = CChildProcess::Output("pdftotext -layout '" + out + "' -");
+    return printed;
+}
+
+}  // namespace
+
+TEST(DesktopPrint, TheDialogProposesTheListsNameAndPrintsToTheFileChosenThere) {
+    const Printed printed = PrintKitchen(IDNO, "Kitchen.pdf");
     // The dialog names the file after the document, less the extension it adds.
-    EXPECT_EQ(proposed, "Kitchen.pdf");
-    const std::string text = CChildProcess::Output("pdftotext -layout '" + out + "' -");
+    EXPECT_EQ(printed.strProposed, "Kitchen.pdf");
     for (const char* cell : {"Kitchen", "Tile", "Grout", "TOTAL", "Page 1 of 1"})
-        EXPECT_NE(text.find(cell), std::string::npos) << cell << " in\n" << text;
+        EXPECT_NE(printed.strText.find(cell), std::string::npos) << cell << " in\n" << printed.strText;
+}
+
+// Yes to the question prints the customer's quote: its figures, not the margin, under a file name
+// of the list's and "quote"; without business settings a note says so first.
+TEST(DesktopPrint, TheQuoteIsOfferedBesideTheCostingSheet) {
+    const Printed printed = PrintKitchen(IDYES, "Kitchen quote.pdf");
+    EXPECT_EQ(printed.strProposed, "Kitchen quote.pdf");
+    for (const char* cell : {"Kitchen", "Quote", "Unit price", "Tile", "54.38", "Grout", "Subtotal", "64.38", "Total", "Page 1 of 1"})
+        EXPECT_NE(printed.strText.find(cell), std::string::npos) << cell << " in\n" << printed.strText;
+    EXPECT_EQ(printed.strText.find("PROFIT MARGIN"), std::string::npos) << printed.strText;
 }
 
 // The page is long enough to print for a while: the script goes on while the progress dialog shows
 // (the event loop turns), and its Cancel ends the print with no file left and the list still open.
 TEST(DesktopPrint, ALongPrintShowsItsProgressAndCancelLeavesNoFile) {
     CDesktopSession s;
-    s.WriteList("Long.tx", ManyItems(6000));
+    s.WriteList("Long.tx", ManyItems(100000));
     const std::string out = s.PathOf("Long.pdf");
     bool repainted = false;
     s.Key(Qt::Key_P, Qt::ControlModifier)
+        .Answer(IDNO, kWhichPage)
         .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
         .Then([&] { PrintToFile(*PrintDialog(), out); })
         .WaitFor("the progress dialog", [] { return Progress() != nullptr; })
@@ -103,9 +129,10 @@ TEST(DesktopPrint, ALongPrintShowsItsProgressAndCancelLeavesNoFile) {
 // the program ends as it would at once.
 TEST(DesktopPrint, TheEndOfInputCallsALongPrintOff) {
     CDesktopSession s;
-    s.WriteList("Long.tx", ManyItems(6000));
+    s.WriteList("Long.tx", ManyItems(100000));
     const std::string out = s.PathOf("Long.pdf");
     s.Key(Qt::Key_P, Qt::ControlModifier)
+        .Answer(IDNO, kWhichPage)
         .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
         .Then([&] { PrintToFile(*PrintDialog(), out); })
         .WaitFor("the progress dialog", [] { return Progress() != nullptr; })
@@ -113,3 +140,4 @@ TEST(DesktopPrint, TheEndOfInputCallsALongPrintOff) {
     EXPECT_EQ(s.Run({s.PathOf("Long.tx")}), 0);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
+
