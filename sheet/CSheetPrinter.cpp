@@ -14,7 +14,7 @@
 
 #include "afx/AfxUtf.h"
 #include "afx/CDisplayText.h"
-#include "model/CCsvExport.h"
+#include "model/CCsvWriter.h"
 #include "sheet/CCostingSheet.h"
 
 namespace {
@@ -62,7 +62,7 @@ void AppendTextRow(std::string& out, const int widths[4], const TextCell cells[4
 // The usual CSV name, copied a unit to a byte: printable ASCII without a comma, a semicolon or a
 // quote, that a spreadsheet would not take for a formula. FALSE, and nothing appended, for any other name.
 bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
-    if (!name.empty() && name[0] < 0x80 && CCsvExport::IsFormulaStart(static_cast<char>(name[0]))) return false;
+    if (!name.empty() && name[0] < 0x80 && CCsvWriter::IsFormulaStart(static_cast<char>(name[0]))) return false;
     // No early exit: the loop stays simple enough for the compiler to vectorize.
     bool special = false;
     for (char16_t u : name) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == ',') | (u == '"') | (u == ';');
@@ -76,35 +76,14 @@ bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled. Shown text holds no
 // line breaks (they are visible symbols by then).
-void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
+void AppendCsvField(std::string& out, std::string_view text) { CCsvWriter::AppendCell(out, text, CCsvWriter::HoldsCommaOrQuote(text)); }
 
 // A name as a text cell: one that starts like a formula (=, +, -, @, a tab, a carriage return)
 // gets a leading apostrophe and quotes, so that a spreadsheet shows it as text and never runs it;
 // one with a semicolon, another list separator, is quoted so that it stays one cell.
 void AppendCsvTextCell(std::string& out, std::string_view text) {
-    const bool mark = !text.empty() && CCsvExport::IsFormulaStart(text.front());
-    if (!mark && text.find(';') == std::string_view::npos) {
-        AppendCsvField(out, text);
-        return;
-    }
-    out += '"';
-    if (mark) out += '\'';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    const bool mark = !text.empty() && CCsvWriter::IsFormulaStart(text.front());
+    CCsvWriter::AppendCell(out, text, CCsvWriter::HoldsCommaOrQuote(text) || text.find(';') != std::string_view::npos, mark);
 }
 
 // The high bit of each 16-bit lane of the word (four units) that is not printable ASCII or is the
