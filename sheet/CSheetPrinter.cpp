@@ -117,26 +117,6 @@ char* PutJsonNumber(char* p, double value) {
     return value < 0 ? PutText(p, "\"-inf\"") : PutText(p, "\"inf\"");
 }
 
-// The UTF-8 form of one code point written at p, as AfxAppendUtf8 appends it; returns the end.
-[[gnu::always_inline]] inline char* PutUtf8(char* p, char32_t cp) {
-    if (cp < 0x80) {
-        *p++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (cp >> 6));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *p++ = static_cast<char>(0xE0 | (cp >> 12));
-        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *p++ = static_cast<char>(0xF0 | (cp >> 18));
-        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return p;
-}
-
 char* PutHex4(char* p, unsigned u) {
     static constexpr char kHex[] = "0123456789abcdef";
     *p++ = '\\';
@@ -200,7 +180,7 @@ char* PutJsonText(char* p, std::u16string_view name, Other other) {
                 *p++ = static_cast<char>(u);
                 ++i;
             } else if (CDisplayText::KnownWidth(u) >= 0) {
-                p = PutUtf8(p, u);
+                p = AfxPutUtf8(p, u);
                 ++i;
             } else {
                 p = other(p, name, i);
@@ -232,7 +212,7 @@ char* PutJsonName(char* p, std::u16string_view name) {
         }
         const size_t first = i;
         const char32_t cp = AfxNextCodePoint(text, i);
-        if (CDisplayText::CleanChar(cp) == cp) return PutUtf8(q, cp);
+        if (CDisplayText::CleanChar(cp) == cp) return AfxPutUtf8(q, cp);
         for (size_t k = first; k < i; ++k) q = PutHex4(q, text[k]);
         return q;
     });
@@ -246,7 +226,7 @@ char* PutJsonName(char* p, std::u16string_view name) {
 char* PutJsonShownName(char* p, std::u16string_view name) {
     *p++ = '"';
     // A printable ASCII unit never gets here: what is cleaned is neither a quote nor a backslash.
-    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) { return PutUtf8(q, CDisplayText::NextClean(text, i)); });
+    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) { return AfxPutUtf8(q, CDisplayText::NextClean(text, i)); });
     *p++ = '"';
     return p;
 }
