@@ -20,6 +20,7 @@
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
 #include "afx/CFileIdentity.h"
+#include "app/CCommandLine.h"
 #include "app/CQuoteCommand.h"
 #include "model/CCsvExport.h"
 #include "model/CCsvImport.h"
@@ -297,73 +298,6 @@ std::string ForTerminal(std::string_view csv) {
     return out;
 }
 
-// A command's arguments: "--name value" or "--name=value" for an option with a value, "--name"
-// for a flag, and operands; "--" ends the options.
-struct CommandLine {
-    std::vector<std::string_view> operands;
-    std::vector<std::pair<std::string_view, std::string_view>> options;
-    bool bHelp = false;
-};
-
-// The value of the option at args[i] when it is the named one: "--name=value", or "--name value"
-// (i then moves to the value). FALSE when args[i] is not that option; missing is TRUE when it is
-// but no value follows.
-bool ReadOptionValue(const std::vector<std::string_view>& args, size_t& i, std::string_view name,
-                     std::string_view& value, bool& missing) {
-    const std::string_view arg = args[i];
-    missing = false;
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    if (arg != name) return false;
-    if (i + 1 < args.size()) value = args[++i];
-    else missing = true;
-    return true;
-}
-
-bool SplitArguments(const std::vector<std::string_view>& args, std::initializer_list<std::string_view> valued,
-                    std::initializer_list<std::string_view> flags, CommandLine& line, std::string& error) {
-    auto isOneOf = [](std::string_view name, std::initializer_list<std::string_view> names) {
-        for (std::string_view n : names)
-            if (n == name) return true;
-        return false;
-    };
-    bool onlyOperands = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (onlyOperands || arg.size() < 2 || arg[0] != '-') {
-            line.operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyOperands = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            line.bHelp = true;
-            continue;
-        }
-        const std::string_view name = arg.substr(0, arg.find('='));
-        if (isOneOf(name, valued)) {
-            std::string_view value;
-            bool missing = false;
-            ReadOptionValue(args, i, name, value, missing);
-            if (missing) {
-                error = std::string(name) + " needs a value";
-                return false;
-            }
-            line.options.emplace_back(name, value);
-        } else if (isOneOf(arg, flags)) {
-            line.options.emplace_back(arg, std::string_view());
-        } else {
-            error = "unknown option " + std::string(arg);
-            return false;
-        }
-    }
-    return true;
-}
-
 // Names the commands, for a first word that is neither one nor a file.
 constexpr std::string_view kCommands[] = {"sheet", "quote", "import", "export"};
 constexpr std::string_view kCommandOptions[] = {"--format", "--margin", "--tax", "--paper", "--force", "--separator",
@@ -464,42 +398,28 @@ bool ParseJobs(std::string_view value, int& jobs) {
 
 }  // namespace
 
-std::optional<int> CBatchCommands::TakeDocumentsOption(int argc, char** argv, std::vector<char*>& rest) {
-    rest.assign(argv, argv + std::min(argc, 1));
-    const Args args(argv, argv + argc);
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--") {
-            // The options end here: what follows is the command's own, whatever it looks like.
-            rest.insert(rest.end(), argv + i, argv + argc);
-            break;
-        }
-        std::string_view folder;
-        bool missing = false;
-        if (!ReadOptionValue(args, i, "--documents", folder, missing)) {
-            rest.push_back(argv[i]);
-            continue;
-        }
-        if (missing || folder.empty()) {
-            WriteErrorLine(u"--documents needs a folder");
-            return kExitUsage;
-        }
-        // The framework finds the documents folder through the variable the program's module names.
-        setenv(AfxGetModule().lpszDocumentsVariable, std::string(folder).c_str(), 1);
+std::optional<int> CBatchCommands::TakeDocumentsOption(int argc, char** argv, CCommandLine& line) {
+    std::string error;
+    if (!line.Parse(argc, argv, error)) {
+        WriteErrorLine(Text(error));
+        return kExitUsage;
     }
+    // The framework finds the documents folder through the variable the program's module names.
+    if (line.m_documents) setenv(AfxGetModule().lpszDocumentsVariable, std::string(*line.m_documents).c_str(), 1);
     return std::nullopt;
 }
 
-std::optional<int> CBatchCommands::Run(int argc, char** argv) {
-    if (argc < 2 || argv == nullptr || argv[1] == nullptr) return std::nullopt;
-    const std::string_view command = argv[1];
-    const Args args(argv + 2, argv + argc);
+std::optional<int> CBatchCommands::Run(const CCommandLine& line) {
+    if (line.m_words.empty()) return std::nullopt;
+    const std::string_view command = line.Command();
+    const Args args = line.CommandArgs();
     try {
         if (command == "sheet") return Sheet(args);
         if (command == "quote")
             return CQuoteCommand::AsksForHelp(args) ? ShowHelp() : CQuoteCommand(WriteStandardOutput, WriteErrorLine, UsageError).Run(args);
         if (command == "import") return Import(args);
         if (command == "export") return Export(args);
-        return CheckListScreen(Args(argv + 1, argv + argc));
+        return CheckListScreen(line.m_words);
     } catch (const CArchiveException& e) {
         // A CSV file (or any text) given where a list file belongs.
         if (LooksLikeText(e.m_strFileName))
@@ -518,61 +438,57 @@ std::optional<int> CBatchCommands::Run(int argc, char** argv) {
 }
 
 std::optional<int> CBatchCommands::CheckListScreen(const Args& args) {
-    Args files;
+    size_t files = 0;
     std::string_view showIn;
-    bool onlyOperands = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!onlyOperands && arg == "--") {
-            onlyOperands = true;
-        } else if (onlyOperands || arg.size() < 2 || arg[0] != '-') {
+    std::optional<int> rc;
+    CCommandLine::Walk(args, {}, [&](const CCommandLine::Word& word) {
+        const std::string_view arg = word.text;
+        if (rc || word.bEndOfOptions) return;
+        if (word.bOperand) {
             // A first word that is no file but close to a command is a slip of the command.
-            if (i == 0 && !Exists(CString::FromPathBytes(arg)))
-                if (const auto command = CommandCloseTo(arg))
-                    return UsageError(Text("unknown command '" + std::string(arg) + "' (did you mean '" +
-                                           std::string(*command) + "'?)"));
-            files.push_back(arg);
+            if (word.nIndex == 0 && !Exists(CString::FromPathBytes(arg)))
+                if (const auto command = CommandCloseTo(arg)) {
+                    rc = UsageError(Text("unknown command '" + std::string(arg) + "' (did you mean '" + std::string(*command) + "'?)"));
+                    return;
+                }
+            ++files;
         } else if (arg == "--help" || arg == "-h") {
-            return ShowHelp();
+            rc = ShowHelp();
         } else if (arg == "--version") {
             WriteStandardOutput("tallivex " TALLIVEX_VERSION "\n");
-            return kExitDone;
+            rc = kExitDone;
         } else if (arg == "--window" || arg == "--terminal") {
-            if (!showIn.empty() && showIn != arg) return UsageError(u"--window and --terminal: choose one");
+            if (!showIn.empty() && showIn != arg) rc = UsageError(u"--window and --terminal: choose one");
             showIn = arg;
         } else {
-            const std::string name(arg.substr(0, arg.find('=')));
+            const std::string name(word.name);
             const bool known = std::find(std::begin(kCommandOptions), std::end(kCommandOptions), name) != std::end(kCommandOptions);
-            return UsageError(Text(known ? "the list screen takes no option " + name : "unknown option " + std::string(arg)));
+            rc = UsageError(Text(known ? "the list screen takes no option " + name : "unknown option " + std::string(arg)));
         }
-    }
-    if (files.size() > 1) return UsageError(u"the list screen opens one list file at a time");
+    });
+    if (rc) return rc;
+    if (files > 1) return UsageError(u"the list screen opens one list file at a time");
     return std::nullopt;
 }
 
-std::vector<CString> CBatchCommands::ListScreenArguments(int argc, char** argv) {
+std::vector<CString> CBatchCommands::ListScreenArguments(const CCommandLine& line) {
     std::vector<CString> files;
-    bool onlyOperands = false;
-    for (int i = 1; i < argc && argv[i]; ++i) {
-        const std::string_view arg = argv[i];
-        if (!onlyOperands && arg == "--") {
-            onlyOperands = true;
-            continue;
-        }
-        if (!onlyOperands && arg.size() > 1 && arg[0] == '-') continue;
+    CCommandLine::Walk(line.m_words, {}, [&files](const CCommandLine::Word& word) {
+        if (!word.bOperand) return;
+        const std::string_view arg = word.text;
         files.push_back(CString::FromPathBytes(arg[0] == '-' ? "./" + std::string(arg) : std::string(arg)));
-    }
+    });
     return files;
 }
 
-AfxShowIn CBatchCommands::ListScreenShowIn(int argc, char** argv) {
-    for (int i = 1; i < argc && argv[i]; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") break;
-        if (arg == "--window") return AfxShowIn::window;
-        if (arg == "--terminal") return AfxShowIn::terminal;
-    }
-    return AfxShowIn::either;
+AfxShowIn CBatchCommands::ListScreenShowIn(const CCommandLine& line) {
+    AfxShowIn showIn = AfxShowIn::either;
+    CCommandLine::Walk(line.m_words, {}, [&showIn](const CCommandLine::Word& word) {
+        if (showIn != AfxShowIn::either || word.bOperand) return;
+        if (word.text == "--window") showIn = AfxShowIn::window;
+        else if (word.text == "--terminal") showIn = AfxShowIn::terminal;
+    });
+    return showIn;
 }
 
 int CBatchCommands::ShowHelp() {
@@ -582,9 +498,9 @@ int CBatchCommands::ShowHelp() {
 }
 
 int CBatchCommands::Sheet(const Args& args) {
-    CommandLine line;
+    CCommandLine::Split line;
     std::string error;
-    if (!SplitArguments(args, {"--format", "--margin", "--tax", "--paper", "--jobs"}, {}, line, error))
+    if (!CCommandLine::SplitCommand(args, {"--format", "--margin", "--tax", "--paper", "--jobs"}, {}, line, error))
         return UsageError(Text(error));
     if (line.bHelp) return ShowHelp();
     CSheetPrinter::Format format = CSheetPrinter::formatText;
@@ -653,9 +569,9 @@ int CBatchCommands::Sheet(const Args& args) {
 }
 
 int CBatchCommands::Import(const Args& args) {
-    CommandLine line;
+    CCommandLine::Split line;
     std::string error;
-    if (!SplitArguments(args, {}, {"--force"}, line, error)) return UsageError(Text(error));
+    if (!CCommandLine::SplitCommand(args, {}, {"--force"}, line, error)) return UsageError(Text(error));
     if (line.bHelp) return ShowHelp();
     const bool force = !line.options.empty();
     if (line.operands.size() != 2) return UsageError(u"import: name the CSV file and the list file to write");
@@ -682,9 +598,9 @@ int CBatchCommands::Import(const Args& args) {
 }
 
 int CBatchCommands::Export(const Args& args) {
-    CommandLine line;
+    CCommandLine::Split line;
     std::string error;
-    if (!SplitArguments(args, {"--separator"}, {"--force"}, line, error)) return UsageError(Text(error));
+    if (!CCommandLine::SplitCommand(args, {"--separator"}, {"--force"}, line, error)) return UsageError(Text(error));
     if (line.bHelp) return ShowHelp();
     bool force = false;
     char separator = ',';

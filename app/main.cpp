@@ -38,13 +38,10 @@ int main(int argc, char** argv) {
 
     try {
         // --documents DIR names the documents folder for this run, for the batch commands too.
-        std::vector<char*> rest;
-        if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, rest)) return *rc;
-        const int restCount = static_cast<int>(rest.size());
-        rest.push_back(nullptr);
-        if (auto rc = CBatchCommands::Run(restCount, rest.data())) return *rc;
-        return AfxRunWindowSystem(theApp, CBatchCommands::ListScreenShowIn(restCount, rest.data()), argv,
-                                  CBatchCommands::ListScreenArguments(restCount, rest.data()));
+        CCommandLine line;
+        if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, line)) return *rc;
+        if (auto rc = CBatchCommands::Run(line)) return *rc;
+        return AfxRunWindowSystem(theApp, CBatchCommands::ListScreenShowIn(line), argv, CBatchCommands::ListScreenArguments(line));
     } catch (const std::bad_alloc&) {
         return NotEnoughMemory();
     }
