@@ -10,7 +10,7 @@
 #include "res/Resource.h"
 #include "view/CTallivexView.h"
 
-IMPLEMENT_DYNCREATE(CTallivexDoc, CObject)
+IMPLEMENT_DYNCREATE(CTallivexDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CTallivexDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)

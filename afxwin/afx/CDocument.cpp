@@ -17,6 +17,8 @@
 #include "afx/CFrameWnd.h"
 #include "afx/CView.h"
 
+IMPLEMENT_DYNAMIC(CDocument, CObject)
+
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)

@@ -9,6 +9,7 @@
 #include "afx/CCmdTarget.h"
 #include "afx/CException.h"
 #include "afx/CFileIdentity.h"
+#include "afx/CRuntimeClass.h"
 #include "afx/CString.h"
 
 class CDocTemplate;
@@ -18,6 +19,7 @@ struct AFX_POSITION_TAG;
 using POSITION = AFX_POSITION_TAG*;
 
 class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
 public:
     CDocument() = default;
     CDocument(const CDocument&) = delete;
