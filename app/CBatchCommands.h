@@ -1,6 +1,6 @@
 // The commands run from the shell without the list screen: sheet, import, export, --help and
 // --version; and the check of the list screen's own arguments.
-// Exit status 0: done; 1: a file could not be read, written or understood; 2: a usage error.
+// Exit statuses: CBatchIo.
 #pragma once
 
 #include <optional>
@@ -13,10 +13,6 @@
 
 class CBatchCommands {
 public:
-    static constexpr int kExitDone = 0;
-    static constexpr int kExitFileError = 1;
-    static constexpr int kExitUsage = 2;
-
     // Reads the command line into line; the documents folder it names (--documents) is handed to
     // the framework as TALLIVEX_DOCUMENTS. The exit status of a usage error, or nothing.
     static std::optional<int> TakeDocumentsOption(int argc, char** argv, CCommandLine& line);
@@ -31,11 +27,5 @@ public:
 
 private:
     using Args = std::vector<std::string_view>;
-    static int ShowHelp();
-    static int Sheet(const Args& args);
-    static int Import(const Args& args);
-    static int Export(const Args& args);
     static std::optional<int> CheckListScreen(const Args& args);
-    static int UsageError(const CString& message);
-    static int FileError(const CString& message);
 };

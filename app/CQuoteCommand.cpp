@@ -10,6 +10,7 @@
 #include "afx/CArchive.h"
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
+#include "app/CBatchIo.h"
 #include "app/CCommandLine.h"
 #include "model/CCsvImport.h"
 #include "model/CProfile.h"
@@ -75,11 +76,8 @@ int CQuoteCommand::Run(const std::vector<std::string_view>& args) {
             if (!ParseFormat(value, format))
                 return m_usage(Text("--format: \"" + std::string(value) + "\" is not text, csv, html or pdf"));
         } else if (name == "--paper") {
-            std::string lower(value);
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            if (lower != "a4" && lower != "letter")
+            if (!CBatchIo::ParsePaper(value, paper))
                 return m_usage(Text("--paper: \"" + std::string(value) + "\" is not a4 or letter"));
-            paper = lower == "a4" ? DMPAPER_A4 : DMPAPER_LETTER;
             paperGiven = true;
         } else if (name == "--customer") {
             heading.strCustomer = value;

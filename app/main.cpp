@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CBatchCommands.h"
+#include "app/CBatchIo.h"
 #include "app/CTallivexApp.h"
 #include "res/Resources.h"
 
@@ -20,7 +21,7 @@ constexpr size_t kStartingRoom = size_t{16} << 10;
 int NotEnoughMemory() {
     constexpr std::string_view kMessage = "tallivex: not enough memory\n";
     if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) { /* nowhere else to tell it */ }
-    return CBatchCommands::kExitFileError;
+    return CBatchIo::kExitFileError;
 }
 
 }  // namespace
