@@ -1,6 +1,6 @@
 // The commands run from the shell without the list screen: sheet, import, export, --help and
 // --version; and the check of the list screen's own arguments.
-// Exit status 0: done; 1: a file could not be read, written or understood; 2: a usage error.
+// Exit statuses: CBatchIo.
 #pragma once
 
 #include <optional>
@@ -9,33 +9,23 @@
 
 #include "afx/CString.h"
 #include "afx/CWinApp.h"
+#include "app/CCommandLine.h"
 
 class CBatchCommands {
 public:
-    static constexpr int kExitDone = 0;
-    static constexpr int kExitFileError = 1;
-    static constexpr int kExitUsage = 2;
-
-    // --documents DIR (or --documents=DIR), which every form takes before "--": the documents folder
-    // for this run, handed to the framework as TALLIVEX_DOCUMENTS. The other arguments, argv[0]
-    // first, are left in rest in their order. The exit status of a usage error, or nothing.
-    static std::optional<int> TakeDocumentsOption(int argc, char** argv, std::vector<char*>& rest);
-    // The exit status of the command the arguments name, or nothing when they name none (no
+    // Reads the command line into line; the documents folder it names (--documents) is handed to
+    // the framework as TALLIVEX_DOCUMENTS. The exit status of a usage error, or nothing.
+    static std::optional<int> TakeDocumentsOption(int argc, char** argv, CCommandLine& line);
+    // The exit status of the command the line names, or nothing when it names none (no
     // arguments, or a list file for the list screen). Catches every exception.
-    static std::optional<int> Run(int argc, char** argv);
+    static std::optional<int> Run(const CCommandLine& line);
     // The list screen's arguments, once Run has let them pass, as the framework's command line
     // takes them: the list file alone, "--" dropped (a name that starts with "-" as "./NAME").
-    static std::vector<CString> ListScreenArguments(int argc, char** argv);
+    static std::vector<CString> ListScreenArguments(const CCommandLine& line);
     // Where the list screen is asked to show: --window, --terminal, or neither.
-    static AfxShowIn ListScreenShowIn(int argc, char** argv);
+    static AfxShowIn ListScreenShowIn(const CCommandLine& line);
 
 private:
     using Args = std::vector<std::string_view>;
-    static int ShowHelp();
-    static int Sheet(const Args& args);
-    static int Import(const Args& args);
-    static int Export(const Args& args);
     static std::optional<int> CheckListScreen(const Args& args);
-    static int UsageError(const CString& message);
-    static int FileError(const CString& message);
 };

@@ -10,6 +10,8 @@
 #include "afx/CArchive.h"
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
+#include "app/CBatchIo.h"
+#include "app/CCommandLine.h"
 #include "model/CCsvImport.h"
 #include "model/CProfile.h"
 #include "model/CTallivexList.h"
@@ -43,37 +45,22 @@ CQuoteCommand::CQuoteCommand(Writer output, Reporter warning, UsageReporter usag
     : m_output(std::move(output)), m_warning(std::move(warning)), m_usage(std::move(usage)) {}
 
 bool CQuoteCommand::AsksForHelp(const std::vector<std::string_view>& args) {
-    for (std::string_view arg : args) {
-        if (arg == "--") return false;
-        if (arg == "--help" || arg == "-h") return true;
-    }
-    return false;
+    bool help = false;
+    CCommandLine::Walk(args, {}, [&help](const CCommandLine::Word& word) {
+        help |= !word.bOperand && (word.text == "--help" || word.text == "-h");
+    });
+    return help;
 }
 
 int CQuoteCommand::Run(const std::vector<std::string_view>& args) {
-    constexpr std::string_view kValued[] = {"--format", "--margin", "--tax", "--paper", "--customer", "--number"};
-    std::vector<std::string_view> operands;
-    std::vector<std::pair<std::string_view, std::string_view>> options;
-    bool setup = false;
-    bool onlyOperands = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (onlyOperands || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            onlyOperands = true;
-        } else if (arg == "--setup") {
-            setup = true;
-        } else {
-            const std::string_view name = arg.substr(0, arg.find('='));
-            bool known = false;
-            for (std::string_view v : kValued) known |= v == name;
-            if (!known) return m_usage(Text("unknown option " + std::string(arg)));
-            if (name.size() < arg.size()) options.emplace_back(name, arg.substr(name.size() + 1));
-            else if (i + 1 < args.size()) options.emplace_back(name, args[++i]);
-            else return m_usage(Text(std::string(name) + " needs a value"));
-        }
-    }
+    CCommandLine::Split line;
+    std::string error;
+    if (!CCommandLine::SplitCommand(args, {"--format", "--margin", "--tax", "--paper", "--customer", "--number"}, {"--setup"},
+                                    line, error))
+        return m_usage(Text(error));
+    const bool setup = std::erase_if(line.options, [](const auto& option) { return option.first == "--setup"; }) > 0;
+    const std::vector<std::string_view>& operands = line.operands;
+    const auto& options = line.options;
     if (setup) {
         if (!operands.empty() || !options.empty()) return m_usage(u"quote --setup takes no list file and no other option");
         return Setup();
@@ -89,11 +76,8 @@ int CQuoteCommand::Run(const std::vector<std::string_view>& args) {
             if (!ParseFormat(value, format))
                 return m_usage(Text("--format: \"" + std::string(value) + "\" is not text, csv, html or pdf"));
         } else if (name == "--paper") {
-            std::string lower(value);
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            if (lower != "a4" && lower != "letter")
+            if (!CBatchIo::ParsePaper(value, paper))
                 return m_usage(Text("--paper: \"" + std::string(value) + "\" is not a4 or letter"));
-            paper = lower == "a4" ? DMPAPER_A4 : DMPAPER_LETTER;
             paperGiven = true;
         } else if (name == "--customer") {
             heading.strCustomer = value;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CBatchCommands.h"
+#include "app/CBatchIo.h"
 #include "app/CTallivexApp.h"
 #include "res/Resources.h"
 
@@ -20,7 +21,7 @@ constexpr size_t kStartingRoom = size_t{16} << 10;
 int NotEnoughMemory() {
     constexpr std::string_view kMessage = "tallivex: not enough memory\n";
     if (write(STDERR_FILENO, kMessage.data(), kMessage.size()) < 0) { /* nowhere else to tell it */ }
-    return CBatchCommands::kExitFileError;
+    return CBatchIo::kExitFileError;
 }
 
 }  // namespace
@@ -38,13 +39,10 @@ int main(int argc, char** argv) {
 
     try {
         // --documents DIR names the documents folder for this run, for the batch commands too.
-        std::vector<char*> rest;
-        if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, rest)) return *rc;
-        const int restCount = static_cast<int>(rest.size());
-        rest.push_back(nullptr);
-        if (auto rc = CBatchCommands::Run(restCount, rest.data())) return *rc;
-        return AfxRunWindowSystem(theApp, CBatchCommands::ListScreenShowIn(restCount, rest.data()), argv,
-                                  CBatchCommands::ListScreenArguments(restCount, rest.data()));
+        CCommandLine line;
+        if (auto rc = CBatchCommands::TakeDocumentsOption(argc, argv, line)) return *rc;
+        if (auto rc = CBatchCommands::Run(line)) return *rc;
+        return AfxRunWindowSystem(theApp, CBatchCommands::ListScreenShowIn(line), argv, CBatchCommands::ListScreenArguments(line));
     } catch (const std::bad_alloc&) {
         return NotEnoughMemory();
     }

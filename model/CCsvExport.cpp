@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "afx/AfxUtf.h"
+#include "model/CCsvWriter.h"
 
 namespace {
 
@@ -36,28 +37,15 @@ void AppendNumber(std::string& out, double d, char chDecimal) {
 // (either list separator), the tab of a file separated by tabs, line ends, spaces and tabs at
 // either end, and every marked text.
 void AppendTextField(std::string& out, std::string_view text, char chSeparator) {
-    const bool mark = CCsvExport::NeedsTextMark(text);
-    const bool quote = mark || text.find_first_of(",;\"\r\n") != std::string_view::npos ||
+    const bool mark = CCsvWriter::NeedsTextMark(text);
+    const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
                        (chSeparator == '\t' && text.find('\t') != std::string_view::npos) ||
                        (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
                                           text.back() == '\t'));
-    if (quote) out += '"';
-    if (mark) out += '\'';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    if (quote) out += '"';
+    CCsvWriter::AppendCell(out, text, quote, mark);
 }
 
 }  // namespace
-
-bool CCsvExport::IsFormulaStart(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
-
-bool CCsvExport::NeedsTextMark(std::string_view text) {
-    const size_t first = text.find_first_not_of('\'');
-    return first != std::string_view::npos && IsFormulaStart(text[first]);
-}
 
 BOOL CCsvExport::Export(const CTallivexList& doc, std::string& out, char chSeparator) {
     m_strError.Empty();

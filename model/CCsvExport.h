@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "afx/CString.h"
 #include "model/CTallivexList.h"
@@ -17,13 +16,6 @@ public:
     // separator ';' or a tab, the numbers have a decimal comma, as the spreadsheets that save such
     // files write them; the import reads them back to the same doubles.
     BOOL Export(const CTallivexList& doc, std::string& out, char chSeparator = ',');
-
-    // The characters that make a spreadsheet read a cell as a formula when it starts with one:
-    // = + - @, a tab and a carriage return.
-    static bool IsFormulaStart(char c);
-    // TRUE when a text cell must get the text mark: it starts with such a character, or with
-    // apostrophes and then such a character (so that taking one apostrophe off gives it back).
-    static bool NeedsTextMark(std::string_view text);
 
     CString m_strError;  // "record 3 (Price): a NaN with a payload, which CSV cannot hold"
 };

@@ -12,7 +12,7 @@
 #include "afx/AfxUtf.h"
 #include "afx/CArchive.h"
 #include "afx/CArray.h"
-#include "model/CCsvExport.h"
+#include "model/CCsvWriter.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ private:
 // taken off.
 std::string_view TextOfMaterial(std::string_view field) {
     const size_t marks = field.find_first_not_of('\'');
-    if (marks == 0 || marks == std::string_view::npos || !CCsvExport::IsFormulaStart(field[marks])) return field;
+    if (marks == 0 || marks == std::string_view::npos || !CCsvWriter::IsFormulaStart(field[marks])) return field;
     return field.substr(1);
 }
 

@@ -10,7 +10,7 @@
 #include "res/Resource.h"
 #include "view/CTallivexView.h"
 
-IMPLEMENT_DYNCREATE(CTallivexDoc, CObject)
+IMPLEMENT_DYNCREATE(CTallivexDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CTallivexDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -75,31 +75,10 @@ BOOL CTallivexDoc::OnOpenDocument(const CString& strPathName) {
     return TRUE;
 }
 
-// Written safely: a hidden file beside the target becomes the target only once it is complete, so
-// a failure leaves the old file exactly as it was and is reported, never passed off as saved.
-// A file this list was read from or saved to, that another program has changed since, is replaced
-// only when the user agrees; No leaves the file and the list's changes as they are.
-BOOL CTallivexDoc::OnSaveDocument(const CString& strPathName) {
-    if (!ConfirmReplaceChanged(strPathName)) return FALSE;
-    CFile file;
-    CFileException error;
-    try {
-        if (!CArchive::SerializeFile(file, strPathName, CFile::modeCreate | CFile::modeWrite,
-                                     [this](CArchive& ar) { Serialize(ar); }, &error)) {
-            AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
-            ShowSaveFailure(error);
-            return FALSE;
-        }
-    } catch (const CException& e) {
-        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
-        ShowSaveFailure(e);
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
-        return FALSE;
-    }
-    NoteFileIdentity(strPathName, file.GetIdentity());
-    return TRUE;
+// A save that failed: the message box, and under it the reason when the system gave one.
+void CTallivexDoc::ReportSaveFailure(const CString&, const CException& e, BOOL bOutOfMemory) {
+    AfxMessageBox(u"Unable to save Tallivex file!", MB_ICONINFORMATION);
+    if (!bOutOfMemory) ShowSaveFailure(e);
 }
 
 void CTallivexDoc::OnFileSaveAs() {

@@ -16,7 +16,7 @@ public:
     void Serialize(CArchive& ar) override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(const CString& strPathName) override;
-    BOOL OnSaveDocument(const CString& strPathName) override;
+    void ReportSaveFailure(const CString& strPathName, const CException& e, BOOL bOutOfMemory) override;
     // Writes a copy of the list to a file the user chooses; the list keeps its own path and title.
     void OnFileSaveAs();
     void SaveAs();

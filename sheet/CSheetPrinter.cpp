@@ -14,7 +14,7 @@
 
 #include "afx/AfxUtf.h"
 #include "afx/CDisplayText.h"
-#include "model/CCsvExport.h"
+#include "model/CCsvWriter.h"
 #include "sheet/CCostingSheet.h"
 
 namespace {
@@ -62,7 +62,7 @@ void AppendTextRow(std::string& out, const int widths[4], const TextCell cells[4
 // The usual CSV name, copied a unit to a byte: printable ASCII without a comma, a semicolon or a
 // quote, that a spreadsheet would not take for a formula. FALSE, and nothing appended, for any other name.
 bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
-    if (!name.empty() && name[0] < 0x80 && CCsvExport::IsFormulaStart(static_cast<char>(name[0]))) return false;
+    if (!name.empty() && name[0] < 0x80 && CCsvWriter::IsFormulaStart(static_cast<char>(name[0]))) return false;
     // No early exit: the loop stays simple enough for the compiler to vectorize.
     bool special = false;
     for (char16_t u : name) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == ',') | (u == '"') | (u == ';');
@@ -76,35 +76,14 @@ bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled. Shown text holds no
 // line breaks (they are visible symbols by then).
-void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
+void AppendCsvField(std::string& out, std::string_view text) { CCsvWriter::AppendCell(out, text, CCsvWriter::HoldsCommaOrQuote(text)); }
 
 // A name as a text cell: one that starts like a formula (=, +, -, @, a tab, a carriage return)
 // gets a leading apostrophe and quotes, so that a spreadsheet shows it as text and never runs it;
 // one with a semicolon, another list separator, is quoted so that it stays one cell.
 void AppendCsvTextCell(std::string& out, std::string_view text) {
-    const bool mark = !text.empty() && CCsvExport::IsFormulaStart(text.front());
-    if (!mark && text.find(';') == std::string_view::npos) {
-        AppendCsvField(out, text);
-        return;
-    }
-    out += '"';
-    if (mark) out += '\'';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    const bool mark = !text.empty() && CCsvWriter::IsFormulaStart(text.front());
+    CCsvWriter::AppendCell(out, text, CCsvWriter::HoldsCommaOrQuote(text) || text.find(';') != std::string_view::npos, mark);
 }
 
 // The high bit of each 16-bit lane of the word (four units) that is not printable ASCII or is the
@@ -136,26 +115,6 @@ char* PutJsonNumber(char* p, double value) {
     if (std::isfinite(value)) return p + CCostingSheet::FormatShortest(value, p);
     if (std::isnan(value)) return PutText(p, "\"nan\"");
     return value < 0 ? PutText(p, "\"-inf\"") : PutText(p, "\"inf\"");
-}
-
-// The UTF-8 form of one code point written at p, as AfxAppendUtf8 appends it; returns the end.
-[[gnu::always_inline]] inline char* PutUtf8(char* p, char32_t cp) {
-    if (cp < 0x80) {
-        *p++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (cp >> 6));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *p++ = static_cast<char>(0xE0 | (cp >> 12));
-        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *p++ = static_cast<char>(0xF0 | (cp >> 18));
-        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return p;
 }
 
 char* PutHex4(char* p, unsigned u) {
@@ -221,7 +180,7 @@ char* PutJsonText(char* p, std::u16string_view name, Other other) {
                 *p++ = static_cast<char>(u);
                 ++i;
             } else if (CDisplayText::KnownWidth(u) >= 0) {
-                p = PutUtf8(p, u);
+                p = AfxPutUtf8(p, u);
                 ++i;
             } else {
                 p = other(p, name, i);
@@ -253,7 +212,7 @@ char* PutJsonName(char* p, std::u16string_view name) {
         }
         const size_t first = i;
         const char32_t cp = AfxNextCodePoint(text, i);
-        if (CDisplayText::CleanChar(cp) == cp) return PutUtf8(q, cp);
+        if (CDisplayText::CleanChar(cp) == cp) return AfxPutUtf8(q, cp);
         for (size_t k = first; k < i; ++k) q = PutHex4(q, text[k]);
         return q;
     });
@@ -267,7 +226,7 @@ char* PutJsonName(char* p, std::u16string_view name) {
 char* PutJsonShownName(char* p, std::u16string_view name) {
     *p++ = '"';
     // A printable ASCII unit never gets here: what is cleaned is neither a quote nor a backslash.
-    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) { return PutUtf8(q, CDisplayText::NextClean(text, i)); });
+    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) { return AfxPutUtf8(q, CDisplayText::NextClean(text, i)); });
     *p++ = '"';
     return p;
 }

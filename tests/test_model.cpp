@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "afx/CArchive.h"
@@ -129,6 +130,18 @@ TEST(ListDocument, StartsEmptyWithAZeroProfile) {
     EXPECT_EQ(doc.GetItemCount(), 0);
     EXPECT_EQ(doc.m_profile.m_dSalesTax, 0.0);
     EXPECT_EQ(doc.m_profile.m_dProfitMargin, 0.0);
+}
+
+// The document's class record names its real base, so a document made from the record is a CDocument.
+TEST(ListDocument, ItsClassRecordDescendsFromCDocument) {
+    const CRuntimeClass* record = RUNTIME_CLASS(CTallivexDoc);
+    EXPECT_STREQ(record->m_lpszClassName, "CTallivexDoc");
+    EXPECT_EQ(record->m_pBaseClass, RUNTIME_CLASS(CDocument));
+    EXPECT_TRUE(record->IsDerivedFrom(RUNTIME_CLASS(CObject)));
+    const std::unique_ptr<CObject> made(record->CreateObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CDocument)));
+    EXPECT_NE(dynamic_cast<CTallivexDoc*>(made.get()), nullptr);
 }
 
 TEST(ListDocument, ItemOperations) {

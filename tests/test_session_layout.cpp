@@ -166,7 +166,7 @@ TEST(DialogLayout, FollowsTheTerminalWhenItsSizeChanges) {
         };
     };
     s.Type(Insert + u"Gr").Resize(18, 50).Call(look(18, 50));
-    s.Resize(16, 40).Call([&] { notice = s.Shows("Tallivex needs a larger terminal."); });
+    s.Resize(16, 40).Call([&] { notice = s.Shows("Tallivex needs a larger terminal.") && s.Shows("50 columns by 18 rows."); });
     // What is typed while the notice stands goes nowhere.
     s.Type(u"zz").Resize(24, 80).Call(look(24, 80));
     std::vector<std::string> items;

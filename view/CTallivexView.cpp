@@ -150,7 +150,7 @@ void CTallivexView::FillItemRow(int nRow) {
     char16_t text[CCostingSheet::kAmountBufferSize];
     const double amounts[] = {item.dPrice, item.dQty, item.dTotal};
     for (int c = 0; c < 3; ++c) list.SetItemText(nRow, c + 1, CCostingSheet::AmountText(amounts[c], text));
-    m_dRunningTotal = m_dRunningTotal + item.dTotal;
+    m_dRunningTotal = CCostingSheet::AddItemTotal(m_dRunningTotal, item.dTotal);
 }
 
 // The list is marked changed once the document has taken the change: should memory run out

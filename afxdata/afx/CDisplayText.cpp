@@ -77,15 +77,7 @@ std::u32string CDisplayText::Clean(std::u16string_view text) {
 std::u16string CDisplayText::CleanUtf16(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const char32_t cp = NextClean(text, i);
-        if (cp < 0x10000) {
-            out += static_cast<char16_t>(cp);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
-    }
+    for (size_t i = 0; i < text.size();) AfxAppendUtf16(out, NextClean(text, i));
     return out;
 }
 

@@ -89,7 +89,7 @@ void CTerminalWindowSystem::Update(CWnd* pMainWnd, const std::vector<CWnd*>& mod
         CWinApp* app = AfxGetApp();
         const CString name = app ? app->GetAppName() : CString(AfxGetModule().lpszAppName);
         const std::u16string lines[] = {name.Str() + u" needs a larger terminal.", u"Please make it at least",
-                                        u"50 columns by 18 rows."};
+                                        CString::FromUtf8(std::to_string(kMinCols) + " columns by " + std::to_string(kMinRows) + " rows.").Str()};
         const int top = std::max(0, (m_screen.GetRows() - 3) / 2);
         for (int i = 0; i < 3; ++i) m_screen.DrawText(top + i, 0, lines[i], CAttr::notice, m_screen.GetCols());
         m_screen.SetCursor(0, 0, false);

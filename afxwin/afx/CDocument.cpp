@@ -17,6 +17,8 @@
 #include "afx/CFrameWnd.h"
 #include "afx/CView.h"
 
+IMPLEMENT_DYNAMIC(CDocument, CObject)
+
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
@@ -57,6 +59,8 @@ BOOL CDocument::OnOpenDocument(const CString& strPathName) {
     return TRUE;
 }
 
+// Written safely: a hidden file beside the target becomes the target only once it is complete, so
+// a failure leaves the old file exactly as it was and is reported, never passed off as saved.
 BOOL CDocument::OnSaveDocument(const CString& strPathName) {
     if (!ConfirmReplaceChanged(strPathName)) return FALSE;
     CFile file;
@@ -64,20 +68,23 @@ BOOL CDocument::OnSaveDocument(const CString& strPathName) {
     try {
         if (!CArchive::SerializeFile(file, strPathName, CFile::modeCreate | CFile::modeWrite,
                                      [this](CArchive& ar) { Serialize(ar); }, &error)) {
-            ReportSaveLoadException(strPathName, &error, TRUE);
+            ReportSaveFailure(strPathName, error, FALSE);
             return FALSE;
         }
     } catch (const CException& e) {
-        ReportSaveLoadException(strPathName, &e, TRUE);
+        ReportSaveFailure(strPathName, e, FALSE);
         return FALSE;
     } catch (const std::bad_alloc&) {
-        const CFileException e = CFileException::OutOfMemory(strPathName);
-        ReportSaveLoadException(strPathName, &e, TRUE);
+        ReportSaveFailure(strPathName, CFileException::OutOfMemory(strPathName), TRUE);
         return FALSE;
     }
     NoteFileIdentity(strPathName, file.GetIdentity());
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CDocument::ReportSaveFailure(const CString& strPathName, const CException& e, BOOL) {
+    ReportSaveLoadException(strPathName, &e, TRUE);
 }
 
 void CDocument::NoteFileIdentity(const CString& strPathName, const CFileIdentity& identity) {

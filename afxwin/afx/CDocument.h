@@ -9,6 +9,7 @@
 #include "afx/CCmdTarget.h"
 #include "afx/CException.h"
 #include "afx/CFileIdentity.h"
+#include "afx/CRuntimeClass.h"
 #include "afx/CString.h"
 
 class CDocTemplate;
@@ -18,6 +19,7 @@ struct AFX_POSITION_TAG;
 using POSITION = AFX_POSITION_TAG*;
 
 class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
 public:
     CDocument() = default;
     CDocument(const CDocument&) = delete;
@@ -32,6 +34,9 @@ public:
     virtual void DeleteContents() {}
     // Tells the user that a file could not be read or written, naming the file and the problem.
     virtual void ReportSaveLoadException(const CString& strPathName, const CException* e, BOOL bSaving);
+    // Tells the user that the save step failed; bOutOfMemory when memory ran out, e then saying
+    // so. The base reports it through ReportSaveLoadException.
+    virtual void ReportSaveFailure(const CString& strPathName, const CException& e, BOOL bOutOfMemory);
     // Saves to the path, or asks for a name first when there is none; with bReplace the document
     // takes the new path and title.
     virtual BOOL DoSave(const CString* pszPathName, BOOL bReplace = TRUE);

@@ -2,7 +2,7 @@
 // a save or make its system calls fail from outside:
 //
 //   save_driver profile TAX MARGIN   CProfile::Save of the two percentages to the profile file
-//   save_driver list OUT.tx FROM.tx  CTallivexDoc::OnSaveDocument to OUT of the list read from FROM
+//   save_driver list OUT.tx FROM.tx  the document's OnSaveDocument to OUT of the list read from FROM
 //   save_driver start                the program's start-up without a file, on a screen of 24 rows
 //                                    and 80 columns that gets no input; prints the screen
 //
