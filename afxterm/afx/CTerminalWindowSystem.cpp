@@ -76,6 +76,11 @@ CWindowSystem::CFrameLayout CTerminalWindowSystem::LayoutFrame(const CRect& fram
             CRect(frame.left, frame.bottom - 1, frame.right, frame.bottom)};
 }
 
+CWindowSystem::CPaneLayout CTerminalWindowSystem::LayoutPane(const CRect& pane, int nStatusLines) const {
+    const int rowsBottom = std::max(pane.top, pane.bottom - 1 - nStatusLines);
+    return {CRect(pane.left, pane.top, pane.right, rowsBottom), CRect(pane.left, pane.bottom - 1, pane.right, pane.bottom)};
+}
+
 bool CTerminalWindowSystem::HasEvent() { return m_frontEnd.HasEvent(); }
 
 void CTerminalWindowSystem::FreezeBackdrop() {

@@ -26,6 +26,8 @@ public:
     CRect MapDialogItem(int x, int y, int cx, int cy) const override;
     // The title on the frame's top row, the command bar on its bottom row, the client between.
     CFrameLayout LayoutFrame(const CRect& frame) const override;
+    // The bar on the pane's bottom row, the status lines above it, the rows above them.
+    CPaneLayout LayoutPane(const CRect& pane, int nStatusLines) const override;
     static CRect DialogUnitsToCells(int x, int y, int cx, int cy);
     static CRect DialogSizeToCells(int cx, int cy);
     // Smallest terminal on which every dialog fits; below it a notice asks for a larger one, and

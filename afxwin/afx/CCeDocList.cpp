@@ -151,9 +151,12 @@ CString CCeDocList::GetFileText(int nIndex, int nColumn) const {
 }
 
 void CCeDocList::RecalcLayout() {
-    const int listBottom = std::max(m_rect.top, m_rect.bottom - 1 - (HasStatusLine() ? 1 : 0));
-    m_wndList.MoveWindow(CRect(m_rect.left, m_rect.top, m_rect.right, listBottom));
-    m_wndCommandBar.MoveWindow(CRect(m_rect.left, m_rect.bottom - 1, m_rect.right, m_rect.bottom));
+    // The rows, the status line while a filter or a stopped read has one, the bar: as the system lays them out.
+    CWinApp* app = AfxGetApp();
+    const int status = HasStatusLine() ? 1 : 0;
+    const CWindowSystem::CPaneLayout layout = app ? app->LayoutPane(m_rect, status) : CWindowSystem::WholePane(m_rect);
+    m_wndList.MoveWindow(layout.rcRows);
+    m_wndCommandBar.MoveWindow(layout.rcBar);
 }
 
 BOOL CCeDocList::Matches(const std::string& name) const {

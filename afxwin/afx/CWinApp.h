@@ -83,6 +83,10 @@ public:
         const CWindowSystem* system = GetWindowSystem();
         return system ? system->LayoutFrame(frame) : CWindowSystem::WholeFrame(frame);
     }
+    CWindowSystem::CPaneLayout LayoutPane(const CRect& pane, int nStatusLines) const {
+        const CWindowSystem* system = GetWindowSystem();
+        return system ? system->LayoutPane(pane, nStatusLines) : CWindowSystem::WholePane(pane);
+    }
     CEvent NextEvent();  // a resize is applied here; the end of input sets the quitting state
     // For long work on the user's behalf: the event the user gave meanwhile, without waiting for
     // one (FALSE when there is none). An event the work does not use is put back for the message

@@ -54,6 +54,14 @@ public:
     static CFrameLayout WholeFrame(const CRect& frame) {
         return {frame, frame, CRect(frame.left, frame.bottom, frame.right, frame.bottom)};
     }
+    // A pane of rows above its own bar (the document list): the rows' part, with nStatusLines lines
+    // kept between it and the bar, and the bar's. The defaults: all of the pane, a bar of no height.
+    struct CPaneLayout {
+        CRect rcRows;
+        CRect rcBar;
+    };
+    virtual CPaneLayout LayoutPane(const CRect& pane, int /*nStatusLines*/) const { return WholePane(pane); }
+    static CPaneLayout WholePane(const CRect& pane) { return {pane, CRect(pane.left, pane.bottom, pane.right, pane.bottom)}; }
     // Blocks until there is an event; a change of size is taken in before it is returned. Once
     // input has ended: CEvent::close, again and again.
     virtual CEvent NextEvent() = 0;
