@@ -43,6 +43,11 @@ QWidget* CQtKeyHelpPeer::CreateWidget(QWidget* pParent) {
     return box;
 }
 
+BOOL CQtKeyHelpPeer::PlaceWindow(CRect& rect) {
+    rect = CRect(0, 0, CKeyHelpWnd::kWidestLine, kMaxLinesShown + 3);
+    return TRUE;
+}
+
 void CQtKeyHelpPeer::Update() {
     const QString title = QStringLiteral("Keys: ") + QString::fromStdU16String(m_help.GetScreenName().Str());
     if (m_pWidget->windowTitle() != title) {

@@ -15,6 +15,8 @@ class CQtKeyHelpPeer : public CQtPeer {
 public:
     CQtKeyHelpPeer(CQtWindowSystem& system, CKeyHelpWnd& wnd);
     bool IsTopLevel() const override { return true; }
+    // The lines wrap at the key screen's widest line; the dialog is sized to them when it shows.
+    BOOL PlaceWindow(CRect& rect) override;
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;

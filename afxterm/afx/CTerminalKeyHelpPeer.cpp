@@ -7,6 +7,16 @@
 #include "afx/AfxResources.h"
 #include "afx/AfxText.h"
 #include "afx/CKeyHelpWnd.h"
+#include "afx/CTerminalWindowSystem.h"
+
+BOOL CTerminalKeyHelpPeer::PlaceWindow(CRect& rect) {
+    int rows = 0, cols = 0;
+    m_system.GetSize(rows, cols);
+    const int width = std::min(cols, CKeyHelpWnd::kWidestLine), height = std::max(4, rows - 2);
+    const int left = (cols - width) / 2, top = (rows - height) / 2;
+    rect = CRect(left, top, left + width, top + height);
+    return TRUE;
+}
 
 void CTerminalKeyHelpPeer::Paint(CScreen& screen) {
     const CKeyHelpWnd& self = m_wnd;

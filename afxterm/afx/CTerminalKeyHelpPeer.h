@@ -4,12 +4,16 @@
 #include "afx/CTerminalPeer.h"
 
 class CKeyHelpWnd;
+class CTerminalWindowSystem;
 
 class CTerminalKeyHelpPeer : public CTerminalPeer {
 public:
-    explicit CTerminalKeyHelpPeer(CKeyHelpWnd& wnd) : m_wnd(wnd) {}
+    CTerminalKeyHelpPeer(CTerminalWindowSystem& system, CKeyHelpWnd& wnd) : m_system(system), m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
+    // Centred, as wide as the widest line and the terminal allow, two rows short of its height.
+    BOOL PlaceWindow(CRect& rect) override;
 
 private:
+    CTerminalWindowSystem& m_system;
     CKeyHelpWnd& m_wnd;
 };

@@ -137,7 +137,9 @@ std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CDialog& wnd) { retu
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CFrameWnd& wnd) { return std::make_unique<CTerminalFrameWndPeer>(wnd); }
 
-std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CKeyHelpWnd& wnd) { return std::make_unique<CTerminalKeyHelpPeer>(wnd); }
+std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CKeyHelpWnd& wnd) {
+    return std::make_unique<CTerminalKeyHelpPeer>(*this, wnd);
+}
 
 std::unique_ptr<CWndPeer> CTerminalWindowSystem::CreatePeer(CMenuPopup& wnd) { return std::make_unique<CTerminalMenuPeer>(*this, wnd); }
 

@@ -32,8 +32,16 @@ std::vector<std::u16string> Wrap(std::u16string_view text, int nWidth) {
 }  // namespace
 
 CKeyHelpWnd::CKeyHelpWnd(const CString& strScreen, BOOL bEverywhere) : m_strScreen(strScreen), m_bEverywhere(bEverywhere) {
-    Create(u"KeyHelp", nullptr, WS_POPUP | WS_VISIBLE, Placed(), nullptr, 0);
-    m_lines = Layout(m_strScreen, m_bEverywhere, m_rect.Width() - 4);
+    Create(u"KeyHelp", nullptr, WS_POPUP | WS_VISIBLE, CRect(), nullptr, 0);
+    Place();
+}
+
+// The window system places the screen (CWndPeer::PlaceWindow); its lines wrap to the place's width
+// in text columns, less the box's border and margins, or to the widest line's without a place.
+void CKeyHelpWnd::Place() {
+    CRect rect;
+    if (CWndPeer* peer = GetPeer(); peer && peer->PlaceWindow(rect)) MoveWindow(rect);
+    m_lines = Layout(m_strScreen, m_bEverywhere, (m_rect.Width() > 4 ? m_rect.Width() : kWidestLine) - 4);
 }
 
 std::vector<CString> CKeyHelpWnd::Layout(const CString& strScreen, BOOL bEverywhere, int nCols) {
@@ -68,17 +76,8 @@ std::vector<CString> CKeyHelpWnd::Layout(const CString& strScreen, BOOL bEverywh
     return lines;
 }
 
-CRect CKeyHelpWnd::Placed() const {
-    int rows = 24, cols = 80;
-    if (CWinApp* app = AfxGetApp()) app->GetScreenSize(rows, cols);
-    const int width = std::min(cols, 76), height = std::max(4, rows - 2);
-    const int left = (cols - width) / 2, top = (rows - height) / 2;
-    return CRect(left, top, left + width, top + height);
-}
-
 void CKeyHelpWnd::OnScreenResized() {
-    MoveWindow(Placed());
-    m_lines = Layout(m_strScreen, m_bEverywhere, m_rect.Width() - 4);
+    Place();
     ScrollTo(m_nTop);
 }
 

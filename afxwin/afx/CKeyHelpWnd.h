@@ -12,6 +12,8 @@ public:
     CKeyHelpWnd(const CString& strScreen, BOOL bEverywhere);
     void Track();
 
+    // The width, in text columns, of the screen as the systems show it: its lines wrap to this less 4.
+    static constexpr int kWidestLine = 76;
     // The table's keys and their meaning, one entry to a line, wrapped to nCols columns.
     static std::vector<CString> Layout(const CString& strScreen, BOOL bEverywhere, int nCols);
 
@@ -35,7 +37,7 @@ protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
 
 private:
-    CRect Placed() const;
+    void Place();
     void ScrollTo(int nTop);
 
     CString m_strScreen;
