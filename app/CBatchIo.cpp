@@ -103,7 +103,7 @@ bool CBatchIo::LooksLikeText(const CString& path) {
 CString CBatchIo::ListFileName(const CString& path) {
     const int slash = path.ReverseFind(u'/');
     const CString leaf = path.Mid(slash + 1);
-    if (leaf.IsEmpty() || leaf.Find(u'.') >= 0 || leaf == u"-" || CBatchIo::Exists(path)) return path;
+    if (leaf.IsEmpty() || leaf.Find(u'.') >= 0 || CBatchIo::Exists(path)) return path;
     return path + u".tx";
 }
 

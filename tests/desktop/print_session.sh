@@ -16,12 +16,8 @@ app=
 . "$source/scripts/x-session.sh"
 trap x_cleanup EXIT
 trap 'exit 1' INT TERM
-missing=$(x_tools_missing)
-command -v pdftotext > /dev/null || missing="${missing}pdftotext "
-if [ -n "$missing" ]; then
-    echo "SKIP: the print session needs ${missing}(scripts/deps.sh installs them)"
-    exit 77
-fi
+x_skip_without_tools "the print session"
+command -v pdftotext > /dev/null || { echo "SKIP: the print session needs pdftotext (scripts/deps.sh installs it)"; exit 77; }
 
 fail() { x_fail "$@"; }
 
@@ -36,12 +32,7 @@ printf 'Material,Price,Qty\nPlywood sheet,42.5,6\n' > "$work/items.csv"
 x_start 1024x768x24 || fail "Xvfb"
 # The program runs in a folder of the home: the dialog proposes its files there.
 cd "$work/home/quotes"
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
-    XDG_RUNTIME_DIR="$work/run" TALLIVEX_DOCUMENTS="$docs" QT_QPA_PLATFORM=xcb \
-    LSAN_OPTIONS="suppressions=$source/tests/desktop/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-    LC_ALL=C.UTF-8 "$tallivex" --window "$docs/Kitchen.tx" > "$work/app.out" 2> "$work/app.err" &
-app=$!
+x_run "$tallivex" --window "$docs/Kitchen.tx"
 
 printed() { [ -s "$work/home/quotes/Kitchen.pdf" ] && pdftotext "$work/home/quotes/Kitchen.pdf" - 2> /dev/null | grep -q 'Plywood sheet'; }
 
