@@ -1,7 +1,6 @@
 #include "model/CCsvImport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/AfxNumber.h"
 #include "afx/AfxUtf.h"
 #include "afx/CArchive.h"
 #include "afx/CArray.h"
@@ -38,7 +38,6 @@ struct Field {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -272,40 +271,15 @@ CCsvImport::NumberResult CCsvImport::ParseNumber(std::string_view text, double& 
         withPoint[withPoint.find(',')] = '.';
         text = withPoint;
     }
-    bool negative = false;
-    if (text[0] == '+' || text[0] == '-') {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
+    switch (AfxScanNumber(text, d)) {
+    case AfxNumberScan::ok:
+        return numberOk;
+    case AfxNumberScan::outOfRange:
+        return numberOutOfRange;
+    case AfxNumberScan::invalid:
+        break;
     }
-    double value = 0.0;
-    const std::string word = text.size() <= 8 ? Lower(text) : std::string();
-    if (word == "inf" || word == "infinity") {
-        value = std::numeric_limits<double>::infinity();
-    } else if (word == "nan") {
-        value = std::numeric_limits<double>::quiet_NaN();
-    } else {
-        // from_chars takes more than this grammar (hexadecimal, "nan(...)"): the text is checked first.
-        size_t i = 0;
-        size_t digits = 0;
-        for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-        if (i < text.size() && text[i] == '.')
-            for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-        if (digits == 0) return numberInvalid;
-        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-            ++i;
-            if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-            size_t exponent = 0;
-            for (; i < text.size() && IsDigit(text[i]); ++i) ++exponent;
-            if (exponent == 0) return numberInvalid;
-        }
-        if (i != text.size()) return numberInvalid;
-        const char* end = text.data() + text.size();
-        const auto r = std::from_chars(text.data(), end, value, std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range) return numberOutOfRange;
-        if (r.ec != std::errc() || r.ptr != end) return numberInvalid;
-    }
-    d = negative ? -value : value;
-    return numberOk;
+    return numberInvalid;
 }
 
 BOOL CCsvImport::Import(std::string_view input, CTallivexList& doc) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "afx/AfxNumber.h"
 #include "afx/AfxWin.h"
 #include "afx/CEdit.h"
 #include "afx/CStatic.h"
@@ -21,15 +22,6 @@ constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 51;
 constexpr std::uint64_t kExponent = std::uint64_t{0x7FF} << 52;
 constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != b[i]) return false;
-    }
-    return true;
-}
 // The power of ten of a number's first significant digit: 2 for "123.4", -3 for "0.00123e0",
 // 397 for "1<400 zeros>e-5". The digits and the exponent decide it together.
 long long DecimalOrder(const std::string& s) {
@@ -118,38 +110,31 @@ BOOL AfxParseDouble(const CString& text, double& value, char16_t chDecimal) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return FALSE;
     s = s.substr(first, s.find_last_not_of(' ') - first + 1);
-    bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        s.erase(0, 1);
-    }
-    if (s.empty()) return FALSE;
-    double d = 0.0;
-    if (EqualsNoCase(s, "inf") || EqualsNoCase(s, "infinity")) {
-        d = std::numeric_limits<double>::infinity();
-    } else if (EqualsNoCase(s, "nan")) {
-        d = std::bit_cast<double>(kExponent | kQuietBit);
-    } else if (s.size() > 7 && EqualsNoCase(s.substr(0, 6), "nan(0x") && s.back() == ')') {
+    // A NaN's payload is the fields' own: they show it, so they read it back.
+    const bool negative = s[0] == '-';
+    const std::string_view magnitude = std::string_view(s).substr(s[0] == '+' || s[0] == '-' ? 1 : 0);
+    if (magnitude.size() > 7 && AfxEqualsNoCase(magnitude.substr(0, 6), "nan(0x") && magnitude.back() == ')') {
         std::uint64_t payload = 0;
-        const std::string hex = s.substr(6, s.size() - 7);
+        const std::string_view hex = magnitude.substr(6, magnitude.size() - 7);
         const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), payload, 16);
         if (r.ec != std::errc() || r.ptr != hex.data() + hex.size() || payload == 0 || payload > kMantissa) return FALSE;
-        d = std::bit_cast<double>(kExponent | payload);
-    } else {
-        for (char c : s)
-            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return FALSE;
-        if (s[0] != '.' && (s[0] < '0' || s[0] > '9')) return FALSE;
-        const auto r = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
-        if (r.ptr != s.data() + s.size()) return FALSE;
-        if (r.ec == std::errc::result_out_of_range) {
-            // Too large is an infinity, too small a zero, as strtod would give.
-            d = DecimalOrder(s) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
-        } else if (r.ec != std::errc()) {
-            return FALSE;
-        }
+        const std::uint64_t bits = kExponent | payload;
+        value = std::bit_cast<double>(negative ? bits | kSign : bits);
+        return TRUE;
     }
-    value = negative ? std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) ^ kSign) : d;
-    return TRUE;
+    switch (AfxScanNumber(s, value)) {
+    case AfxNumberScan::ok:
+        return TRUE;
+    case AfxNumberScan::outOfRange: {
+        // Too large is an infinity, too small a zero, as strtod would give.
+        const double d = DecimalOrder(std::string(magnitude)) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        value = negative ? -d : d;
+        return TRUE;
+    }
+    case AfxNumberScan::invalid:
+        break;
+    }
+    return FALSE;
 }
 
 CString AfxFormatDouble(double value) {
