@@ -6,6 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "afx/AfxRes.h"
+#include "afx/AfxResources.h"
+#include "afx/AfxWin.h"
 #include "afx/CWinApp.h"
 
 namespace {
@@ -40,5 +43,18 @@ BOOL AfxPageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& er
     }
     if (service->PageToPdf(std::move(page), nPaper, pdf, error)) return TRUE;
     pdf.clear();
+    return FALSE;
+}
+
+BOOL AfxPrintPage(const CPrintPage& page, const CString& strDocName) {
+    CWinApp* app = AfxGetApp();
+    CPrintService* service = app ? app->GetPrintService() : nullptr;
+    if (service && service->HasPrintDialog()) {
+        CString error;
+        if (service->PrintPage(page, AfxGetDefaultPaper(), strDocName, error)) return TRUE;
+        AfxMessageBox(error, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    AfxMessageBox(CString(AfxFindString(AFX_IDS_PRINT_UNAVAILABLE, u"This screen cannot print.")), MB_ICONINFORMATION);
     return FALSE;
 }

@@ -1,5 +1,5 @@
-// Printing a page given as rows (afx/CPrintPage.h): the paper, and the PDF bytes through the application's print
-// service (afx/CPrintService.h), which the build's start hands in.
+// Printing a page given as rows (afx/CPrintPage.h): the paper, the PDF bytes through the application's print
+// service (afx/CPrintService.h), which the build's start hands in, and the print dialog.
 #pragma once
 
 #include <string>
@@ -19,3 +19,8 @@ short AfxGetDefaultPaper();
 // every page, and gives the PDF bytes. The page is let go of as soon as it has been handed on. FALSE, with the reason in error, when the application has no
 // print service or the PDF cannot be made.
 BOOL AfxPageToPdf(CPrintPage&& page, short nPaper, std::string& pdf, CString& error);
+
+// Prints a page through the print dialog of the application's print
+// service, which proposes strDocName for a file; where there is none, says so in a message box
+// (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE. A failure to print is told in a message box too.
+BOOL AfxPrintPage(const CPrintPage& page, const CString& strDocName);

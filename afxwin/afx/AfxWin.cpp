@@ -10,7 +10,6 @@
 #include <string>
 
 #include "afx/AfxModule.h"
-#include "afx/AfxPrint.h"
 #include "afx/CHandle.h"
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
@@ -21,19 +20,6 @@ void AfxSetUserCharacterType() {
     if (!chosen || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-
-BOOL AfxPrintPage(const CPrintPage& page, const CString& strDocName) {
-    CWinApp* app = AfxGetApp();
-    CPrintService* service = app ? app->GetPrintService() : nullptr;
-    if (service && service->HasPrintDialog()) {
-        CString error;
-        if (service->PrintPage(page, AfxGetDefaultPaper(), strDocName, error)) return TRUE;
-        AfxMessageBox(error, MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    AfxMessageBox(CString(AfxFindString(AFX_IDS_PRINT_UNAVAILABLE, u"This screen cannot print.")), MB_ICONINFORMATION);
-    return FALSE;
-}
 
 BOOL AfxMoveToTrash(const CString& strPath, CFileException* pError) {
     CWinApp* app = AfxGetApp();

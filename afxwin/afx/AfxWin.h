@@ -6,7 +6,6 @@
 
 #include "afx/CException.h"
 #include "afx/CFileIdentity.h"
-#include "afx/CPrintPage.h"
 #include "afx/CString.h"
 
 // Shows the text in a message box and returns the button pressed (IDOK, IDYES or IDNO; IDCANCEL for
@@ -18,11 +17,6 @@ int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 // is the C or POSIX locale, whose characters are ASCII, it is C.UTF-8 instead, as Python does
 // (PEP 538), so that typed and shown text is UTF-8 there too.
 void AfxSetUserCharacterType();
-
-// Prints a page through the print dialog of the application's print
-// service, which proposes strDocName for a file; where there is none, says so in a message box
-// (AFX_IDS_PRINT_UNAVAILABLE) and returns FALSE. A failure to print is told in a message box too.
-BOOL AfxPrintPage(const CPrintPage& page, const CString& strDocName);
 
 // Moves the file to the desktop's trash, the window system's (CWindowSystem::GetTrash) or, without
 // one, the framework's own: TRUE once it is there; FALSE, with the cause in *pError, when no trash
