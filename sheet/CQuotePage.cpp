@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "afx/CDisplayText.h"
-#include "sheet/CCostingSheet.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CSheetPage.h"
 #include "sheet/CSheetPrinter.h"
 
@@ -193,7 +193,7 @@ std::string CQuotePage::AmountText(std::int64_t nCents, const NumberStyle& style
 
 std::string CQuotePage::QtyText(double dQty, const NumberStyle& style) {
     if (dQty == 0.0) return "0";
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     const auto r = std::to_chars(buf, buf + sizeof buf, dQty, std::chars_format::fixed);
     std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
     const bool negative = !text.empty() && text[0] == '-';

@@ -4,6 +4,7 @@
 
 #include "afx/AfxPrint.h"
 #include "afx/CDisplayText.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CCostingSheet.h"
 #include "sheet/CSheetPrinter.h"
 
@@ -32,9 +33,9 @@ constexpr std::string_view kSummaryCells[2][2] = {
 };
 
 void AppendAmountCell(std::string& out, double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     out += kNumberCell;
-    out.append(buf, CCostingSheet::FormatAmount(d, buf));
+    out.append(buf, CAmountFormatter::FormatAmount(d, buf));
     out += "</td>";
 }
 
@@ -127,16 +128,16 @@ CPrintPage CSheetPage::Page(const CTallivexList& doc, std::u16string_view title,
                                   c == 0 ? CPrintPage::alignLeft : CPrintPage::alignRight});
     const size_t nItems = static_cast<size_t>(doc.GetItemCount());
     page.ReserveRows(nItems + 3, nItems * 48);
-    char amounts[3][CCostingSheet::kAmountBufferSize];
+    char amounts[3][CAmountFormatter::kBufferSize];
     std::string name;
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CTallivexList::ItemView item = doc.GetItemView(i);
         name.clear();
         CSheetPrinter::AppendShownName(name, item.strName);
-        page.AddRow({name, std::string_view(amounts[0], CCostingSheet::FormatAmount(item.dPrice, amounts[0])),
-                     std::string_view(amounts[1], CCostingSheet::FormatAmount(item.dQty, amounts[1])),
-                     std::string_view(amounts[2], CCostingSheet::FormatAmount(item.dTotal, amounts[2]))});
+        page.AddRow({name, std::string_view(amounts[0], CAmountFormatter::FormatAmount(item.dPrice, amounts[0])),
+                     std::string_view(amounts[1], CAmountFormatter::FormatAmount(item.dQty, amounts[1])),
+                     std::string_view(amounts[2], CAmountFormatter::FormatAmount(item.dTotal, amounts[2]))});
         dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
     }
     const CCostingSheet::SummaryTexts summary =

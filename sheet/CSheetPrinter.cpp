@@ -15,6 +15,7 @@
 #include "afx/AfxUtf.h"
 #include "afx/CDisplayText.h"
 #include "model/CCsvWriter.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CCostingSheet.h"
 
 namespace {
@@ -34,8 +35,8 @@ int ShownWidth(std::u16string_view name, int nLimit) {
 }
 
 int AmountWidth(double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
-    return static_cast<int>(CCostingSheet::FormatAmount(d, buf));
+    char buf[CAmountFormatter::kBufferSize];
+    return static_cast<int>(CAmountFormatter::FormatAmount(d, buf));
 }
 
 void AppendPadding(std::string& out, int n) {
@@ -112,7 +113,7 @@ char* PutJsonNumber(char* p, double value) {
         *p = '0';
         return p + 1;
     }
-    if (std::isfinite(value)) return p + CCostingSheet::FormatShortest(value, p);
+    if (std::isfinite(value)) return p + CAmountFormatter::FormatShortest(value, p);
     if (std::isnan(value)) return PutText(p, "\"nan\"");
     return value < 0 ? PutText(p, "\"-inf\"") : PutText(p, "\"inf\"");
 }
@@ -269,8 +270,8 @@ void AppendJsonNumber(std::string& out, double d) {
     } else if (std::isinf(d)) {
         out += d < 0 ? "\"-inf\"" : "\"inf\"";
     } else {
-        char buf[CCostingSheet::kAmountBufferSize];
-        out.append(buf, CCostingSheet::FormatShortest(d, buf));
+        char buf[CAmountFormatter::kBufferSize];
+        out.append(buf, CAmountFormatter::FormatShortest(d, buf));
     }
 }
 
@@ -430,12 +431,12 @@ void CSheetPrinter::AppendTextItem(std::string& out, const int widths[4], const 
     // The name goes straight into the output: its width, known once it is there, gives the padding.
     AppendPadding(out, widths[0] - AppendShownName(out, item.strName));
     // The three amounts with their separators and padding (no wider than kMaxColumnWidth), in one append.
-    char row[3 * (kColumnSeparator.size() + kMaxColumnWidth + CCostingSheet::kAmountBufferSize) + 1];
+    char row[3 * (kColumnSeparator.size() + kMaxColumnWidth + CAmountFormatter::kBufferSize) + 1];
     char* p = row;
     const double values[3] = {item.dPrice, item.dQty, item.dTotal};
     for (int c = 0; c < 3; ++c) {
-        char amount[CCostingSheet::kAmountBufferSize];
-        const size_t n = CCostingSheet::FormatAmount(values[c], amount);
+        char amount[CAmountFormatter::kBufferSize];
+        const size_t n = CAmountFormatter::FormatAmount(values[c], amount);
         std::memcpy(p, kColumnSeparator.data(), kColumnSeparator.size());
         p += kColumnSeparator.size();
         if (const int pad = widths[c + 1] - static_cast<int>(n); pad > 0) {
@@ -478,11 +479,11 @@ void CSheetPrinter::AppendCsvCell(std::string& out, std::string_view text) { App
 
 void CSheetPrinter::AppendCsvItem(std::string& out, const Item& item) {
     AppendCsvName(out, item.strName);
-    char row[3 * CCostingSheet::kAmountBufferSize + 8];
+    char row[3 * CAmountFormatter::kBufferSize + 8];
     char* p = row;
     for (double d : {item.dPrice, item.dQty, item.dTotal}) {
         *p++ = ',';
-        p += CCostingSheet::FormatAmount(d, p);
+        p += CAmountFormatter::FormatAmount(d, p);
     }
     *p++ = '\r';
     *p++ = '\n';
@@ -509,7 +510,7 @@ void CSheetPrinter::AppendJsonHead(std::string& out) {
 }
 
 void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFirst) {
-    char text[16 + 6 * kNameOnStack + 2 + 5 * (CCostingSheet::kAmountBufferSize + 16) + 1];
+    char text[16 + 6 * kNameOnStack + 2 + 5 * (CAmountFormatter::kBufferSize + 16) + 1];
     const std::string_view start = bFirst ? std::string_view("\n    {\"name\": ") : std::string_view(",\n    {\"name\": ");
     char* p = PutRowName(out, text, text, start, item.strName, 6, PutJsonName);
     p = PutJsonNumber(PutText(p, ", \"price\": "), item.dPrice);
@@ -531,14 +532,14 @@ void CSheetPrinter::AppendJsonMiddle(std::string& out, const CProfile& profile, 
 }
 
 void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
-    char row[8 + 3 * kNameOnStack + 2 + 3 * (CCostingSheet::kAmountBufferSize + 4) + 4];
+    char row[8 + 3 * kNameOnStack + 2 + 3 * (CAmountFormatter::kBufferSize + 4) + 4];
     char* p = PutRowName(out, row, row, "    [", item.strName, 3, PutJsonShownName);
     // Amounts hold neither a quote nor a backslash.
     for (double d : {item.dPrice, item.dQty, item.dTotal}) {
         *p++ = ',';
         *p++ = ' ';
         *p++ = '"';
-        p += CCostingSheet::FormatAmount(d, p);
+        p += CAmountFormatter::FormatAmount(d, p);
         *p++ = '"';
     }
     p = PutText(p, "],\n");

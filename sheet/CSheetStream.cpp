@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "sheet/CCostingSheet.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CListFileBlocks.h"
 #include "sheet/CWorkerPool.h"
 
@@ -21,8 +21,8 @@ namespace {
 constexpr size_t kSmallWrite = size_t{64} << 10;
 
 int AmountLength(double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
-    return static_cast<int>(CCostingSheet::FormatAmount(d, buf));
+    char buf[CAmountFormatter::kBufferSize];
+    return static_cast<int>(CAmountFormatter::FormatAmount(d, buf));
 }
 
 // The widest amount of a column, found without formatting every amount: the text of a finite
