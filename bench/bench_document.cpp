@@ -13,6 +13,7 @@
 #include "bench/CBenchList.h"
 #include "bench/CPairTiming.h"
 #include "model/CTallivexDoc.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CCostingSheet.h"
 
 namespace {
@@ -127,21 +128,21 @@ void BM_Load(benchmark::State& state) {
 // Every cell of the table, as the list view fills it: a copy of each item, its three amounts,
 // the subtotal in index order, then the three summary rows with their labels.
 size_t ComputeSheet(const CTallivexDoc& doc) {
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     size_t chars = 0;
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CLineItem item = doc.GetItem(i);
         chars += static_cast<size_t>(item.m_strName.GetLength());
-        chars += CCostingSheet::FormatAmount(item.m_dPrice, buf);
-        chars += CCostingSheet::FormatAmount(item.m_dQty, buf);
-        chars += CCostingSheet::FormatAmount(item.m_dTotal, buf);
+        chars += CAmountFormatter::FormatAmount(item.m_dPrice, buf);
+        chars += CAmountFormatter::FormatAmount(item.m_dQty, buf);
+        chars += CAmountFormatter::FormatAmount(item.m_dTotal, buf);
         dTotal += item.m_dTotal;
     }
     const CCostingSheet::Summary s =
         CCostingSheet::Summarize(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
     for (double d : {s.dTotal, s.dMargin, s.dTotalWithMargin, s.dTax, s.dGrandTotal})
-        chars += CCostingSheet::FormatAmount(d, buf);
+        chars += CAmountFormatter::FormatAmount(d, buf);
     chars += static_cast<size_t>(CCostingSheet::MarginLabel(doc.m_profile.m_dProfitMargin).GetLength());
     chars += static_cast<size_t>(CCostingSheet::TaxLabel(doc.m_profile.m_dSalesTax).GetLength());
     return chars;

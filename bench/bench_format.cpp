@@ -1,4 +1,4 @@
-// The amount text "%0.2f": CCostingSheet::FormatAmount against std::to_chars(fixed, 2) and snprintf
+// The amount text "%0.2f": CAmountFormatter::FormatAmount against std::to_chars(fixed, 2) and snprintf
 // on the same values in the same iteration, each the best of several runs, with the ratios.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/CBenchList.h"
-#include "sheet/CCostingSheet.h"
+#include "sheet/CAmountFormatter.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::vector<double> Values(int nSet) {
 
 template <typename Format>
 double Seconds(const std::vector<double>& values, Format&& format) {
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     size_t chars = 0;
     const auto start = std::chrono::steady_clock::now();
     for (double d : values) {
@@ -54,19 +54,19 @@ double Seconds(const std::vector<double>& values, Format&& format) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-size_t FormatAmount(double d, char* buf) { return CCostingSheet::FormatAmount(d, buf); }
+size_t FormatAmount(double d, char* buf) { return CAmountFormatter::FormatAmount(d, buf); }
 
 size_t ToChars(double d, char* buf) {
     return static_cast<size_t>(
-        std::to_chars(buf, buf + CCostingSheet::kAmountBufferSize, d, std::chars_format::fixed, 2).ptr - buf);
+        std::to_chars(buf, buf + CAmountFormatter::kBufferSize, d, std::chars_format::fixed, 2).ptr - buf);
 }
 
 size_t Snprintf(double d, char* buf) {
-    return static_cast<size_t>(std::snprintf(buf, CCostingSheet::kAmountBufferSize, "%0.2f", d));
+    return static_cast<size_t>(std::snprintf(buf, CAmountFormatter::kBufferSize, "%0.2f", d));
 }
 
 std::string Text(size_t (*format)(double, char*), double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     return std::string(buf, format(d, buf));
 }
 

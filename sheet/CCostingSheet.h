@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "afx/CString.h"
+#include "sheet/CAmountFormatter.h"
 
 class CCostingSheet {
 public:
@@ -19,8 +20,8 @@ public:
     };
 
     static constexpr double kPercent = 0.01;
-    // The longest text FormatAmount writes (the largest finite double), with room to spare.
-    static constexpr size_t kAmountBufferSize = 336;
+    // The room AmountText needs in a caller's buffer.
+    static constexpr size_t kAmountBufferSize = CAmountFormatter::kBufferSize;
 
     // pct × 0.01 × base, then added to the base and taken off again: the add-then-subtract is part
     // of the result and can change the second decimal. A percentage of zero (or -0.0) gives 0.0.
@@ -38,17 +39,10 @@ public:
     };
     static SummaryTexts SummaryCells(double dTotal, double dProfitMargin, double dSalesTax);
 
-    // "%0.2f": writes the text into buf (at least kAmountBufferSize bytes) and returns its length.
-    static size_t FormatAmount(double d, char* buf);
+    // An amount's cell, "%0.2f" (CAmountFormatter::FormatAmount).
     static CString AmountText(double d);
     // The same text in buf (at least kAmountBufferSize units), for a caller that copies it on.
     static std::u16string_view AmountText(double d, char16_t* buf);
-    // The shortest text that reads back to the same finite double, as std::to_chars writes it (fixed
-    // or exponent form, whichever is shorter); buf holds at least kAmountBufferSize bytes.
-    static size_t FormatShortest(double d, char* buf);
-    // FormatShortest's text of a finite double of at most eight decimals, in the fixed form where
-    // std::to_chars would choose it; 0, and nothing written, where that cannot be shown cheaply.
-    static size_t FormatFewDecimals(double d, char* buf);
     static CString MarginLabel(double dProfitMargin);  // "PROFIT MARGIN: 20.00 %"
     static CString TaxLabel(double dSalesTax);         // "SALES TAX: 8.25 %"
 

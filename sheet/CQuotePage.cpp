@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "afx/CDisplayText.h"
-#include "sheet/CCostingSheet.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CSheetPage.h"
-#include "sheet/CSheetPrinter.h"
+#include "sheet/CSheetCells.h"
+#include "sheet/CSheetCsvWriter.h"
+#include "sheet/CSheetTextWriter.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ std::vector<Row> ShownRows(const CQuote& quote, const CQuotePage::NumberStyle& s
     rows.reserve(quote.m_lines.size() + 3);
     for (const CQuote::Line& line : quote.m_lines) {
         Row row;
-        CSheetPrinter::AppendShownName(row.cells[0], line.strName);
+        CSheetCells::AppendShownName(row.cells[0], line.strName);
         row.cells[1] = CQuotePage::AmountText(line.nUnitCents, style);
         row.cells[2] = CQuotePage::QtyText(line.dQty, style);
         row.cells[3] = CQuotePage::AmountText(line.nAmountCents, style);
@@ -193,7 +195,7 @@ std::string CQuotePage::AmountText(std::int64_t nCents, const NumberStyle& style
 
 std::string CQuotePage::QtyText(double dQty, const NumberStyle& style) {
     if (dQty == 0.0) return "0";
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     const auto r = std::to_chars(buf, buf + sizeof buf, dQty, std::chars_format::fixed);
     std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
     const bool negative = !text.empty() && text[0] == '-';
@@ -221,7 +223,7 @@ std::string CQuotePage::Text(const CQuote& quote, const CQuoteSettings& settings
     int widths[4];
     for (int c = 0; c < 4; ++c) widths[c] = Columns(kColumnTitles[c]);
     for (const Row& row : rows)
-        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], std::min(Columns(row.cells[c]), CSheetPrinter::kMaxColumnWidth));
+        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], std::min(Columns(row.cells[c]), CSheetTextWriter::kMaxColumnWidth));
     std::string out;
     for (const std::string& line : HeadLines(settings, heading)) out += line + "\n";
     out += "\n";
@@ -251,11 +253,11 @@ std::string CQuotePage::Csv(const CQuote& quote) {
     std::string out;
     for (int c = 0; c < 4; ++c) {
         if (c > 0) out += ',';
-        CSheetPrinter::AppendCsvCell(out, kColumnTitles[c]);
+        CSheetCsvWriter::AppendCell(out, kColumnTitles[c]);
     }
     out += "\r\n";
     for (const CQuote::Line& line : quote.m_lines) {
-        CSheetPrinter::AppendCsvName(out, line.strName);
+        CSheetCsvWriter::AppendName(out, line.strName);
         out += "," + AmountText(line.nUnitCents, plain) + "," + QtyText(line.dQty, plain) + "," +
                AmountText(line.nAmountCents, plain) + "\r\n";
     }
@@ -263,7 +265,7 @@ std::string CQuotePage::Csv(const CQuote& quote) {
         {std::string(kSubtotalLabel), quote.m_nSubtotalCents}, {TaxLabel(quote.m_dSalesTax), quote.m_nTaxCents},
         {std::string(kTotalLabel), quote.m_nTotalCents}};
     for (const auto& [label, cents] : sums) {
-        CSheetPrinter::AppendCsvCell(out, label);
+        CSheetCsvWriter::AppendCell(out, label);
         out += ",,," + AmountText(cents, plain) + "\r\n";
     }
     return out;

@@ -4,8 +4,9 @@
 
 #include "afx/AfxPrint.h"
 #include "afx/CDisplayText.h"
+#include "sheet/CAmountFormatter.h"
 #include "sheet/CCostingSheet.h"
-#include "sheet/CSheetPrinter.h"
+#include "sheet/CSheetCells.h"
 
 namespace {
 
@@ -32,15 +33,15 @@ constexpr std::string_view kSummaryCells[2][2] = {
 };
 
 void AppendAmountCell(std::string& out, double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
+    char buf[CAmountFormatter::kBufferSize];
     out += kNumberCell;
-    out.append(buf, CCostingSheet::FormatAmount(d, buf));
+    out.append(buf, CAmountFormatter::FormatAmount(d, buf));
     out += "</td>";
 }
 
-void AppendTextCell(std::string& out, std::string_view open, const CString& text) {
+void AppendTextCell(std::string& out, std::string_view open, std::string_view text) {
     out += open;
-    CSheetPage::AppendEscaped(out, text.ToUtf8());
+    CSheetPage::AppendEscaped(out, text);
     out += "</td>";
 }
 
@@ -87,7 +88,7 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
     for (int c = 0; c < 4; ++c) {
         // Material takes what the numbers leave, so a long name wraps rather than squeezing them.
         out += c == 0 ? "<th align=\"left\" width=\"55%\">" : "<th class=\"num\" align=\"right\" width=\"15%\">";
-        out += CString(CCostingSheet::kColumnTitles[c]).ToUtf8();
+        out += CSheetCells::ColumnTitle(c);
         out += "</th>";
     }
     out += "</tr>\n</thead>\n<tbody>\n";
@@ -96,7 +97,7 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CTallivexList::ItemView item = doc.GetItemView(i);
         std::string name;
-        CSheetPrinter::AppendShownName(name, item.strName);
+        CSheetCells::AppendShownName(name, item.strName);
         out += "<tr><td class=\"name\">";
         AppendEscaped(out, name);
         out += "</td>";
@@ -107,8 +108,7 @@ std::string CSheetPage::Html(const CTallivexList& doc, std::u16string_view title
         dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
     }
 
-    const CCostingSheet::SummaryTexts summary =
-        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+    const CSheetCells::SummaryRows summary = CSheetCells::MakeSummaryRows(doc.m_profile, dTotal);
     for (int r = 0; r < 3; ++r) {
         out += "<tr>";
         for (int c = 0; c < 4; ++c) AppendTextCell(out, kSummaryCells[r == 0 ? 0 : 1][c == 0 ? 0 : 1], summary.cells[r][c]);
@@ -123,27 +123,25 @@ CPrintPage CSheetPage::Page(const CTallivexList& doc, std::u16string_view title,
     CDisplayText::AppendUtf8(page.m_strTitle, title);
     page.m_about.emplace_back(date);
     for (int c = 0; c < 4; ++c)
-        page.m_columns.push_back({CString(CCostingSheet::kColumnTitles[c]).ToUtf8(), c == 0 ? 55 : 25,
+        page.m_columns.push_back({CSheetCells::ColumnTitle(c), c == 0 ? 55 : 25,
                                   c == 0 ? CPrintPage::alignLeft : CPrintPage::alignRight});
     const size_t nItems = static_cast<size_t>(doc.GetItemCount());
     page.ReserveRows(nItems + 3, nItems * 48);
-    char amounts[3][CCostingSheet::kAmountBufferSize];
+    char amounts[3][CAmountFormatter::kBufferSize];
     std::string name;
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
         const CTallivexList::ItemView item = doc.GetItemView(i);
         name.clear();
-        CSheetPrinter::AppendShownName(name, item.strName);
-        page.AddRow({name, std::string_view(amounts[0], CCostingSheet::FormatAmount(item.dPrice, amounts[0])),
-                     std::string_view(amounts[1], CCostingSheet::FormatAmount(item.dQty, amounts[1])),
-                     std::string_view(amounts[2], CCostingSheet::FormatAmount(item.dTotal, amounts[2]))});
+        CSheetCells::AppendShownName(name, item.strName);
+        page.AddRow({name, std::string_view(amounts[0], CAmountFormatter::FormatAmount(item.dPrice, amounts[0])),
+                     std::string_view(amounts[1], CAmountFormatter::FormatAmount(item.dQty, amounts[1])),
+                     std::string_view(amounts[2], CAmountFormatter::FormatAmount(item.dTotal, amounts[2]))});
         dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
     }
-    const CCostingSheet::SummaryTexts summary =
-        CCostingSheet::SummaryCells(dTotal, doc.m_profile.m_dProfitMargin, doc.m_profile.m_dSalesTax);
+    const CSheetCells::SummaryRows summary = CSheetCells::MakeSummaryRows(doc.m_profile, dTotal);
     for (int r = 0; r < 3; ++r) {
-        const std::string cells[4] = {summary.cells[r][0].ToUtf8(), summary.cells[r][1].ToUtf8(), summary.cells[r][2].ToUtf8(),
-                                      summary.cells[r][3].ToUtf8()};
+        const auto& cells = summary.cells[r];
         page.AddRow({cells[0], cells[1], cells[2], cells[3]},
                     static_cast<std::uint8_t>(CPrintPage::rowSummary | (r == 0 ? CPrintPage::rowRuleAbove : 0)));
     }

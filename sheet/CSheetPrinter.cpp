@@ -1,305 +1,11 @@
 #include "sheet/CSheetPrinter.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
-#include <climits>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "afx/AfxUtf.h"
-#include "afx/CDisplayText.h"
-#include "model/CCsvWriter.h"
 #include "sheet/CCostingSheet.h"
-
-namespace {
-
-constexpr std::string_view kColumnSeparator = "  ";
-
-bool IsPlainAscii(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x20 && u < 0x7F; });
-}
-
-// The name's width in columns, counted no further than past the limit.
-int ShownWidth(std::u16string_view name, int nLimit) {
-    if (IsPlainAscii(name)) return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
-    int width = 0;
-    for (size_t i = 0; i < name.size() && width <= nLimit;) width += CDisplayText::Width(CDisplayText::NextClean(name, i));
-    return width;
-}
-
-int AmountWidth(double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
-    return static_cast<int>(CCostingSheet::FormatAmount(d, buf));
-}
-
-void AppendPadding(std::string& out, int n) {
-    if (n > 0) out.append(static_cast<size_t>(n), ' ');
-}
-
-// One row of the text table: the material left-aligned, the three numbers right-aligned.
-struct TextCell {
-    std::string_view text;
-    int nWidth = 0;
-};
-
-void AppendTextRow(std::string& out, const int widths[4], const TextCell cells[4]) {
-    out.append(cells[0].text);
-    AppendPadding(out, widths[0] - cells[0].nWidth);
-    for (int c = 1; c < 4; ++c) {
-        out.append(kColumnSeparator);
-        AppendPadding(out, widths[c] - cells[c].nWidth);
-        out.append(cells[c].text);
-    }
-    out += '\n';
-}
-
-// The usual CSV name, copied a unit to a byte: printable ASCII without a comma, a semicolon or a
-// quote, that a spreadsheet would not take for a formula. FALSE, and nothing appended, for any other name.
-bool AppendPlainCsvName(std::string& out, std::u16string_view name) {
-    if (!name.empty() && name[0] < 0x80 && CCsvWriter::IsFormulaStart(static_cast<char>(name[0]))) return false;
-    // No early exit: the loop stays simple enough for the compiler to vectorize.
-    bool special = false;
-    for (char16_t u : name) special |= (static_cast<char16_t>(u - 0x20) >= 0x5F) | (u == ',') | (u == '"') | (u == ';');
-    if (special) return false;
-    const size_t old = out.size();
-    out.resize(old + name.size());
-    char* p = out.data() + old;
-    for (size_t i = 0; i < name.size(); ++i) p[i] = static_cast<char>(name[i]);
-    return true;
-}
-
-// RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled. Shown text holds no
-// line breaks (they are visible symbols by then).
-void AppendCsvField(std::string& out, std::string_view text) { CCsvWriter::AppendCell(out, text, CCsvWriter::HoldsCommaOrQuote(text)); }
-
-// A name as a text cell: one that starts like a formula (=, +, -, @, a tab, a carriage return)
-// gets a leading apostrophe and quotes, so that a spreadsheet shows it as text and never runs it;
-// one with a semicolon, another list separator, is quoted so that it stays one cell.
-void AppendCsvTextCell(std::string& out, std::string_view text) {
-    const bool mark = !text.empty() && CCsvWriter::IsFormulaStart(text.front());
-    CCsvWriter::AppendCell(out, text, CCsvWriter::HoldsCommaOrQuote(text) || text.find(';') != std::string_view::npos, mark);
-}
-
-// The high bit of each 16-bit lane of the word (four units) that is not printable ASCII or is the
-// quote or the backslash: the units that cannot go into a JSON string as they are. A borrow or a
-// carry only ever marks lanes above a marked one, so the lowest mark is exact.
-std::uint64_t JsonWordSpecials(std::uint64_t x) {
-    constexpr std::uint64_t kOnes = 0x0001000100010001;
-    constexpr std::uint64_t kHigh = 0x8000800080008000;
-    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    return ((x - kOnes * 0x20) & ~x & kHigh)               // a unit below 0x20
-           | (((x + kOnes * (0x7FFF - 0x7E)) | x) & kHigh)  // a unit above 0x7E
-           | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\'));
-}
-
-// A text known when the program is built, written at p; returns the end.
-template <size_t N>
-char* PutText(char* p, const char (&text)[N]) {
-    std::memcpy(p, text, N - 1);
-    return p + N - 1;
-}
-
-// A raw field's number: the shortest text that reads back to it, or for infinities and NaN
-// (which JSON has not) the strings "inf", "-inf" and "nan". p has room for kAmountBufferSize bytes.
-char* PutJsonNumber(char* p, double value) {
-    if (std::bit_cast<std::uint64_t>(value) == 0) {  // most widths and heights
-        *p = '0';
-        return p + 1;
-    }
-    if (std::isfinite(value)) return p + CCostingSheet::FormatShortest(value, p);
-    if (std::isnan(value)) return PutText(p, "\"nan\"");
-    return value < 0 ? PutText(p, "\"-inf\"") : PutText(p, "\"inf\"");
-}
-
-char* PutHex4(char* p, unsigned u) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    *p++ = '\\';
-    *p++ = 'u';
-    for (int shift = 12; shift >= 0; shift -= 4) *p++ = kHex[(u >> shift) & 0xF];
-    return p;
-}
-
-char* PutEscape(char* p, char c) {
-    *p++ = '\\';
-    *p++ = c;
-    return p;
-}
-
-// A name's units as the text of a JSON string, written at p; returns the end. Printable ASCII goes
-// as it is, its quotes and backslashes escaped, and so does every code point of the common
-// scripts (CDisplayText::KnownWidth), in UTF-8: what raw and shown names alike are mostly made
-// of. Any other unit goes to other(p, name, i), which writes its code point and moves i past it.
-template <typename Other>
-char* PutJsonText(char* p, std::u16string_view name, Other other) {
-    const size_t n = name.size();
-    for (size_t i = 0; i < n;) {
-        // Several units at a time while at least that many are left: their low bytes are written at
-        // once (there is room for them) and kept up to the first unit that does not go as it is.
-        size_t plain = 0;
-#if defined(__SSE2__)
-        // The last units of a name of eight or more are read as its last eight, those already
-        // written shifted out, while three or more are left (room for eight bytes at p).
-        if (n >= 8 && n - i >= 3) {
-            const size_t behind = i + 8 > n ? i + 8 - n : 0;
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data() + i - behind));
-            // Saturated to bytes: a unit from 0x80 up becomes a byte from 0x80 up, or 0.
-            const __m128i bytes = _mm_packus_epi16(units, units);
-            const __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
-                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_srl_epi64(bytes, _mm_cvtsi32_si128(static_cast<int>(8 * behind))));
-            const unsigned mask = ((static_cast<unsigned>(_mm_movemask_epi8(special)) & 0xFFu) >> behind) | (0x100u >> behind);
-            plain = static_cast<size_t>(std::countr_zero(mask));
-        } else
-#endif
-        if constexpr (std::endian::native == std::endian::little) {
-            if (i + 4 <= n) {
-                std::uint64_t x;
-                std::memcpy(&x, name.data() + i, sizeof x);
-                const auto bytes =
-                    static_cast<std::uint32_t>((x & 0xFF) | ((x >> 8) & 0xFF00) | ((x >> 16) & 0xFF0000) | ((x >> 24) & 0xFF000000));
-                std::memcpy(p, &bytes, sizeof bytes);
-                const std::uint64_t specials = JsonWordSpecials(x);
-                plain = specials == 0 ? 4 : static_cast<size_t>(std::countr_zero(specials)) / 16;
-            }
-        }
-        p += plain;
-        i += plain;
-        // Then unit by unit while they are not plain ASCII: a script's letters come together.
-        while (i < n) {
-            const char16_t u = name[i];
-            if (u >= 0x20 && u < 0x7F) {
-                if (u != '"' && u != '\\') break;
-                *p++ = '\\';
-                *p++ = static_cast<char>(u);
-                ++i;
-            } else if (CDisplayText::KnownWidth(u) >= 0) {
-                p = AfxPutUtf8(p, u);
-                ++i;
-            } else {
-                p = other(p, name, i);
-            }
-        }
-        if (plain == 0 && i < n) {
-            // Fewer units are left than are read at a time, the first of them plain ASCII.
-            *p++ = static_cast<char>(name[i]);
-            ++i;
-        }
-    }
-    return p;
-}
-
-// The name exactly as stored, as a JSON string written at p: every code unit survives, lone
-// surrogates as \u escapes; anything the table would not show as it is (controls, bidi and format
-// characters) is escaped too, so no raw control reaches the terminal. A unit takes at most six
-// bytes (\uXXXX), the quotes two more.
-char* PutJsonName(char* p, std::u16string_view name) {
-    *p++ = '"';
-    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) {
-        switch (text[i]) {
-        case u'\b': ++i; return PutEscape(q, 'b');
-        case u'\f': ++i; return PutEscape(q, 'f');
-        case u'\n': ++i; return PutEscape(q, 'n');
-        case u'\r': ++i; return PutEscape(q, 'r');
-        case u'\t': ++i; return PutEscape(q, 't');
-        default: break;
-        }
-        const size_t first = i;
-        const char32_t cp = AfxNextCodePoint(text, i);
-        if (CDisplayText::CleanChar(cp) == cp) return AfxPutUtf8(q, cp);
-        for (size_t k = first; k < i; ++k) q = PutHex4(q, text[k]);
-        return q;
-    });
-    *p++ = '"';
-    return p;
-}
-
-// The name as the table shows it, as a JSON string written at p: every code point cleaned, its
-// quotes and backslashes escaped (no byte of a longer UTF-8 sequence is either). A unit takes at
-// most three bytes, the quotes two more.
-char* PutJsonShownName(char* p, std::u16string_view name) {
-    *p++ = '"';
-    // A printable ASCII unit never gets here: what is cleaned is neither a quote nor a backslash.
-    p = PutJsonText(p, name, [](char* q, std::u16string_view text, size_t& i) { return AfxPutUtf8(q, CDisplayText::NextClean(text, i)); });
-    *p++ = '"';
-    return p;
-}
-
-// Names up to this long are written into a buffer on the stack with the rest of their row; a
-// longer one goes into the output by itself.
-constexpr size_t kNameOnStack = 64;
-
-// The text, then the name written by put (at most nBytesPerUnit bytes a unit and the quotes): into
-// the row at p when the name is short, else straight into the output, the row appended so far
-// going first. Returns where the row goes on.
-template <typename Put>
-char* PutRowName(std::string& out, char* row, char* p, std::string_view text, std::u16string_view name, size_t nBytesPerUnit,
-                 Put put) {
-    std::memcpy(p, text.data(), text.size());
-    p += text.size();
-    if (name.size() <= kNameOnStack) return put(p, name);
-    out.append(row, static_cast<size_t>(p - row));
-    const size_t old = out.size();
-    out.resize(old + nBytesPerUnit * name.size() + 2);
-    out.resize(static_cast<size_t>(put(out.data() + old, name) - out.data()));
-    return row;
-}
-
-// Shown text holds no controls: only the quote and the backslash need escaping.
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-}
-
-// Shortest text that reads back to the same double; JSON has no infinities or NaN, so they are
-// the strings "inf", "-inf" and "nan".
-void AppendJsonNumber(std::string& out, double d) {
-    if (std::isnan(d)) {
-        out += "\"nan\"";
-    } else if (std::isinf(d)) {
-        out += d < 0 ? "\"-inf\"" : "\"inf\"";
-    } else {
-        char buf[CCostingSheet::kAmountBufferSize];
-        out.append(buf, CCostingSheet::FormatShortest(d, buf));
-    }
-}
-
-void AppendJsonRow(std::string& out, const std::string_view cells[4], bool last) {
-    out += "    [";
-    for (int c = 0; c < 4; ++c) {
-        if (c > 0) out += ", ";
-        AppendJsonString(out, cells[c]);
-    }
-    out += last ? "]\n" : "],\n";
-}
-
-// The three summary rows as the table shows them, from the subtotal and the document's profile.
-struct SummaryRows {
-    std::string cells[3][4];
-};
-
-SummaryRows MakeSummaryRows(const CProfile& profile, double dTotal) {
-    const CCostingSheet::SummaryTexts texts =
-        CCostingSheet::SummaryCells(dTotal, profile.m_dProfitMargin, profile.m_dSalesTax);
-    SummaryRows rows;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) rows.cells[r][c] = texts.cells[r][c].ToUtf8();
-    return rows;
-}
-
-std::string ColumnTitle(int c) { return CString(CCostingSheet::kColumnTitles[c]).ToUtf8(); }
-
-}  // namespace
+#include "sheet/CSheetCsvWriter.h"
+#include "sheet/CSheetJsonWriter.h"
+#include "sheet/CSheetTextWriter.h"
 
 CSheetPrinter::CSheetPrinter(Writer writer, size_t nChunkSize)
     : m_writer(std::move(writer)), m_nChunkSize(std::max<size_t>(nChunkSize, 4096)) {}
@@ -343,213 +49,51 @@ void CSheetPrinter::Flush() {
 void CSheetPrinter::PrintText(const CTallivexList& doc) {
     // First pass: the widths of the columns, and the subtotal in index order.
     int widths[4];
-    StartTextWidths(widths);
+    CSheetTextWriter::StartWidths(widths);
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        const Item item = doc.GetItemView(i);
-        widths[0] = std::max(widths[0], NameWidth(item.strName));
-        widths[1] = std::max(widths[1], AmountWidth(item.dPrice));
-        widths[2] = std::max(widths[2], AmountWidth(item.dQty));
-        widths[3] = std::max(widths[3], AmountWidth(item.dTotal));
+        const CTallivexList::ItemView item = doc.GetItemView(i);
+        widths[0] = std::max(widths[0], CSheetTextWriter::NameWidth(item.strName));
+        widths[1] = std::max(widths[1], CSheetTextWriter::AmountWidth(item.dPrice));
+        widths[2] = std::max(widths[2], CSheetTextWriter::AmountWidth(item.dQty));
+        widths[3] = std::max(widths[3], CSheetTextWriter::AmountWidth(item.dTotal));
         dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
     }
-    FinishTextWidths(widths, doc.m_profile, dTotal);
-    AppendTextHead(m_strOut, widths);
+    CSheetTextWriter::FinishWidths(widths, doc.m_profile, dTotal);
+    CSheetTextWriter::AppendHead(m_strOut, widths);
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        AppendTextItem(m_strOut, widths, doc.GetItemView(i));
+        CSheetTextWriter::AppendItem(m_strOut, widths, doc.GetItemView(i));
         FlushIfFull();
     }
-    AppendTextTail(m_strOut, widths, doc.m_profile, dTotal);
+    CSheetTextWriter::AppendTail(m_strOut, widths, doc.m_profile, dTotal);
 }
 
 void CSheetPrinter::PrintCsv(const CTallivexList& doc) {
-    AppendCsvHead(m_strOut);
+    CSheetCsvWriter::AppendHead(m_strOut);
     double dTotal = 0.0;
     for (int i = 0; i < doc.GetItemCount(); ++i) {
-        const Item item = doc.GetItemView(i);
-        AppendCsvItem(m_strOut, item);
+        const CTallivexList::ItemView item = doc.GetItemView(i);
+        CSheetCsvWriter::AppendItem(m_strOut, item);
         dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
         FlushIfFull();
     }
-    AppendCsvTail(m_strOut, doc.m_profile, dTotal);
+    CSheetCsvWriter::AppendTail(m_strOut, doc.m_profile, dTotal);
 }
 
 void CSheetPrinter::PrintJson(const CTallivexList& doc) {
-    AppendJsonHead(m_strOut);
+    CSheetJsonWriter::AppendHead(m_strOut);
     double dTotal = 0.0;
     const int count = doc.GetItemCount();
     for (int i = 0; i < count; ++i) {
-        const Item item = doc.GetItemView(i);
-        AppendJsonItem(m_strOut, item, i == 0);
+        const CTallivexList::ItemView item = doc.GetItemView(i);
+        CSheetJsonWriter::AppendItem(m_strOut, item, i == 0);
         dTotal = CCostingSheet::AddItemTotal(dTotal, item.dTotal);
         FlushIfFull();
     }
-    AppendJsonMiddle(m_strOut, doc.m_profile, count > 0);
+    CSheetJsonWriter::AppendMiddle(m_strOut, doc.m_profile, count > 0);
     for (int i = 0; i < count; ++i) {
-        AppendJsonItemRow(m_strOut, doc.GetItemView(i));
+        CSheetJsonWriter::AppendItemRow(m_strOut, doc.GetItemView(i));
         FlushIfFull();
     }
-    AppendJsonTail(m_strOut, doc.m_profile, dTotal);
-}
-
-int CSheetPrinter::AppendShownName(std::string& out, std::u16string_view name) {
-    if (IsPlainAscii(name)) {
-        const size_t old = out.size();
-        out.resize(old + name.size());
-        char* p = out.data() + old;
-        for (size_t i = 0; i < name.size(); ++i) p[i] = static_cast<char>(name[i]);
-        return static_cast<int>(std::min<size_t>(name.size(), INT_MAX));
-    }
-    return static_cast<int>(std::min<long long>(CDisplayText::AppendUtf8(out, name), INT_MAX));
-}
-
-void CSheetPrinter::StartTextWidths(int widths[4]) {
-    for (int c = 0; c < 4; ++c) widths[c] = static_cast<int>(ColumnTitle(c).size());
-}
-
-int CSheetPrinter::NameWidth(std::u16string_view name) { return ShownWidth(name, kMaxColumnWidth); }
-
-void CSheetPrinter::FinishTextWidths(int widths[4], const CProfile& profile, double dTotal) {
-    const SummaryRows summary = MakeSummaryRows(profile, dTotal);
-    for (const auto& row : summary.cells)
-        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], static_cast<int>(row[c].size()));
-    for (int c = 0; c < 4; ++c) widths[c] = std::min(widths[c], kMaxColumnWidth);
-}
-
-void CSheetPrinter::AppendTextHead(std::string& out, const int widths[4]) {
-    std::string titles[4];
-    TextCell cells[4];
-    for (int c = 0; c < 4; ++c) {
-        titles[c] = ColumnTitle(c);
-        cells[c] = {titles[c], static_cast<int>(titles[c].size())};
-    }
-    AppendTextRow(out, widths, cells);
-}
-
-void CSheetPrinter::AppendTextItem(std::string& out, const int widths[4], const Item& item) {
-    // The name goes straight into the output: its width, known once it is there, gives the padding.
-    AppendPadding(out, widths[0] - AppendShownName(out, item.strName));
-    // The three amounts with their separators and padding (no wider than kMaxColumnWidth), in one append.
-    char row[3 * (kColumnSeparator.size() + kMaxColumnWidth + CCostingSheet::kAmountBufferSize) + 1];
-    char* p = row;
-    const double values[3] = {item.dPrice, item.dQty, item.dTotal};
-    for (int c = 0; c < 3; ++c) {
-        char amount[CCostingSheet::kAmountBufferSize];
-        const size_t n = CCostingSheet::FormatAmount(values[c], amount);
-        std::memcpy(p, kColumnSeparator.data(), kColumnSeparator.size());
-        p += kColumnSeparator.size();
-        if (const int pad = widths[c + 1] - static_cast<int>(n); pad > 0) {
-            std::memset(p, ' ', static_cast<size_t>(pad));
-            p += pad;
-        }
-        std::memcpy(p, amount, n);
-        p += n;
-    }
-    *p++ = '\n';
-    out.append(row, static_cast<size_t>(p - row));
-}
-
-void CSheetPrinter::AppendTextTail(std::string& out, const int widths[4], const CProfile& profile, double dTotal) {
-    const SummaryRows summary = MakeSummaryRows(profile, dTotal);
-    TextCell cells[4];
-    for (const auto& row : summary.cells) {
-        for (int c = 0; c < 4; ++c) cells[c] = {row[c], static_cast<int>(row[c].size())};
-        AppendTextRow(out, widths, cells);
-    }
-}
-
-void CSheetPrinter::AppendCsvHead(std::string& out) {
-    for (int c = 0; c < 4; ++c) {
-        if (c > 0) out += ',';
-        AppendCsvField(out, ColumnTitle(c));
-    }
-    out += "\r\n";
-}
-
-void CSheetPrinter::AppendCsvName(std::string& out, std::u16string_view name) {
-    if (!AppendPlainCsvName(out, name)) {
-        std::string shown;
-        AppendShownName(shown, name);
-        AppendCsvTextCell(out, shown);
-    }
-}
-
-void CSheetPrinter::AppendCsvCell(std::string& out, std::string_view text) { AppendCsvField(out, text); }
-
-void CSheetPrinter::AppendCsvItem(std::string& out, const Item& item) {
-    AppendCsvName(out, item.strName);
-    char row[3 * CCostingSheet::kAmountBufferSize + 8];
-    char* p = row;
-    for (double d : {item.dPrice, item.dQty, item.dTotal}) {
-        *p++ = ',';
-        p += CCostingSheet::FormatAmount(d, p);
-    }
-    *p++ = '\r';
-    *p++ = '\n';
-    out.append(row, static_cast<size_t>(p - row));
-}
-
-void CSheetPrinter::AppendCsvTail(std::string& out, const CProfile& profile, double dTotal) {
-    for (const auto& row : MakeSummaryRows(profile, dTotal).cells) {
-        for (int c = 0; c < 4; ++c) {
-            if (c > 0) out += ',';
-            AppendCsvField(out, row[c]);
-        }
-        out += "\r\n";
-    }
-}
-
-void CSheetPrinter::AppendJsonHead(std::string& out) {
-    out += "{\n  \"columns\": [";
-    for (int c = 0; c < 4; ++c) {
-        if (c > 0) out += ", ";
-        AppendJsonString(out, ColumnTitle(c));
-    }
-    out += "],\n  \"items\": [";
-}
-
-void CSheetPrinter::AppendJsonItem(std::string& out, const Item& item, bool bFirst) {
-    char text[16 + 6 * kNameOnStack + 2 + 5 * (CCostingSheet::kAmountBufferSize + 16) + 1];
-    const std::string_view start = bFirst ? std::string_view("\n    {\"name\": ") : std::string_view(",\n    {\"name\": ");
-    char* p = PutRowName(out, text, text, start, item.strName, 6, PutJsonName);
-    p = PutJsonNumber(PutText(p, ", \"price\": "), item.dPrice);
-    p = PutJsonNumber(PutText(p, ", \"qty\": "), item.dQty);
-    p = PutJsonNumber(PutText(p, ", \"width\": "), item.dWidth);
-    p = PutJsonNumber(PutText(p, ", \"height\": "), item.dHeight);
-    p = PutJsonNumber(PutText(p, ", \"total\": "), item.dTotal);
-    *p++ = '}';
-    out.append(text, static_cast<size_t>(p - text));
-}
-
-void CSheetPrinter::AppendJsonMiddle(std::string& out, const CProfile& profile, bool bAnyItems) {
-    out += bAnyItems ? "\n  ],\n" : "],\n";
-    out += "  \"profile\": {\"salesTax\": ";
-    AppendJsonNumber(out, profile.m_dSalesTax);
-    out += ", \"profitMargin\": ";
-    AppendJsonNumber(out, profile.m_dProfitMargin);
-    out += "},\n  \"rows\": [\n";
-}
-
-void CSheetPrinter::AppendJsonItemRow(std::string& out, const Item& item) {
-    char row[8 + 3 * kNameOnStack + 2 + 3 * (CCostingSheet::kAmountBufferSize + 4) + 4];
-    char* p = PutRowName(out, row, row, "    [", item.strName, 3, PutJsonShownName);
-    // Amounts hold neither a quote nor a backslash.
-    for (double d : {item.dPrice, item.dQty, item.dTotal}) {
-        *p++ = ',';
-        *p++ = ' ';
-        *p++ = '"';
-        p += CCostingSheet::FormatAmount(d, p);
-        *p++ = '"';
-    }
-    p = PutText(p, "],\n");
-    out.append(row, static_cast<size_t>(p - row));
-}
-
-void CSheetPrinter::AppendJsonTail(std::string& out, const CProfile& profile, double dTotal) {
-    const SummaryRows summary = MakeSummaryRows(profile, dTotal);
-    for (int r = 0; r < 3; ++r) {
-        const std::string_view cells[4] = {summary.cells[r][0], summary.cells[r][1], summary.cells[r][2], summary.cells[r][3]};
-        AppendJsonRow(out, cells, r == 2);
-    }
-    out += "  ]\n}\n";
+    CSheetJsonWriter::AppendTail(m_strOut, doc.m_profile, dTotal);
 }

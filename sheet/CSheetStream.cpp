@@ -11,19 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "sheet/CCostingSheet.h"
 #include "sheet/CListFileBlocks.h"
+#include "sheet/CSheetCsvWriter.h"
+#include "sheet/CSheetJsonWriter.h"
+#include "sheet/CSheetTextWriter.h"
 #include "sheet/CWorkerPool.h"
 
 namespace {
 
 // Output smaller than this is gathered before it is written, so that a short sheet is one write.
 constexpr size_t kSmallWrite = size_t{64} << 10;
-
-int AmountLength(double d) {
-    char buf[CCostingSheet::kAmountBufferSize];
-    return static_cast<int>(CCostingSheet::FormatAmount(d, buf));
-}
 
 // The widest amount of a column, found without formatting every amount: the text of a finite
 // amount grows with its magnitude, so the widest is that of the largest magnitude of either sign.
@@ -35,7 +32,7 @@ struct WidestAmount {
 
     void Take(double d) {
         if (!std::isfinite(d)) {
-            nOther = std::max(nOther, AmountLength(d));
+            nOther = std::max(nOther, CSheetTextWriter::AmountWidth(d));
         } else if (std::signbit(d)) {
             dNegative = std::max(dNegative, -d);
         } else {
@@ -49,8 +46,8 @@ struct WidestAmount {
     }
     int Width() const {
         int w = nOther;
-        if (dPositive >= 0.0) w = std::max(w, AmountLength(dPositive));
-        if (dNegative >= 0.0) w = std::max(w, AmountLength(-dNegative));
+        if (dPositive >= 0.0) w = std::max(w, CSheetTextWriter::AmountWidth(dPositive));
+        if (dNegative >= 0.0) w = std::max(w, CSheetTextWriter::AmountWidth(-dNegative));
         return w;
     }
 };
@@ -66,7 +63,7 @@ struct BlockWidths {
     }
 };
 
-CSheetPrinter::Item ItemOf(const CListFileBlocks::Record& r, std::u16string& units) {
+CTallivexList::ItemView ItemOf(const CListFileBlocks::Record& r, std::u16string& units) {
     return {CListFileBlocks::NameOf(r, units), r.dPrice, r.dQty, r.dWidth, r.dHeight, r.dTotal};
 }
 
@@ -192,7 +189,7 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
         return true;
     };
     int widths[4];
-    CSheetPrinter::StartTextWidths(widths);
+    CSheetTextWriter::StartWidths(widths);
     if (format == CSheetPrinter::formatText) {
         BlockWidths widest;
         std::atomic<int> nameWidest{0};  // once a name fills its column, no other needs measuring
@@ -200,15 +197,15 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
             BlockWidths w;
             std::u16string units;
             ForEachRecord(s.block, [&](const CListFileBlocks::Record& r, ULONGLONG) {
-                if (w.nName < CSheetPrinter::kMaxColumnWidth &&
-                    nameWidest.load(std::memory_order_relaxed) < CSheetPrinter::kMaxColumnWidth &&
+                if (w.nName < CSheetTextWriter::kMaxColumnWidth &&
+                    nameWidest.load(std::memory_order_relaxed) < CSheetTextWriter::kMaxColumnWidth &&
                     NameWidthBound(r) > static_cast<size_t>(w.nName))
-                    w.nName = std::max(w.nName, CSheetPrinter::NameWidth(CListFileBlocks::NameOf(r, units)));
+                    w.nName = std::max(w.nName, CSheetTextWriter::NameWidth(CListFileBlocks::NameOf(r, units)));
                 w.amounts[0].Take(r.dPrice);
                 w.amounts[1].Take(r.dQty);
                 w.amounts[2].Take(r.dTotal);
             });
-            if (w.nName >= CSheetPrinter::kMaxColumnWidth) nameWidest.store(w.nName, std::memory_order_relaxed);
+            if (w.nName >= CSheetTextWriter::kMaxColumnWidth) nameWidest.store(w.nName, std::memory_order_relaxed);
             s.widths = w;
         };
         auto take = [&widest](Slot& s) { widest.Take(s.widths); };
@@ -270,34 +267,34 @@ void CSheetStream::Print(const CString& strPath, const CProfile& profile, CSheet
     std::string out;
     switch (format) {
     case CSheetPrinter::formatCsv:
-        CSheetPrinter::AppendCsvHead(out);
+        CSheetCsvWriter::AppendHead(out);
         Write(out);
-        rows([](std::string& o, const CSheetPrinter::Item& item, ULONGLONG) { CSheetPrinter::AppendCsvItem(o, item); });
+        rows([](std::string& o, const CTallivexList::ItemView& item, ULONGLONG) { CSheetCsvWriter::AppendItem(o, item); });
         out.clear();
-        CSheetPrinter::AppendCsvTail(out, profile, dTotal);
+        CSheetCsvWriter::AppendTail(out, profile, dTotal);
         break;
     case CSheetPrinter::formatJson:
-        CSheetPrinter::AppendJsonHead(out);
+        CSheetJsonWriter::AppendHead(out);
         Write(out);
-        rows([](std::string& o, const CSheetPrinter::Item& item, ULONGLONG index) {
-            CSheetPrinter::AppendJsonItem(o, item, index == 0);
+        rows([](std::string& o, const CTallivexList::ItemView& item, ULONGLONG index) {
+            CSheetJsonWriter::AppendItem(o, item, index == 0);
         });
         out.clear();
-        CSheetPrinter::AppendJsonMiddle(out, profile, count > 0);
+        CSheetJsonWriter::AppendMiddle(out, profile, count > 0);
         Write(out);
-        rows([](std::string& o, const CSheetPrinter::Item& item, ULONGLONG) { CSheetPrinter::AppendJsonItemRow(o, item); });
+        rows([](std::string& o, const CTallivexList::ItemView& item, ULONGLONG) { CSheetJsonWriter::AppendItemRow(o, item); });
         out.clear();
-        CSheetPrinter::AppendJsonTail(out, profile, dTotal);
+        CSheetJsonWriter::AppendTail(out, profile, dTotal);
         break;
     default:
-        CSheetPrinter::FinishTextWidths(widths, profile, dTotal);
-        CSheetPrinter::AppendTextHead(out, widths);
+        CSheetTextWriter::FinishWidths(widths, profile, dTotal);
+        CSheetTextWriter::AppendHead(out, widths);
         Write(out);
-        rows([&widths](std::string& o, const CSheetPrinter::Item& item, ULONGLONG) {
-            CSheetPrinter::AppendTextItem(o, widths, item);
+        rows([&widths](std::string& o, const CTallivexList::ItemView& item, ULONGLONG) {
+            CSheetTextWriter::AppendItem(o, widths, item);
         });
         out.clear();
-        CSheetPrinter::AppendTextTail(out, widths, profile, dTotal);
+        CSheetTextWriter::AppendTail(out, widths, profile, dTotal);
         break;
     }
     Write(out);

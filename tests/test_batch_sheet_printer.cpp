@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/CTallivexDoc.h"
+#include "sheet/CSheetJsonWriter.h"
 #include "sheet/CSheetPrinter.h"
 
 namespace {
@@ -142,5 +143,50 @@ TEST(SheetPrinter, InvisibleCharactersShowInTextAndCsvAndStayExactInJson) {
         EXPECT_NE(csv.find("\na\xEF\xBF\xBD" "b,1.00,1.00,1.00\r\n"), std::string::npos) << csv;
         EXPECT_NE(json.find(std::string("{\"name\": \"") + c.json + "\""), std::string::npos) << json;
         EXPECT_NE(json.find("[\"a\xEF\xBF\xBD" "b\""), std::string::npos) << json;  // the rows as shown
+    }
+}
+
+// A JSON name is copied as it is only when every unit may be: one unit that must be escaped or
+// cleaned, at any place of a name read several units at a time, is found, in the raw "items" and
+// in the shown "rows" alike.
+TEST(SheetJsonWriter, NamesEscapeAUnitAtAnyPlace) {
+    struct Case {
+        const char* what;
+        char16_t unit;
+        std::string raw;    // as "items" writes it
+        std::string shown;  // as "rows" writes it
+    };
+    const Case cases[] = {
+        {"a space", u' ', " ", " "},
+        {"a tilde", u'~', "~", "~"},
+        {"a quote", u'"', "\\\"", "\\\""},
+        {"a backslash", u'\\', "\\\\", "\\\\"},
+        {"a control", u'\x01', "\\u0001", "\u2401"},
+        {"the unit below the space", u'\x1F', "\\u001f", "\u241F"},
+        {"DEL", u'\x7F', "\\u007f", "\u2421"},
+        {"an accented letter", u'\u00E9', "\u00E9", "\u00E9"},
+        {"a soft hyphen", u'\u00AD', "\\u00ad", "\uFFFD"},
+        {"a lone surrogate", u'\xD800', "\\ud800", "\uFFFD"},
+    };
+    // Lengths either side of the four and eight units read at once, and the last units of a
+    // longer name read again as its last eight.
+    for (const Case& c : cases) {
+        for (size_t length : {size_t{3}, size_t{4}, size_t{7}, size_t{9}, size_t{12}, size_t{17}, size_t{21}})
+        for (size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at) + " of " + std::to_string(length));
+            const std::string before = std::string("abcdefghijklmnopqrstu").substr(0, length);
+            std::u16string name(before.begin(), before.end());
+            name[at] = c.unit;
+            const std::string raw = before.substr(0, at) + c.raw + before.substr(at + 1);
+            const std::string shown = before.substr(0, at) + c.shown + before.substr(at + 1);
+            CTallivexList::ItemView item;
+            item.strName = name;
+            std::string out;
+            CSheetJsonWriter::AppendItem(out, item, true);
+            EXPECT_EQ(out, "\n    {\"name\": \"" + raw + "\", \"price\": 0, \"qty\": 0, \"width\": 0, \"height\": 0, \"total\": 0}");
+            out.clear();
+            CSheetJsonWriter::AppendItemRow(out, item);
+            EXPECT_EQ(out, "    [\"" + shown + "\", \"0.00\", \"0.00\", \"0.00\"],\n");
+        }
     }
 }
