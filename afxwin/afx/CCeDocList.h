@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <memory>
-#include <set>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "afx/CCeCommandBar.h"
+#include "afx/CDocFolderScanner.h"
 #include "afx/CListCtrl.h"
 #include "afx/CWnd.h"
 
@@ -53,7 +53,7 @@ public:
     BOOL WasScanStopped() const { return m_bStopped; }
     int GetFoldersRead() const { return m_nFoldersRead; }
     // The documents the last read found, whatever the filter shows of them.
-    int GetFoundCount() const { return static_cast<int>(m_all.size()); }
+    int GetFoundCount() const { return m_bScanning ? m_nFoundSoFar : static_cast<int>(m_all.size()); }
     BOOL IsScanning() const { return m_bScanning; }
     BOOL IsEditingFilter() const { return m_bEditingFilter; }
     // A line above the command bar shows the filter, or that the last read was stopped.
@@ -78,32 +78,17 @@ public:
     BOOL CanTakeFocus() const override { return TRUE; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    static constexpr int kMaxFiles = 100000;
-    static constexpr int kMaxDepth = 32;
-
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     void OnPostCreate() override;
 
 private:
-    struct File {
-        CString strPath;
-        CString strName;
-        CString strFolder;
+    struct File : CDocFolderScanner::CEntry {
         std::string strFolded;  // the name as the order and the filter compare it
-        ULONGLONG nSize = 0;
-        long long nModified = 0;
     };
-    using FolderIds = std::set<std::pair<unsigned long, unsigned long>>;
     const File& At(int nIndex) const { return m_all[m_shown[static_cast<size_t>(nIndex)]]; }
-    // `seen` holds the device and inode of every folder read so far: a link back up the tree, or a
-    // second name for a folder, is not read again. A set, as a tree may hold many thousand folders.
-    // `bOwnTree`: the folder lies in the documents folder's own tree, reached through no link; only
-    // there are the leftovers of unfinished saves removed.
-    void Scan(const std::string& folder, const std::string& relative, int depth, FolderIds& seen, bool bOwnTree);
     // Between folders: shows the progress of a long read and takes Esc.
     void PollWhileScanning();
-    BOOL Matches(const std::string& name) const;
     // Filters, sorts and fills the rows; the row of strSelectPath (else the row nSelect) is highlighted.
     void Fill(const CString& strSelectPath, int nSelect);
     void UpdateColumnTitles();
@@ -126,6 +111,7 @@ private:
     BOOL m_bStopped = FALSE;
     BOOL m_bProgressShown = FALSE;
     int m_nFoldersRead = 0;
+    int m_nFoundSoFar = 0;  // while a read runs
     std::chrono::steady_clock::time_point m_scanStart;
     std::chrono::steady_clock::time_point m_lastProgress;
 };
