@@ -41,11 +41,12 @@ void Make(const CTempFolder& root, const std::vector<Node>& nodes) {
 }
 
 CDocFolderScanner ListScanner() { return CDocFolderScanner({"*.tx"}); }
+using Entries = std::vector<CDocFolderScanner::CEntry>;
 
 // "FOLDER NAME PATH" for each entry, the path below the root, sorted and joined by "; ".
-std::string Listing(const CDocFolderScanner& scanner, const std::string& root) {
+std::string Listing(const Entries& entries, const std::string& root) {
     std::vector<std::string> rows;
-    for (const CDocFolderScanner::CEntry& e : scanner.GetEntries())
+    for (const CDocFolderScanner::CEntry& e : entries)
         rows.push_back(e.strFolder.ToPathBytes() + " " + e.strName.ToPathBytes() + " " +
                        e.strPath.ToPathBytes().substr(root.size()));
     std::sort(rows.begin(), rows.end());
@@ -86,8 +87,9 @@ TEST(DocFolderScanner, ListsEachMatchingFileOnceUnderTheFolderItWasFoundIn) {
                    {Node::link, "linked", outside.Path()},
                });
     CDocFolderScanner scanner = ListScanner();
-    scanner.Scan(CString::FromPathBytes(root.Path()));
-    EXPECT_EQ(Listing(scanner, root.Path()),
+    Entries found;
+    scanner.Scan(CString::FromPathBytes(root.Path()), found);
+    EXPECT_EQ(Listing(found, root.Path()),
               "/ Kitchen /Kitchen.TX; / second-name /second-name.tx; / top /top.tx; / two.dots /two.dots.tx; "
               "/a middle /a/middle.tx; /a/b bottom /a/b/bottom.tx; "
               "/folder.tx in-a-folder-named-like-a-list /folder.tx/in-a-folder-named-like-a-list.tx; /linked far /linked/far.tx");
@@ -101,10 +103,11 @@ TEST(DocFolderScanner, AnEntryCarriesTheFilesSizeAndDate) {
     const utimbuf times{1700000000, 1600000000};
     ASSERT_EQ(utime(root.PathOf("list.tx").c_str(), &times), 0);
     CDocFolderScanner scanner = ListScanner();
-    scanner.Scan(CString::FromPathBytes(root.Path()));
-    ASSERT_EQ(scanner.GetEntries().size(), 1u);
-    EXPECT_EQ(scanner.GetEntries()[0].nSize, 1500u);
-    EXPECT_EQ(scanner.GetEntries()[0].nModified, 1600000000);
+    Entries found;
+    scanner.Scan(CString::FromPathBytes(root.Path()), found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].nSize, 1500u);
+    EXPECT_EQ(found[0].nModified, 1600000000);
 }
 
 // The walk goes kMaxDepth folders down and no further; a root that is no folder gives nothing.
@@ -116,13 +119,14 @@ TEST(DocFolderScanner, StopsAtTheDeepestFolderItReads) {
         Make(root, {{Node::folder, path, ""}, {Node::file, path + "/at-" + std::to_string(depth) + ".tx", ""}});
     }
     CDocFolderScanner scanner = ListScanner();
-    scanner.Scan(CString::FromPathBytes(root.Path()));
-    EXPECT_EQ(scanner.GetEntries().size(), static_cast<size_t>(CDocFolderScanner::kMaxDepth));
+    Entries found;
+    scanner.Scan(CString::FromPathBytes(root.Path()), found);
+    EXPECT_EQ(found.size(), static_cast<size_t>(CDocFolderScanner::kMaxDepth));
     EXPECT_EQ(scanner.GetFoldersRead(), CDocFolderScanner::kMaxDepth + 1);
-    for (const auto& e : scanner.GetEntries()) EXPECT_NE(e.strName.ToPathBytes(), "at-" + std::to_string(CDocFolderScanner::kMaxDepth + 1));
+    for (const auto& e : found) EXPECT_NE(e.strName.ToPathBytes(), "at-" + std::to_string(CDocFolderScanner::kMaxDepth + 1));
 
-    scanner.Scan(CString::FromPathBytes(root.PathOf("no such folder")));
-    EXPECT_TRUE(scanner.GetEntries().empty());
+    scanner.Scan(CString::FromPathBytes(root.PathOf("no such folder")), found);
+    EXPECT_TRUE(found.empty());
     EXPECT_EQ(scanner.GetFoldersRead(), 0);
 }
 
@@ -150,12 +154,13 @@ TEST(DocFolderScanner, ReportsAfterEachFolderAndStopsWhenTheCallerSays) {
         SCOPED_TRACE(c.nStopAt);
         std::vector<std::pair<int, int>> calls;
         CDocFolderScanner scanner = ListScanner();
-        scanner.Scan(CString::FromPathBytes(root.Path()), [&](int nFolders, int nFiles) {
+        Entries found;
+        scanner.Scan(CString::FromPathBytes(root.Path()), found, [&](int nFolders, int nFiles) {
             calls.emplace_back(nFolders, nFiles);
             return static_cast<int>(calls.size()) == c.nStopAt ? FALSE : TRUE;
         });
         const int expected = c.nStopAt ? c.nStopAt : 4;
-        EXPECT_EQ(Listing(scanner, root.Path()), c.listing);
+        EXPECT_EQ(Listing(found, root.Path()), c.listing);
         EXPECT_EQ(scanner.WasStopped(), c.nStopAt != 0);
         EXPECT_EQ(scanner.GetFoldersRead(), expected);
         ASSERT_EQ(calls.size(), static_cast<size_t>(expected));
@@ -185,8 +190,9 @@ TEST(DocFolderScanner, FoldersTheUserMayNotReadAreLeftOut) {
     const CChildProcess::Result r = CChildProcess::Run([&] {
         if (!CChildProcess::DropRoot()) return 90;
         CDocFolderScanner scanner = ListScanner();
-        scanner.Scan(CString::FromPathBytes(root.Path()));
-        const std::string listing = Listing(scanner, root.Path());
+        Entries found;
+        scanner.Scan(CString::FromPathBytes(root.Path()), found);
+        const std::string listing = Listing(found, root.Path());
         std::fprintf(stderr, "listed: %s\n", listing.c_str());
         return listing == "/open readable /open/readable.tx" ? 0 : 91;
     });
@@ -224,9 +230,10 @@ TEST(DocFolderScanner, RemovesLeftoversOnlyInTheRootsOwnTreeWhenAsked) {
             start = named.PathOf("docs");
         }
         CDocFolderScanner scanner = ListScanner();
+        Entries found;
         scanner.SetRemoveLeftovers(c.bRemove);
-        scanner.Scan(CString::FromPathBytes(start));
-        EXPECT_EQ(Listing(scanner, start), "/linked far /linked/far.tx");
+        scanner.Scan(CString::FromPathBytes(start), found);
+        EXPECT_EQ(Listing(found, start), "/linked far /linked/far.tx");
         EXPECT_EQ(std::filesystem::exists(root.PathOf(kLeftover)), !c.bRemove);
         EXPECT_EQ(std::filesystem::exists(root.PathOf("sub/") + kLeftover), !c.bRemove);
         EXPECT_TRUE(std::filesystem::exists(outside.PathOf(kLeftover)));

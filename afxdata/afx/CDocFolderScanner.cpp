@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "afx/AfxFold.h"
 #include "afx/CFile.h"
 #include "afx/CHandle.h"
 
@@ -20,14 +21,17 @@ BOOL CDocFolderScanner::Matches(const std::string& name) const {
     return FALSE;
 }
 
-void CDocFolderScanner::Scan(const CString& strRoot, const ProgressFunc& progress) {
-    m_entries.clear();
+void CDocFolderScanner::Scan(const CString& strRoot, std::vector<CEntry>& entries, const ProgressFunc& progress) {
+    entries.clear();
     m_seen.clear();
     m_bStopped = FALSE;
     m_nFoldersRead = 0;
+    m_pEntries = &entries;
     m_pProgress = progress ? &progress : nullptr;
     ScanFolder(strRoot.ToPathBytes(), "", 0, true);
+    m_pEntries = nullptr;
     m_pProgress = nullptr;
+    m_seen.clear();
 }
 
 void CDocFolderScanner::ScanFolder(const std::string& folder, const std::string& relative, int depth, bool bOwnTree) {
@@ -65,16 +69,17 @@ void CDocFolderScanner::ScanFolder(const std::string& folder, const std::string&
             const size_t dot = shown.rfind('.');
             if (dot != std::string::npos && dot > 0) shown.resize(dot);
             f.strName = CString::FromPathBytes(shown);
+            f.strFolded = AfxFoldText(f.strName);
             f.strFolder = CString::FromPathBytes(relative.empty() ? "/" : relative);
             f.nSize = entry.st_size > 0 ? static_cast<ULONGLONG>(entry.st_size) : 0;
             f.nModified = entry.st_mtime;
-            m_entries.push_back(std::move(f));
+            m_pEntries->push_back(std::move(f));
             if (IsFull()) break;
         }
     }
     dir.Reset();  // closed before the folders below are read
     ++m_nFoldersRead;
-    if (m_pProgress && !(*m_pProgress)(m_nFoldersRead, static_cast<int>(m_entries.size()))) m_bStopped = TRUE;
+    if (m_pProgress && !(*m_pProgress)(m_nFoldersRead, static_cast<int>(m_pEntries->size()))) m_bStopped = TRUE;
     // The folders themselves before the links among them: a folder reached first through a link is
     // not read again under its own name, and would miss its clean-up.
     std::sort(subfolders.begin(), subfolders.end(), [](const auto& a, const auto& b) {

@@ -18,6 +18,7 @@ public:
     struct CEntry {
         CString strPath;
         CString strName;    // the file's name without its extension
+        std::string strFolded;  // that name as a list of them compares it (AfxFoldText)
         CString strFolder;  // below the root: "/" for the root itself, "/a/b" below it
         ULONGLONG nSize = 0;
         long long nModified = 0;  // seconds since the epoch
@@ -31,11 +32,10 @@ public:
     // TRUE: the walk also removes the leftovers of unfinished saves (CFile::RemoveStaleTemporaries)
     // in each folder of the root's own tree, reached through no link; the root itself may be one.
     void SetRemoveLeftovers(BOOL bRemove) { m_bRemoveLeftovers = bRemove; }
-    // Reads the tree under the root afresh, at most kMaxDepth folders down and kMaxFiles files.
-    void Scan(const CString& strRoot, const ProgressFunc& progress = ProgressFunc());
+    // Reads the tree under the root afresh into `entries`, emptied first (the room it has is kept for
+    // the next read), at most kMaxDepth folders down and kMaxFiles files.
+    void Scan(const CString& strRoot, std::vector<CEntry>& entries, const ProgressFunc& progress = ProgressFunc());
 
-    const std::vector<CEntry>& GetEntries() const { return m_entries; }
-    std::vector<CEntry> TakeEntries() { return std::move(m_entries); }
     // TRUE when the caller stopped the last walk before it had seen every folder.
     BOOL WasStopped() const { return m_bStopped; }
     int GetFoldersRead() const { return m_nFoldersRead; }
@@ -48,12 +48,13 @@ public:
 private:
     // `bOwnTree`: the folder lies in the root's own tree, reached through no link.
     void ScanFolder(const std::string& folder, const std::string& relative, int depth, bool bOwnTree);
-    BOOL IsFull() const { return static_cast<int>(m_entries.size()) >= kMaxFiles; }
+    BOOL IsFull() const { return static_cast<int>(m_pEntries->size()) >= kMaxFiles; }
 
     std::vector<std::string> m_patterns;
     BOOL m_bRemoveLeftovers = FALSE;
+    // What the read in progress fills and tells.
+    std::vector<CEntry>* m_pEntries = nullptr;
     const ProgressFunc* m_pProgress = nullptr;
-    std::vector<CEntry> m_entries;
     // The device and inode of every folder read so far: a link back up the tree, or a second name
     // for a folder, is not read again. A set, as a tree may hold many thousand folders.
     std::set<std::pair<unsigned long, unsigned long>> m_seen;

@@ -192,23 +192,15 @@ void CCeDocList::Refresh() {
     m_bScanning = TRUE;
     m_bProgressShown = FALSE;
     m_nFoldersRead = 0;
-    m_nFoundSoFar = 0;
     m_scanStart = std::chrono::steady_clock::now();
     CDocFolderScanner scanner(m_patterns);
     scanner.SetRemoveLeftovers(!m_bCleaned);
-    scanner.Scan(GetRootFolder(), [this](int nFoldersRead, int nFilesFound) {
+    scanner.Scan(GetRootFolder(), m_all, [this](int nFoldersRead, int) {
         m_nFoldersRead = nFoldersRead;
-        m_nFoundSoFar = nFilesFound;
         PollWhileScanning();
         return !m_bStopped;
     });
     m_bCleaned = TRUE;
-    std::vector<CDocFolderScanner::CEntry> found = scanner.TakeEntries();
-    m_all.reserve(found.size());
-    for (CDocFolderScanner::CEntry& entry : found) {
-        File& f = m_all.emplace_back(File{std::move(entry), std::string()});
-        f.strFolded = AfxFoldText(f.strName);
-    }
     m_bScanning = FALSE;
     // A list read afresh starts at its top.
     Fill(CString(), 0);

@@ -53,7 +53,7 @@ public:
     BOOL WasScanStopped() const { return m_bStopped; }
     int GetFoldersRead() const { return m_nFoldersRead; }
     // The documents the last read found, whatever the filter shows of them.
-    int GetFoundCount() const { return m_bScanning ? m_nFoundSoFar : static_cast<int>(m_all.size()); }
+    int GetFoundCount() const { return static_cast<int>(m_all.size()); }
     BOOL IsScanning() const { return m_bScanning; }
     BOOL IsEditingFilter() const { return m_bEditingFilter; }
     // A line above the command bar shows the filter, or that the last read was stopped.
@@ -83,9 +83,7 @@ protected:
     void OnPostCreate() override;
 
 private:
-    struct File : CDocFolderScanner::CEntry {
-        std::string strFolded;  // the name as the order and the filter compare it
-    };
+    using File = CDocFolderScanner::CEntry;
     const File& At(int nIndex) const { return m_all[m_shown[static_cast<size_t>(nIndex)]]; }
     // Between folders: shows the progress of a long read and takes Esc.
     void PollWhileScanning();
@@ -111,7 +109,6 @@ private:
     BOOL m_bStopped = FALSE;
     BOOL m_bProgressShown = FALSE;
     int m_nFoldersRead = 0;
-    int m_nFoundSoFar = 0;  // while a read runs
     std::chrono::steady_clock::time_point m_scanStart;
     std::chrono::steady_clock::time_point m_lastProgress;
 };
