@@ -17,9 +17,9 @@ class CDocFolderScanner {
 public:
     struct CEntry {
         CString strPath;
-        CString strName;    // the file's name without its extension
+        CString strName;        // the file's name without its extension
         std::string strFolded;  // that name as a list of them compares it (AfxFoldText)
-        CString strFolder;  // below the root: "/" for the root itself, "/a/b" below it
+        CString strFolder;      // below the root: "/" for the root itself, "/a/b" below it
         ULONGLONG nSize = 0;
         long long nModified = 0;  // seconds since the epoch
     };
