@@ -1,11 +1,8 @@
 #include "afx/CCeDocList.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
 #include "afx/AfxFold.h"
@@ -17,7 +14,6 @@
 #include "afx/CDocTemplate.h"
 #include "afx/CDocument.h"
 #include "afx/CFile.h"
-#include "afx/CHandle.h"
 #include "afx/CRenameDialog.h"
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
@@ -159,72 +155,6 @@ void CCeDocList::RecalcLayout() {
     m_wndCommandBar.MoveWindow(layout.rcBar);
 }
 
-BOOL CCeDocList::Matches(const std::string& name) const {
-    if (CFile::IsTemporaryName(name)) return FALSE;
-    // "Kitchen.TX" is as much a list file as "kitchen.tx".
-    for (const std::string& p : m_patterns)
-        if (fnmatch(p.c_str(), name.c_str(), FNM_PERIOD | FNM_CASEFOLD) == 0) return TRUE;
-    return FALSE;
-}
-
-void CCeDocList::Scan(const std::string& folder, const std::string& relative, int depth, FolderIds& seen, bool bOwnTree) {
-    if (m_bStopped || depth > kMaxDepth || static_cast<int>(m_all.size()) >= kMaxFiles) return;
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    const std::pair<unsigned long, unsigned long> id{st.st_dev, st.st_ino};
-    if (!seen.insert(id).second) return;
-    if (bOwnTree && !m_bCleaned) {
-        // The clean-up opens no folder through a link; the documents folder itself may be one.
-        std::string own = folder;
-        if (depth == 0)
-            if (char* real = realpath(folder.c_str(), nullptr)) {
-                own = real;
-                free(real);
-            }
-        CFile::RemoveStaleTemporaries(CString::FromPathBytes(own));
-    }
-    CDirHandle dir(opendir(folder.c_str()));
-    if (!dir) return;
-    std::vector<std::pair<std::string, bool>> subfolders;  // name, reached through a link
-    while (const dirent* d = readdir(dir.Get())) {
-        const std::string name = d->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        const std::string path = folder + "/" + name;
-        struct stat entry {};
-        if (lstat(path.c_str(), &entry) != 0) continue;
-        const bool link = S_ISLNK(entry.st_mode);
-        if (link && stat(path.c_str(), &entry) != 0) continue;
-        if (S_ISDIR(entry.st_mode)) {
-            subfolders.emplace_back(name, link);
-        } else if (S_ISREG(entry.st_mode) && Matches(name)) {
-            File f;
-            f.strPath = CString::FromPathBytes(path);
-            std::string shown = name;
-            const size_t dot = shown.rfind('.');
-            if (dot != std::string::npos && dot > 0) shown.resize(dot);
-            f.strName = CString::FromPathBytes(shown);
-            f.strFolded = AfxFoldText(f.strName);
-            f.strFolder = CString::FromPathBytes(relative.empty() ? "/" : relative);
-            f.nSize = entry.st_size > 0 ? static_cast<ULONGLONG>(entry.st_size) : 0;
-            f.nModified = entry.st_mtime;
-            m_all.push_back(std::move(f));
-            if (static_cast<int>(m_all.size()) >= kMaxFiles) break;
-        }
-    }
-    dir.Reset();  // closed before the folders below are read
-    ++m_nFoldersRead;
-    PollWhileScanning();
-    // The folders themselves before the links among them: a folder reached first through a link is
-    // not read again under its own name, and would miss its clean-up.
-    std::sort(subfolders.begin(), subfolders.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? !a.second : a.first < b.first;
-    });
-    for (const auto& [sub, link] : subfolders) {
-        if (m_bStopped) break;
-        Scan(folder + "/" + sub, relative + "/" + sub, depth + 1, seen, bOwnTree && !link);
-    }
-}
-
 void CCeDocList::PollWhileScanning() {
     CWinApp* app = AfxGetApp();
     if (!app) return;
@@ -263,8 +193,13 @@ void CCeDocList::Refresh() {
     m_bProgressShown = FALSE;
     m_nFoldersRead = 0;
     m_scanStart = std::chrono::steady_clock::now();
-    FolderIds seen;
-    Scan(GetRootFolder().ToPathBytes(), "", 0, seen, true);
+    CDocFolderScanner scanner(m_patterns);
+    scanner.SetRemoveLeftovers(!m_bCleaned);
+    scanner.Scan(GetRootFolder(), m_all, [this](int nFoldersRead, int) {
+        m_nFoldersRead = nFoldersRead;
+        PollWhileScanning();
+        return !m_bStopped;
+    });
     m_bCleaned = TRUE;
     m_bScanning = FALSE;
     // A list read afresh starts at its top.

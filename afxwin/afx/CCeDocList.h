@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <memory>
-#include <set>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "afx/CCeCommandBar.h"
+#include "afx/CDocFolderScanner.h"
 #include "afx/CListCtrl.h"
 #include "afx/CWnd.h"
 
@@ -78,32 +78,15 @@ public:
     BOOL CanTakeFocus() const override { return TRUE; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    static constexpr int kMaxFiles = 100000;
-    static constexpr int kMaxDepth = 32;
-
 protected:
     std::unique_ptr<CWndPeer> CreatePeer(CWindowSystem& system) override;
     void OnPostCreate() override;
 
 private:
-    struct File {
-        CString strPath;
-        CString strName;
-        CString strFolder;
-        std::string strFolded;  // the name as the order and the filter compare it
-        ULONGLONG nSize = 0;
-        long long nModified = 0;
-    };
-    using FolderIds = std::set<std::pair<unsigned long, unsigned long>>;
+    using File = CDocFolderScanner::CEntry;
     const File& At(int nIndex) const { return m_all[m_shown[static_cast<size_t>(nIndex)]]; }
-    // `seen` holds the device and inode of every folder read so far: a link back up the tree, or a
-    // second name for a folder, is not read again. A set, as a tree may hold many thousand folders.
-    // `bOwnTree`: the folder lies in the documents folder's own tree, reached through no link; only
-    // there are the leftovers of unfinished saves removed.
-    void Scan(const std::string& folder, const std::string& relative, int depth, FolderIds& seen, bool bOwnTree);
     // Between folders: shows the progress of a long read and takes Esc.
     void PollWhileScanning();
-    BOOL Matches(const std::string& name) const;
     // Filters, sorts and fills the rows; the row of strSelectPath (else the row nSelect) is highlighted.
     void Fill(const CString& strSelectPath, int nSelect);
     void UpdateColumnTitles();
