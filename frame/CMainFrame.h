@@ -17,8 +17,6 @@ public:
     void OnDocListNotify(NMHDR* pNotifyStruct, LRESULT* result);
     void OnDestroy();
     static char16_t* LoadToolTipString(UINT nID);
-    // The keys of a screen from the string table, for the command bar that stands on it.
-    static void SetKeyHints(CCeCommandBar& bar, UINT nID);
 
     CCeCommandBar m_wndCommandBar;
     BOOL m_bCommandBarFlag;

@@ -160,6 +160,22 @@ std::vector<std::u16string_view> CCeCommandBar::SplitHints() const {
     return hints;
 }
 
+void CCeCommandBar::SetKeyHints(std::span<const AFX_KEY_HINT> hints) {
+    CString line;
+    for (const AFX_KEY_HINT& hint : hints) {
+        CString text(u"|");
+        if (hint.lpszLabel) {
+            CString key = hint.nCmdID ? CMenuPopup::GetItemKey(hint.nCmdID) : CMenuPopup::GetKeyName(hint.nKey, hint.nMods);
+            if (key.IsEmpty()) continue;
+            if (key.GetLength() == 6 && key.Left(5) == CString(u"Ctrl+")) key = CString(u"^") + key.Mid(5);
+            text = key + CString(u" ") + CString(hint.lpszLabel);
+        }
+        if (!line.IsEmpty()) line += u"  ";
+        line += text;
+    }
+    m_strKeyHints = line;
+}
+
 int CCeCommandBar::GetFirstKeptHint() const {
     const std::u16string_view all = m_strKeyHints.View();
     int index = 0;

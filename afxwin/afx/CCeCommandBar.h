@@ -2,10 +2,21 @@
 // menu above it, plain command buttons, and the screen's key hints, each a command too.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "afx/AfxResources.h"
 #include "afx/CWnd.h"
+
+// One key hint of a screen: the command whose key it shows, named as the menus name it (the key
+// binding or accelerator that sends it), or, for a key that sends no command (nCmdID 0), that key.
+// The entry without a label is the "|" mark.
+struct AFX_KEY_HINT {
+    UINT nCmdID;
+    int nKey;
+    UINT nMods;
+    const char16_t* lpszLabel;
+};
 
 class CCeCommandBar : public CWnd {
 public:
@@ -39,6 +50,9 @@ public:
     // "|" among them marks the keys after it as the ones that always show (the way to help and the
     // way out); the others fill the room left, from the first on, and all show in their order.
     void SetKeyHints(const CString& strHints) { m_strKeyHints = strHints; }
+    // The keys from a table, each named as its hint shows it ("^S" for Ctrl+S); a command without
+    // a key shows no hint.
+    void SetKeyHints(std::span<const AFX_KEY_HINT> hints);
     const CString& GetKeyHints() const { return m_strKeyHints; }
     // The hints one by one: "Ins Add" is hint 0 of "Ins Add  Del Delete", its key "Ins", its label
     // "Add", its tooltip "Add (Ins)", with Ctrl spelled out ("Save (Ctrl+S)").
