@@ -37,6 +37,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_wndCommandBar.SendMessage(TB_SETTOOLTIPS, 7, reinterpret_cast<LPARAM>(m_pszToolTips))) return -1;
     m_wndCommandBar.SetBarStyle(m_wndCommandBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED);
     m_wndCommandBar.SetKeyHints(ListScreenKeyHints());
+    SetOkToolTip(AfxFindString(IDS_TIP_OK, u""));
     return 0;
 }
 

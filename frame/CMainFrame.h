@@ -1,5 +1,5 @@
 // The main window: its command bar with the Tools, List and Profile menus, and the tooltip texts
-// it hands to that bar and to the document list's.
+// it hands to that bar, to the document list's and to the title bar's [ok].
 #pragma once
 
 #include "afx/CCeCommandBar.h"

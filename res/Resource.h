@@ -32,6 +32,7 @@ inline constexpr UINT IDS_TIP_HELP = 65002;
 inline constexpr UINT IDS_TIP_CUT = 65004;
 inline constexpr UINT IDS_TIP_COPY = 65005;
 inline constexpr UINT IDS_TIP_PASTE = 65006;
+inline constexpr UINT IDS_TIP_OK = 65007;
 
 inline constexpr UINT IDC_ITEM = 1000;
 inline constexpr UINT IDC_PRICE = 1001;

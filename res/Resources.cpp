@@ -26,6 +26,7 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {IDS_TIP_CUT, u"Cut"},
     {IDS_TIP_COPY, u"Copy"},
     {IDS_TIP_PASTE, u"Paste"},
+    {IDS_TIP_OK, u"Close the list"},
     // The document list's texts about lists, and the Rename dialog's.
     {AFX_IDS_DOCLIST_EMPTY, u"There are no lists here yet."},
     {AFX_IDS_DOCLIST_START, u"Press Ctrl+N, or choose New in the command bar, to start one."},
