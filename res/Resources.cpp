@@ -152,17 +152,31 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
 // The keys each screen's command bar shows: a command's hint takes its key from the key bindings and
 // accelerators; the others name keys the framework or the document list take themselves. The keys
 // after the mark always show; the others as many as fit.
-constexpr AFX_KEY_HINT kKeptHints = {0, 0, 0, nullptr};
+constexpr AFX_KEY_HINT kKeptHints = {0, 0, 0, nullptr, nullptr};
+constexpr AFX_KEY_HINT kHelpHint = {0, AfxKey::F1, 0, u"Help", u"help-contents"};
+constexpr AFX_KEY_HINT kMenuHint = {0, AfxKey::F10, 0, u"Menu", u"open-menu"};
+constexpr AFX_KEY_HINT kQuitHint = {ID_APP_EXIT, 0, 0, u"Quit", u"application-exit"};
 constexpr AFX_KEY_HINT kListHints[] = {
-    {ID_LIST_ADD, 0, 0, u"Add"},           {ID_LIST_CHANGE, 0, 0, u"Change"}, {ID_LIST_DELETE, 0, 0, u"Delete"},
-    {0, AfxKey::F10, 0, u"Menu"},          {ID_FILE_SAVE, 0, 0, u"Save"},     kKeptHints,
-    {0, AfxKey::F1, 0, u"Help"},           {ID_APP_EXIT, 0, 0, u"Quit"},
+    {ID_LIST_ADD, 0, 0, u"Add", u"list-add"},
+    {ID_LIST_CHANGE, 0, 0, u"Change", u"document-open"},
+    {ID_LIST_DELETE, 0, 0, u"Delete", u"edit-delete"},
+    kMenuHint,
+    {ID_FILE_SAVE, 0, 0, u"Save", u"document-save"},
+    kKeptHints,
+    kHelpHint,
+    kQuitHint,
 };
 constexpr AFX_KEY_HINT kDocListHints[] = {
-    {0, AfxKey::Enter, 0, u"Open"},        {ID_FILE_NEW, 0, 0, u"New"},       {0, AfxKey::F1 + 1, 0, u"Rename"},
-    {0, AfxKey::Delete, 0, u"Delete"},     {0, AfxKey::F1 + 5, 0, u"Sort"},   {0, u'/', 0, u"Filter"},
-    {0, AfxKey::F10, 0, u"Menu"},          kKeptHints,                        {0, AfxKey::F1, 0, u"Help"},
-    {ID_APP_EXIT, 0, 0, u"Quit"},
+    {0, AfxKey::Enter, 0, u"Open", u"document-open"},
+    {ID_FILE_NEW, 0, 0, u"New", u"document-new"},
+    {0, AfxKey::F1 + 1, 0, u"Rename", u"edit-rename"},
+    {0, AfxKey::Delete, 0, u"Delete", u"edit-delete"},
+    {0, AfxKey::F1 + 5, 0, u"Sort", u"view-sort-ascending"},
+    {0, u'/', 0, u"Filter", u"edit-find"},
+    kMenuHint,
+    kKeptHints,
+    kHelpHint,
+    kQuitHint,
 };
 
 constexpr AFX_VERSION_STRING kVersion[] = {

@@ -16,6 +16,7 @@ struct AFX_KEY_HINT {
     int nKey;
     UINT nMods;
     const char16_t* lpszLabel;
+    const char16_t* lpszIcon;  // as the desktop's icon themes name it ("document-save"), or nullptr
 };
 
 class CCeCommandBar : public CWnd {
@@ -49,7 +50,10 @@ public:
     // The keys of the screen the bar stands on, two spaces between keys ("Ins Add  Del Delete"). A
     // "|" among them marks the keys after it as the ones that always show (the way to help and the
     // way out); the others fill the room left, from the first on, and all show in their order.
-    void SetKeyHints(const CString& strHints) { m_strKeyHints = strHints; }
+    void SetKeyHints(const CString& strHints) {
+        m_strKeyHints = strHints;
+        m_hintIcons.clear();
+    }
     // The keys from a table, each named as its hint shows it ("^S" for Ctrl+S); a command without
     // a key shows no hint.
     void SetKeyHints(std::span<const AFX_KEY_HINT> hints);
@@ -61,6 +65,8 @@ public:
     CString GetHintKey(int nIndex) const;
     CString GetHintLabel(int nIndex) const;
     CString GetHintToolTip(int nIndex) const;
+    // The icon name its table gave hint nIndex; empty without one.
+    CString GetHintIcon(int nIndex) const;
     // What a click on hint nIndex does: its key, taken by the loop as the next key, so that it does
     // what the key does (the key screen for F1, a command, a menu, the focused window's key).
     void PressHint(int nIndex);
@@ -93,6 +99,7 @@ private:
     int m_nMenuButtons = 0;
     DWORD m_dwBarStyle = CBRS_TOP;
     CString m_strKeyHints;
+    std::vector<CString> m_hintIcons;  // hint i's icon name, for hints set from a table
     CString m_strMessage;
     int m_nToolTips = 0;
     char16_t* const* m_ppszToolTips = nullptr;
