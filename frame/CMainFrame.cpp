@@ -3,6 +3,7 @@
 #include "afx/AfxResources.h"
 #include "afx/CCeDocList.h"
 #include "res/Resource.h"
+#include "res/Resources.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -35,7 +36,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_wndCommandBar.AddAdornments(0)) return -1;
     if (!m_wndCommandBar.SendMessage(TB_SETTOOLTIPS, 7, reinterpret_cast<LPARAM>(m_pszToolTips))) return -1;
     m_wndCommandBar.SetBarStyle(m_wndCommandBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED);
-    SetKeyHints(m_wndCommandBar, IDS_HINTS_LIST);
+    m_wndCommandBar.SetKeyHints(ListScreenKeyHints());
+    SetOkToolTip(AfxFindString(IDS_TIP_OK, u""));
     return 0;
 }
 
@@ -44,7 +46,7 @@ void CMainFrame::OnDocListNotify(NMHDR* pNotifyStruct, LRESULT* result) {
     CCeCommandBar* pCommandBar = pDocList->GetCommandBar();
     pCommandBar->InsertMenuBar(IDM_DOCLIST, 0xFFFF);
     pCommandBar->SendMessage(TB_SETTOOLTIPS, 1, reinterpret_cast<LPARAM>(m_pszToolTips));
-    SetKeyHints(*pCommandBar, IDS_HINTS_DOCLIST);
+    pCommandBar->SetKeyHints(DocListKeyHints());
     CFrameWnd::OnDocListNotify(pNotifyStruct, result);
 }
 
@@ -56,11 +58,6 @@ void CMainFrame::OnDestroy() {
         }
     }
     CFrameWnd::OnDestroy();
-}
-
-void CMainFrame::SetKeyHints(CCeCommandBar& bar, UINT nID) {
-    const char16_t* hints = AfxFindString(nID);
-    bar.SetKeyHints(hints ? CString(hints) : CString());
 }
 
 char16_t* CMainFrame::LoadToolTipString(UINT nID) {

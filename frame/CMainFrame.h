@@ -1,5 +1,5 @@
 // The main window: its command bar with the Tools, List and Profile menus, and the tooltip texts
-// it hands to that bar and to the document list's.
+// it hands to that bar, to the document list's and to the title bar's [ok].
 #pragma once
 
 #include "afx/CCeCommandBar.h"
@@ -17,8 +17,6 @@ public:
     void OnDocListNotify(NMHDR* pNotifyStruct, LRESULT* result);
     void OnDestroy();
     static char16_t* LoadToolTipString(UINT nID);
-    // The keys of a screen from the string table, for the command bar that stands on it.
-    static void SetKeyHints(CCeCommandBar& bar, UINT nID);
 
     CCeCommandBar m_wndCommandBar;
     BOOL m_bCommandBarFlag;

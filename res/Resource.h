@@ -32,9 +32,7 @@ inline constexpr UINT IDS_TIP_HELP = 65002;
 inline constexpr UINT IDS_TIP_CUT = 65004;
 inline constexpr UINT IDS_TIP_COPY = 65005;
 inline constexpr UINT IDS_TIP_PASTE = 65006;
-// The keys each screen's command bar shows, as many as fit, two spaces between them.
-inline constexpr UINT IDS_HINTS_LIST = 65100;
-inline constexpr UINT IDS_HINTS_DOCLIST = 65101;
+inline constexpr UINT IDS_TIP_OK = 65007;
 
 inline constexpr UINT IDC_ITEM = 1000;
 inline constexpr UINT IDC_PRICE = 1001;

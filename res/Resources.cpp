@@ -4,6 +4,7 @@
 #include "res/Resources.h"
 
 #include "afx/AfxRes.h"
+#include "afx/CCeCommandBar.h"
 #include "afx/CEvent.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CFindDlg.h"
@@ -25,9 +26,7 @@ constexpr AFX_STRING_ENTRY kStrings[] = {
     {IDS_TIP_CUT, u"Cut"},
     {IDS_TIP_COPY, u"Copy"},
     {IDS_TIP_PASTE, u"Paste"},
-    // The keys after "|" always show; the others as many as fit.
-    {IDS_HINTS_LIST, u"Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  |  F1 Help  ^Q Quit"},
-    {IDS_HINTS_DOCLIST, u"Enter Open  ^N New  F2 Rename  Del Delete  F6 Sort  / Filter  F10 Menu  |  F1 Help  ^Q Quit"},
+    {IDS_TIP_OK, u"Close the list"},
     // The document list's texts about lists, and the Rename dialog's.
     {AFX_IDS_DOCLIST_EMPTY, u"There are no lists here yet."},
     {AFX_IDS_DOCLIST_START, u"Press Ctrl+N, or choose New in the command bar, to start one."},
@@ -150,6 +149,36 @@ constexpr AFX_KEY_HELP kKeyHelp[] = {
     {u"Dialogs", u"y, n", u"answer Yes or No to a question"},
 };
 
+// The keys each screen's command bar shows: a command's hint takes its key from the key bindings and
+// accelerators; the others name keys the framework or the document list take themselves. The keys
+// after the mark always show; the others as many as fit.
+constexpr AFX_KEY_HINT kKeptHints = {0, 0, 0, nullptr, nullptr};
+constexpr AFX_KEY_HINT kHelpHint = {0, AfxKey::F1, 0, u"Help", u"help-contents"};
+constexpr AFX_KEY_HINT kMenuHint = {0, AfxKey::F10, 0, u"Menu", u"open-menu"};
+constexpr AFX_KEY_HINT kQuitHint = {ID_APP_EXIT, 0, 0, u"Quit", u"application-exit"};
+constexpr AFX_KEY_HINT kListHints[] = {
+    {ID_LIST_ADD, 0, 0, u"Add", u"list-add"},
+    {ID_LIST_CHANGE, 0, 0, u"Change", u"document-open"},
+    {ID_LIST_DELETE, 0, 0, u"Delete", u"edit-delete"},
+    kMenuHint,
+    {ID_FILE_SAVE, 0, 0, u"Save", u"document-save"},
+    kKeptHints,
+    kHelpHint,
+    kQuitHint,
+};
+constexpr AFX_KEY_HINT kDocListHints[] = {
+    {0, AfxKey::Enter, 0, u"Open", u"document-open"},
+    {ID_FILE_NEW, 0, 0, u"New", u"document-new"},
+    {0, AfxKey::F1 + 1, 0, u"Rename", u"edit-rename"},
+    {0, AfxKey::Delete, 0, u"Delete", u"edit-delete"},
+    {0, AfxKey::F1 + 5, 0, u"Sort", u"view-sort-ascending"},
+    {0, u'/', 0, u"Filter", u"edit-find"},
+    kMenuHint,
+    kKeptHints,
+    kHelpHint,
+    kQuitHint,
+};
+
 constexpr AFX_VERSION_STRING kVersion[] = {
     {u"FileDescription", u"Tallivex WCE MFC Application"},
     {u"FileVersion", u"1, 0, 0, 1"},
@@ -160,6 +189,10 @@ constexpr AFX_VERSION_STRING kVersion[] = {
 };
 
 }  // namespace
+
+std::span<const AFX_KEY_HINT> ListScreenKeyHints() { return kListHints; }
+
+std::span<const AFX_KEY_HINT> DocListKeyHints() { return kDocListHints; }
 
 const AFX_MODULE& TallivexModule() {
     static const AFX_DLGTEMPLATE dialogs[] = {CAboutDlg::GetTemplate(), CListMaintDlg::GetTemplate(),

@@ -3,6 +3,8 @@
 // Find on the list screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "frame/CMainFrame.h"
 #include "model/CTallivexDoc.h"
 #include "res/Resource.h"
+#include "res/Resources.h"
 #include "tests/support/CCaseName.h"
 #include "tests/support/CTestSession.h"
 #include "view/CTallivexView.h"
@@ -147,13 +150,67 @@ INSTANTIATE_TEST_SUITE_P(
     CCaseName());
 
 TEST(CommandBarKeys, TheListScreensLineIsTheOneUsersAreToldOf) {
-    EXPECT_EQ(CString(AfxFindString(IDS_HINTS_LIST)).ToUtf8(),
-              "Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  |  F1 Help  ^Q Quit");
+    CCeCommandBar table;
+    table.SetKeyHints(ListScreenKeyHints());
+    EXPECT_EQ(table.GetKeyHints().ToUtf8(), "Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  |  F1 Help  ^Q Quit");
     CTestSession s(24, 100);
     std::string bar;
     s.Type(Ctrl + u"n").Call([&] { bar = Trimmed(LastRow(s)); });
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(bar.ends_with("   Ins Add  Enter Change  Del Delete  F10 Menu  ^S Save  F1 Help  ^Q Quit")) << bar;
+}
+
+// The key a click on a command's hint puts back is one that sends the command.
+bool SendsCommand(const CEvent& e, UINT nCmdID) {
+    for (const AFX_KEY_BINDING& k : AfxGetResources().keys)
+        if (k.nCmd == nCmdID && k.nKey == e.nKey && k.nMods == e.nMods) return true;
+    for (const AFX_ACCEL_TABLE& table : AfxGetResources().accelerators)
+        for (const ACCEL& a : table.entries)
+            if (a.cmd == nCmdID && (a.fVirt & FCONTROL) && !(a.fVirt & (FSHIFT | FALT)) && e.nMods == MOD_CONTROL &&
+                e.nKey >= 'a' && e.nKey <= 'z' && a.key == e.nKey - 32)
+                return true;
+    return false;
+}
+
+// Every hint of a screen shows: each names a key that the key table gives for that screen or for
+// every screen, and a click on a command's hint does what its key does.
+TEST(CommandBarKeys, EachHintIsAKeyOfTheKeyTable) {
+    const struct {
+        std::span<const AFX_KEY_HINT> hints;
+        const char16_t* screen;
+    } screens[] = {{ListScreenKeyHints(), u"List screen"}, {DocListKeyHints(), u"Document list"}};
+    for (const auto& [hints, screen] : screens) {
+        CCeCommandBar bar;
+        bar.SetKeyHints(hints);
+        std::vector<std::string> named;
+        for (const char16_t* where : {screen, u"Everywhere"})
+            for (const std::string& keys : TableKeys(where))
+                for (size_t at = 0; at <= keys.size();) {
+                    const size_t end = std::min(keys.find(", ", at), keys.size());
+                    named.push_back(keys.substr(at, end - at));
+                    at = end + 2;
+                }
+        std::vector<const AFX_KEY_HINT*> shown;
+        for (const AFX_KEY_HINT& hint : hints)
+            if (hint.lpszLabel) shown.push_back(&hint);
+        ASSERT_EQ(bar.GetHintCount(), static_cast<int>(shown.size())) << bar.GetKeyHints().ToUtf8();
+        for (int i = 0; i < bar.GetHintCount(); ++i) {
+            const CString key = bar.GetHintKey(i), tip = bar.GetHintToolTip(i);
+            std::string spelled = tip.Mid(tip.Find(u'(') + 1).ToUtf8();
+            spelled.pop_back();
+            if (spelled == "Ins" || spelled == "Del") spelled = spelled == "Ins" ? "Insert" : "Delete";
+            EXPECT_NE(std::find(named.begin(), named.end(), spelled), named.end()) << bar.GetHintText(i).ToUtf8();
+            const CEvent e = CCeCommandBar::HintKeyEvent(key.View());
+            EXPECT_EQ(e.type, CEvent::key) << key.ToUtf8();
+            const AFX_KEY_HINT& hint = *shown[static_cast<size_t>(i)];
+            if (hint.nCmdID) {
+                EXPECT_TRUE(SendsCommand(e, hint.nCmdID)) << bar.GetHintText(i).ToUtf8();
+            } else {
+                EXPECT_EQ(e.nKey, hint.nKey) << bar.GetHintText(i).ToUtf8();
+                EXPECT_EQ(e.nMods, hint.nMods) << bar.GetHintText(i).ToUtf8();
+            }
+        }
+    }
 }
 
 // The hint stands under the table while the list has no items, and only then. The item added is

@@ -299,6 +299,22 @@ TEST(WindowOperations, HintKeyNamesReadAsTheirKeys) {
     }
 }
 
+// A hint table's line: a command takes the key that sends it, "^" for Ctrl; a command that no key
+// sends shows no hint; the entry without a label is the mark. Each hint shown keeps its icon's name.
+TEST(WindowOperations, KeyHintsFromATableNameEachCommandsKey) {
+    const AFX_KEY_HINT hints[] = {
+        {ID_LIST_ADD, 0, 0, u"Add", u"list-add"}, {ID_PROFILE_MYPROFILE, 0, 0, u"Profile", nullptr},
+        {ID_FILE_SAVE, 0, 0, u"Save", nullptr},  {0, 0, 0, nullptr, nullptr},
+        {0, AfxKey::F1 + 5, 0, u"Sort", nullptr}, {0, 'f', MOD_CONTROL, u"Find", u"edit-find"},
+    };
+    CCeCommandBar bar;
+    bar.SetKeyHints(hints);
+    EXPECT_EQ(bar.GetKeyHints().ToUtf8(), "Ins Add  ^S Save  |  F6 Sort  ^F Find");
+    EXPECT_EQ(bar.GetFirstKeptHint(), 2);
+    const std::vector<std::string> icons = {bar.GetHintIcon(0).ToUtf8(), bar.GetHintIcon(1).ToUtf8(), bar.GetHintIcon(3).ToUtf8()};
+    EXPECT_EQ(icons, (std::vector<std::string>{"list-add", "", "edit-find"}));
+}
+
 // On the terminal a press on a key hint of the bar runs it; a press between two hints does nothing.
 TEST(WindowOperations, ATerminalClickOnAKeyHintRunsIt) {
     struct Case {

@@ -50,7 +50,7 @@ bool IsX11ConnectionBroken() {
     return x11 && x11->connection() && xcb_connection_has_error(x11->connection()) != 0;
 }
 
-// The windows cannot go on: every changed list is kept in a recovery copy and the user told where,
+// The windows cannot go on: every changed document is kept in a recovery copy and the user told where,
 // and the program ends at once with status 1, touching no widget.
 [[noreturn]] void EndWithoutWindows(const QString& reason) {
     const char* command = AfxGetModule().lpszCommandName;
@@ -78,7 +78,7 @@ QString FailureIn(QtMsgType type, const QString& message) {
 }
 
 // Qt reports a lost display (the X server ended, the desktop closed the window's connection) with
-// a warning and then ends the process through exit(); the lists are kept before that. A fatal error
+// a warning and then ends the process through exit(); the documents are kept before that. A fatal error
 // or a thread that cannot start ends the windows too, or, before they run, their start.
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const bool onMainThread = qApp && QThread::currentThread() == qApp->thread();
@@ -129,7 +129,7 @@ int AfxRunWindowSystem(CWinApp& app, AfxShowIn where, char** argv, std::vector<C
         return 1;
     }
     SpareAddressSpace();
-    // Qt is given the program's name alone: the program has read its own options, and a list file
+    // Qt is given the program's name alone: the program has read its own options, and a document's file
     // named like one of Qt's (-display, -style) stays a file.
     int qtArgc = argv && argv[0] ? 1 : 0;
     s_qtDefaultHandler = qInstallMessageHandler(OnQtMessage);

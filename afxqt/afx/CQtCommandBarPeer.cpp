@@ -33,29 +33,28 @@ std::vector<QString> WithAltLetters(const std::vector<QString>& labels) {
 }
 }  // namespace
 
-QIcon CQtCommandBarPeer::HintIcon(const QString& key) {
-    struct KeyIcon {
-        const char* key;
+QIcon CQtCommandBarPeer::HintIcon(const QString& name) {
+    struct StyleIcon {
         const char* theme;
         QStyle::StandardPixmap fallback;
     };
-    static constexpr KeyIcon kIcons[] = {
-        {"Ins", "list-add", QStyle::SP_FileDialogNewFolder},
-        {"Enter", "document-open", QStyle::SP_DialogOpenButton},
-        {"Del", "edit-delete", QStyle::SP_TrashIcon},
-        {"F10", "open-menu", QStyle::SP_FileDialogListView},
-        {"^S", "document-save", QStyle::SP_DialogSaveButton},
-        {"F1", "help-contents", QStyle::SP_DialogHelpButton},
-        {"^Q", "application-exit", QStyle::SP_DialogCloseButton},
-        {"^N", "document-new", QStyle::SP_FileIcon},
-        {"F2", "edit-rename", QStyle::SP_FileDialogDetailedView},
-        {"F6", "view-sort-ascending", QStyle::SP_ArrowDown},
-        {"/", "edit-find", QStyle::SP_FileDialogContentsView},
+    static constexpr StyleIcon kIcons[] = {
+        {"list-add", QStyle::SP_FileDialogNewFolder},
+        {"document-open", QStyle::SP_DialogOpenButton},
+        {"edit-delete", QStyle::SP_TrashIcon},
+        {"open-menu", QStyle::SP_FileDialogListView},
+        {"document-save", QStyle::SP_DialogSaveButton},
+        {"help-contents", QStyle::SP_DialogHelpButton},
+        {"application-exit", QStyle::SP_DialogCloseButton},
+        {"document-new", QStyle::SP_FileIcon},
+        {"edit-rename", QStyle::SP_FileDialogDetailedView},
+        {"view-sort-ascending", QStyle::SP_ArrowDown},
+        {"edit-find", QStyle::SP_FileDialogContentsView},
     };
-    for (const KeyIcon& icon : kIcons)
-        if (key == QLatin1String(icon.key))
-            return QIcon::fromTheme(QLatin1String(icon.theme), QApplication::style()->standardIcon(icon.fallback));
-    return QIcon();
+    if (name.isEmpty()) return QIcon();
+    for (const StyleIcon& icon : kIcons)
+        if (name == QLatin1String(icon.theme)) return QIcon::fromTheme(name, QApplication::style()->standardIcon(icon.fallback));
+    return QIcon::fromTheme(name);
 }
 
 QWidget* CQtCommandBarPeer::CreateWidget(QWidget* pParent) {
@@ -102,9 +101,9 @@ void CQtCommandBarPeer::Rebuild(QToolBar& bar) {
     }
     if (m_bar.GetHintCount() > 0) bar.addSeparator();
     for (int i = 0; i < m_bar.GetHintCount(); ++i) {
-        const QString key = QString::fromStdU16String(m_bar.GetHintKey(i).Str());
+        const QString icon = QString::fromStdU16String(m_bar.GetHintIcon(i).Str());
         const auto [button, action] = addButton(QStringLiteral("HintButton%1").arg(i), QString::fromStdU16String(m_bar.GetHintLabel(i).Str()),
-                                                HintIcon(key), m_bar.GetHintToolTip(i));
+                                                HintIcon(icon), m_bar.GetHintToolTip(i));
         QObject::connect(button, &QToolButton::clicked, &bar, [this, &target, i] {
             m_system.PostAction(target, [&target, i] { target.PressHint(i); });
         });

@@ -21,9 +21,9 @@ public:
     ~CQtCommandBarPeer() override;
     // The screen place of button nIndex's widget, for the menu it opens.
     QRect GetButtonGlobalRect(int nIndex) const;
-    // The icon of a hint's key ("Ins", "^S"): the desktop theme's for what the key does by
-    // custom, else one of the style's own; null for a key with none.
-    static QIcon HintIcon(const QString& key);
+    // The icon of a hint by its theme name ("document-save"): the desktop theme's, else the style's
+    // own for that name; null for no name.
+    static QIcon HintIcon(const QString& name);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;

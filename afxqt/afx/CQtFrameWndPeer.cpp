@@ -85,13 +85,12 @@ QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
     m_pClient = new QWidget(window);
     m_pClient->setObjectName(QStringLiteral("Client"));
     window->setCentralWidget(m_pClient);
-    // The [ok] of the handheld's title bar: it closes the open list.
+    // The [ok] of the handheld's title bar: it closes the open document.
     m_pTitleBar = new QToolBar(window);
     m_pTitleBar->setObjectName(QStringLiteral("TitleBar"));
     m_pTitleBar->setMovable(false);
     m_pOk = m_pTitleBar->addAction(QStringLiteral("ok"));
     m_pOk->setObjectName(QStringLiteral("OkButton"));
-    m_pOk->setToolTip(QStringLiteral("Close the list"));
     QObject::connect(m_pOk, &QAction::triggered, window, [this] {
         CFrameWnd& frame = m_frame;
         m_system.PostAction(frame, [&frame] { frame.CloseActiveDocument(); });
@@ -116,6 +115,8 @@ void CQtFrameWndPeer::Update() {
     if (m_pWidget->isWindowModified() != changed) m_pWidget->setWindowModified(changed);
     const bool open = m_frame.GetActiveView() != nullptr;
     if (m_pOk->isVisible() != open) m_pOk->setVisible(open);
+    const QString tip = QString::fromStdU16String(m_frame.GetOkToolTip().Str());
+    if (m_pOk->toolTip() != tip) m_pOk->setToolTip(tip);
     m_pTitleBar->setVisible(open);
 }
 

@@ -1,5 +1,5 @@
 // The frame on the desktop: a main window whose title is the open document's, whose tool bars hold
-// the command bar and the [ok] that closes the list, and whose client area holds the view or the
+// the command bar and the [ok] that closes the open document, and whose client area holds the view or the
 // document list. It opens where and as large as the user left it (the application's settings),
 // else large enough for the list screen's table, and resizes freely; the title carries the
 // desktop's mark of unsaved changes.

@@ -21,7 +21,7 @@ void CTerminalFrameWndPeer::Paint(CScreen& screen) {
     const int width = self.GetWindowRect().Width();
     screen.Fill(0, 0, width, 1, CAttr::titleBar);
     const int titleRoom = self.GetActiveView() ? width - 7 : width - 2;
-    // A list with unsaved changes shows a * after its title, which a long title never hides.
+    // A document with unsaved changes shows a * after its title, which a long title never hides.
     const bool changed = self.IsDocumentChanged();
     const int room = std::max(0, titleRoom - (changed ? 1 : 0));
     const int drawn = screen.DrawText(0, 1, self.GetTitleText().View(), CAttr::titleBar, room);

@@ -9,7 +9,7 @@ class CTerminalFrameWndPeer : public CTerminalPeer {
 public:
     explicit CTerminalFrameWndPeer(CFrameWnd& wnd) : m_wnd(wnd) {}
     void Paint(CScreen& screen) override;
-    // A press on [ok] closes the open list.
+    // A press on [ok] closes the open document.
     BOOL OnMouse(const CEvent& e) override;
 
 private:

@@ -160,6 +160,24 @@ std::vector<std::u16string_view> CCeCommandBar::SplitHints() const {
     return hints;
 }
 
+void CCeCommandBar::SetKeyHints(std::span<const AFX_KEY_HINT> hints) {
+    CString line;
+    m_hintIcons.clear();
+    for (const AFX_KEY_HINT& hint : hints) {
+        CString text(u"|");
+        if (hint.lpszLabel) {
+            CString key = hint.nCmdID ? CMenuPopup::GetItemKey(hint.nCmdID) : CMenuPopup::GetKeyName(hint.nKey, hint.nMods);
+            if (key.IsEmpty()) continue;
+            if (key.GetLength() == 6 && key.Left(5) == CString(u"Ctrl+")) key = CString(u"^") + key.Mid(5);
+            text = key + CString(u" ") + CString(hint.lpszLabel);
+            m_hintIcons.emplace_back(hint.lpszIcon ? CString(hint.lpszIcon) : CString());
+        }
+        if (!line.IsEmpty()) line += u"  ";
+        line += text;
+    }
+    m_strKeyHints = line;
+}
+
 int CCeCommandBar::GetFirstKeptHint() const {
     const std::u16string_view all = m_strKeyHints.View();
     int index = 0;
@@ -197,6 +215,11 @@ CString CCeCommandBar::GetHintToolTip(int nIndex) const {
     if (key.GetLength() == 2 && key[0] == u'^') key = CString(u"Ctrl+") + key.Mid(1);
     const CString label = GetHintLabel(nIndex);
     return label.IsEmpty() ? key : label + CString(u" (") + key + CString(u")");
+}
+
+CString CCeCommandBar::GetHintIcon(int nIndex) const {
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_hintIcons.size())) return CString();
+    return m_hintIcons[static_cast<size_t>(nIndex)];
 }
 
 CEvent CCeCommandBar::HintKeyEvent(std::u16string_view key) {

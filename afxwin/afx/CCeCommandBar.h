@@ -2,10 +2,22 @@
 // menu above it, plain command buttons, and the screen's key hints, each a command too.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "afx/AfxResources.h"
 #include "afx/CWnd.h"
+
+// One key hint of a screen: the command whose key it shows, named as the menus name it (the key
+// binding or accelerator that sends it), or, for a key that sends no command (nCmdID 0), that key.
+// The entry without a label is the "|" mark.
+struct AFX_KEY_HINT {
+    UINT nCmdID;
+    int nKey;
+    UINT nMods;
+    const char16_t* lpszLabel;
+    const char16_t* lpszIcon;  // as the desktop's icon themes name it ("document-save"), or nullptr
+};
 
 class CCeCommandBar : public CWnd {
 public:
@@ -38,7 +50,13 @@ public:
     // The keys of the screen the bar stands on, two spaces between keys ("Ins Add  Del Delete"). A
     // "|" among them marks the keys after it as the ones that always show (the way to help and the
     // way out); the others fill the room left, from the first on, and all show in their order.
-    void SetKeyHints(const CString& strHints) { m_strKeyHints = strHints; }
+    void SetKeyHints(const CString& strHints) {
+        m_strKeyHints = strHints;
+        m_hintIcons.clear();
+    }
+    // The keys from a table, each named as its hint shows it ("^S" for Ctrl+S); a command without
+    // a key shows no hint.
+    void SetKeyHints(std::span<const AFX_KEY_HINT> hints);
     const CString& GetKeyHints() const { return m_strKeyHints; }
     // The hints one by one: "Ins Add" is hint 0 of "Ins Add  Del Delete", its key "Ins", its label
     // "Add", its tooltip "Add (Ins)", with Ctrl spelled out ("Save (Ctrl+S)").
@@ -47,6 +65,8 @@ public:
     CString GetHintKey(int nIndex) const;
     CString GetHintLabel(int nIndex) const;
     CString GetHintToolTip(int nIndex) const;
+    // The icon name its table gave hint nIndex; empty without one.
+    CString GetHintIcon(int nIndex) const;
     // What a click on hint nIndex does: its key, taken by the loop as the next key, so that it does
     // what the key does (the key screen for F1, a command, a menu, the focused window's key).
     void PressHint(int nIndex);
@@ -79,6 +99,7 @@ private:
     int m_nMenuButtons = 0;
     DWORD m_dwBarStyle = CBRS_TOP;
     CString m_strKeyHints;
+    std::vector<CString> m_hintIcons;  // hint i's icon name, for hints set from a table
     CString m_strMessage;
     int m_nToolTips = 0;
     char16_t* const* m_ppszToolTips = nullptr;

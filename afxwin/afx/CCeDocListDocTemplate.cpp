@@ -77,7 +77,7 @@ CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
         }
         m_pView->OnInitialUpdate();
     } catch (const std::bad_alloc&) {
-        // A list too large for the memory there is: it goes first, so that the user can be told.
+        // A document too large for the memory there is: it goes first, so that the user can be told.
         DiscardDocument();
         CString text = u"There is not enough memory to finish that.";
         if (pszPathName) text = u"Unable to open " + CFileException::OutOfMemory(*pszPathName).GetErrorMessage();
@@ -90,7 +90,7 @@ CDocument* CCeDocListDocTemplate::OpenDocumentFile(const CString* pszPathName) {
     return m_pDocument.get();
 }
 
-// Nothing of a list that failed to open stays on the screen.
+// Nothing of a document that failed to open stays on the screen.
 void CCeDocListDocTemplate::DiscardDocument() {
     m_pFrame->SetActiveView(nullptr);
     if (m_pView) m_pView->DestroyWindow();
@@ -132,15 +132,15 @@ void CCeDocListDocTemplate::OnInputEnded() {
     }
     CWinApp* app = AfxGetApp();
     if (!app) return;
-    const CString list = u"\"" + m_pDocument->GetTitle() + u"\"";
+    const CString title = u"\"" + m_pDocument->GetTitle() + u"\"";
     if (m_bRecovered) {
-        app->AddExitReport(u"the unsaved changes to " + list + u" were kept in " + where);
+        app->AddExitReport(u"the unsaved changes to " + title + u" were kept in " + where);
         return;
     }
     CString folders;
     for (size_t i = 0; i < tried.size(); ++i)
         folders += (i == 0 ? u"" : i + 1 == tried.size() ? u" or " : u", ") + tried[i];
-    app->AddExitReport(u"the unsaved changes to " + list + u" are lost: no recovery copy could be written in " + folders,
+    app->AddExitReport(u"the unsaved changes to " + title + u" are lost: no recovery copy could be written in " + folders,
                        TRUE);
 }
 

@@ -1,5 +1,5 @@
 // The document-list template: one main frame for the whole run, the document list of the files
-// that match its filter while no list is open, and for each list started or opened a new
+// that match its filter while no document is open, and for each one started or opened a new
 // document and a new view in that frame.
 #pragma once
 
@@ -21,11 +21,11 @@ public:
     CDocument* OpenDocumentFile(const CString* pszPathName) override;
     // Shows the document list (making the frame first if there is none); FALSE when it cannot be shown.
     BOOL ShowDocList() override;
-    // The open list's view is asked whether it may close; FALSE keeps the list open.
+    // The open document's view is asked whether it may close; FALSE keeps it open.
     BOOL SaveAllModified() override;
-    // Closes the open list without asking: the view first, then the document.
+    // Closes the open document without asking: the view first, then the document.
     void CloseAllDocuments() override;
-    // A list with unsaved changes, open or closing (its close prompt showing), is written to a recovery copy.
+    // A document with unsaved changes, open or closing (its close prompt showing), is written to a recovery copy.
     void OnInputEnded() override;
     void DestroyFrame() override;
     CString GetFilter() const override { return m_strFilter; }

@@ -5,6 +5,7 @@
 #include "afx/CObject.h"
 
 class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
 public:
     // TRUE when this target (or, for the framework's classes, the next target in the route) handled the command.
     virtual BOOL OnCmdMsg(UINT nID, int nCode);

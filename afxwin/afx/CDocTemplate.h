@@ -1,4 +1,4 @@
-// Ties a document class, a frame class and a view class to a resource ID, and makes the three for each list.
+// Ties a document class, a frame class and a view class to a resource ID, and makes the three for each document.
 #pragma once
 
 #include "afx/CCmdTarget.h"

@@ -17,7 +17,7 @@
 #include "afx/CFrameWnd.h"
 #include "afx/CView.h"
 
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -114,7 +114,7 @@ void CDocument::ReportSaveLoadException(const CString&, const CException* e, BOO
 }
 
 // The path is kept whole: a relative one (a file named on the command line) is taken from the
-// current folder, so that the list's folder is known wherever the path is used later.
+// current folder, so that the document's folder is known wherever the path is used later.
 void CDocument::SetPathName(const CString& strPathName) {
     m_strPathName = strPathName;
     if (!strPathName.IsEmpty() && strPathName[0] != u'/') {
@@ -134,7 +134,7 @@ CString CDocument::GetTitleOf(const CString& strPathName) {
 
 BOOL CDocument::SaveRecoveryCopy(CString* pWhere, std::vector<CString>* pTried) {
     // The documents folder first; when it takes no file (not writable, full, not a folder), the
-    // list's own folder; last the program's private folder, which only this user can enter.
+    // document's own folder; last the program's private folder, which only this user can enter.
     const CString documents = AfxGetDocumentsFolder();
     const CString state = AfxGetStateFolder();
     std::vector<CString> candidates = {documents};

@@ -51,7 +51,7 @@ public:
     virtual void SetTitle(const CString& strTitle) { m_strTitle = strTitle; }
 
     // Writes the document to a new file, never over an existing one, and notes its path for the
-    // next start (AfxTakeRecoveryNotes): in the documents folder, else in the list's own folder,
+    // next start (AfxTakeRecoveryNotes): in the documents folder, else in the document's own folder,
     // else in the private folder (AfxGetStateFolder). Says nothing; FALSE when no folder took it.
     // *pWhere gets the copy's path, *pTried the folders in the order they were tried.
     BOOL SaveRecoveryCopy(CString* pWhere = nullptr, std::vector<CString>* pTried = nullptr);

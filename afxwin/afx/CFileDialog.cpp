@@ -100,7 +100,7 @@ BOOL CFileDialog::CreateDialogWindow() {
 BOOL CFileDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pName->SetWindowText(m_strFileName);
-    // The initial folder may name a file (the list's own): its folder is meant.
+    // The initial folder may name a file (the document's own): its folder is meant.
     CString start = m_ofn.lpstrInitialDir ? CString(m_ofn.lpstrInitialDir) : CString();
     if (!start.IsEmpty() && !IsFolder(start.ToPathBytes())) start = ParentFolder(start);
     if (start.IsEmpty() || !IsFolder(start.ToPathBytes())) {

@@ -9,7 +9,7 @@
 #include "afx/CWinApp.h"
 #include "afx/CWindowSystem.h"
 
-IMPLEMENT_DYNAMIC(CFrameWnd, CObject)
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)

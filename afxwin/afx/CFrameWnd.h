@@ -37,8 +37,11 @@ public:
 
     // The bar at the bottom edge: the document list's while it shows, else the frame's own.
     CCeCommandBar* GetVisibleCommandBar() const;
-    // Closes the open list ("[ok]" in the title bar, or Esc) and shows the document list.
+    // Closes the open document ("[ok]" in the title bar, or Esc) and shows the document list.
     void CloseActiveDocument();
+    // The tooltip of the title bar's [ok], where the window system shows one; the program gives it.
+    void SetOkToolTip(const CString& strToolTip) { m_strOkToolTip = strToolTip; }
+    const CString& GetOkToolTip() const { return m_strOkToolTip; }
     // A message in the command bar that shows, in place of its keys, until the next key.
     void SetMessageText(const CString& strMessage);
     // What the title bar shows: the open document's title, else the frame's text.
@@ -62,6 +65,7 @@ protected:
     CView* m_pActiveView = nullptr;
     std::span<const ACCEL> m_accelerators;
     UINT m_nIDResource = 0;
+    CString m_strOkToolTip;
 };
 
 // The main frame's SetMessageText, for code that has no frame at hand; nothing without a frame.

@@ -4,8 +4,7 @@
 
 #include "afx/CWindowSystem.h"
 
-namespace {
-CString KeyName(int nKey, UINT nMods) {
+CString CMenuPopup::GetKeyName(int nKey, UINT nMods) {
     CString name;
     if (nMods & MOD_CONTROL) name += u"Ctrl+";
     if (nMods & MOD_ALT) name += u"Alt+";
@@ -25,16 +24,15 @@ CString KeyName(int nKey, UINT nMods) {
     }
     return CString();
 }
-}  // namespace
 
 CString CMenuPopup::GetItemKey(UINT nID) {
     if (nID == 0) return CString();
     for (const AFX_KEY_BINDING& k : AfxGetResources().keys)
-        if (k.nCmd == nID) return KeyName(k.nKey, k.nMods);
+        if (k.nCmd == nID) return GetKeyName(k.nKey, k.nMods);
     for (const AFX_ACCEL_TABLE& table : AfxGetResources().accelerators)
         for (const ACCEL& a : table.entries)
             if (a.cmd == nID && (a.fVirt & FCONTROL) && !(a.fVirt & (FALT | FSHIFT)) && a.key >= 'A' && a.key <= 'Z')
-                return CString(u"Ctrl+") + CString(std::u16string(1, static_cast<char16_t>(a.key)));
+                return GetKeyName(a.key, MOD_CONTROL);
     return CString();
 }
 

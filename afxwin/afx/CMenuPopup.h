@@ -27,6 +27,8 @@ public:
     int GetButton() const { return m_nButton; }
     // The key that sends the command without the menu, as the menu shows it ("Ins"), or empty.
     static CString GetItemKey(UINT nID);
+    // A key as the menus name it: "Ins", "F2", "/", "Ctrl+S" (modifiers first); empty for a key without a name.
+    static CString GetKeyName(int nKey, UINT nMods);
     const char16_t* GetKeyScreen() const override { return u"Menus"; }
     // What a click on item nIndex does: the item is selected and, unless it is a separator, chosen
     // (the menu ends with its command).

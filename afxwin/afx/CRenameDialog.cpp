@@ -63,7 +63,7 @@ CString CRenameDialog::PathForName(const CString& strTyped, CString& strWhyNot) 
         strWhyNot = AfxFindString(AFX_IDS_RENAME_SLASH, u"A name cannot hold \"/\".");
         return CString();
     }
-    // A name that starts with a point is hidden: the list would no longer show.
+    // A name that starts with a point is hidden: the document list would no longer show it.
     if (name[0] == u'.') {
         strWhyNot = AfxFindString(AFX_IDS_RENAME_DOT, u"A name cannot start with \".\".");
         return CString();

@@ -1,5 +1,5 @@
 // The document list's Rename box: the new name of a list file, in its own folder. The name is
-// given without extension (the list file's is added); Rename never replaces an existing file.
+// given without extension (the file's is added); Rename never replaces an existing file.
 #pragma once
 
 #include "afx/CDialog.h"
@@ -8,7 +8,7 @@ class CEdit;
 
 class CRenameDialog : public CDialog {
 public:
-    // strPath: the list file; strShownName: its name as the list shows it; strExt: the extension added.
+    // strPath: the document's file; strShownName: its name as the document list shows it; strExt: the extension added.
     CRenameDialog(const CString& strPath, const CString& strShownName, const CString& strExt, CWnd* pParentWnd = nullptr);
 
     // After IDOK: the file's new path.

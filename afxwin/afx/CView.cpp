@@ -3,7 +3,7 @@
 #include "afx/CDocument.h"
 #include "afx/CWindowSystem.h"
 
-IMPLEMENT_DYNAMIC(CView, CObject)
+IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()

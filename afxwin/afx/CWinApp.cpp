@@ -140,14 +140,14 @@ void CWinApp::OnFileOpen() {
     }
 }
 
-// Quits only once the open list has closed: a close called off keeps the program running.
+// Quits only once the open document has closed: a close called off keeps the program running.
 void CWinApp::OnAppExit() {
     if (!SaveAllModified()) return;
     if (CDocTemplate* pTemplate = GetFirstDocTemplate()) pTemplate->CloseAllDocuments();
     Quit();
 }
 
-// A list that is still open with unsaved changes when the program ends (no one could be asked) is
+// A document that is still open with unsaved changes when the program ends (no one could be asked) is
 // kept in a recovery copy first.
 int CWinApp::ExitInstance() {
     for (auto& pTemplate : m_templates) {

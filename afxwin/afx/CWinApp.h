@@ -97,7 +97,7 @@ public:
     BOOL IsQuitting() const { return m_bQuitting; }
     void Quit() { m_bQuitting = TRUE; }
     // Input has ended for good (a signal, a lost terminal or display): nobody can be asked any
-    // more, so what the open lists would lose is kept now, while their views still know it.
+    // more, so what the open documents would lose is kept now, while their views still know it.
     void EndInput();
     // F1, or ? where the focus takes no text, shows the key screen of the screen that pTop (the
     // window that takes the events) shows; TRUE when the event was that request.
@@ -116,7 +116,7 @@ public:
     // say so. Throws std::bad_alloc when it cannot be had.
     void HoldMemoryReserve();
     BOOL IsOutOfMemory() const { return m_bOutOfMemory; }
-    // While a list closes, the screen behind the close prompt stays as it was.
+    // While a document closes, the screen behind the close prompt stays as it was.
     void FreezeBackdrop();
     void ThawBackdrop();
     BOOL IsLiveWindow(CWnd* pWnd) const { return m_windows.IsLiveWindow(pWnd); }

@@ -87,7 +87,7 @@ public:
     // Esc on the main window closes the open document: the terminal's way (and the handheld's);
     // a desktop window keeps it open, as desktop programs do.
     virtual bool EscapeClosesDocument() const { return true; }
-    // While a list closes, what shows behind the close prompt stays as it was.
+    // While a document closes, what shows behind the close prompt stays as it was.
     virtual void FreezeBackdrop() {}
     virtual void ThawBackdrop() {}
     // Where a deleted document goes: the desktop's trash. The framework's own, unless the system

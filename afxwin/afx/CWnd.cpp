@@ -10,6 +10,8 @@
 #include "afx/CWindowSystem.h"
 #include "afx/CWndPeer.h"
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 CWnd::~CWnd() { Detach(); }
 
 void CWnd::Detach() {

@@ -15,6 +15,7 @@ struct CCreateContext;
 class CWindowSystem;
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
 public:
     CWnd() = default;
     CWnd(const CWnd&) = delete;

@@ -2,12 +2,14 @@
 // Delete with its question, My Profile from the Profile menu, and the command bar's tooltips, each
 // worked through the widgets as a user would.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -290,11 +292,12 @@ std::vector<std::string> HoverButtons(const QString& prefix) {
 
 // Entry i of the frame's tooltip table is the tooltip of a bar's i-th command button: the document
 // list's New keeps "New"; the menus are no buttons and show none. Each key hint is a button with an
-// icon, its label, and a tooltip naming its action and key.
+// icon, its label, and a tooltip naming its action and key. The title bar's [ok] has the program's tooltip.
 TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     CDesktopSession s;
     s.WriteList("list.tx", {});
     std::vector<std::string> docListButtons, listButtons, listHints;
+    std::string okTip;
     // Wide enough for every button of each bar: in a narrow window the tool bar keeps some in its extension menu.
     s.Then([] { CDesktopSession::MainWindow()->resize(1200, 600); })
         .WaitFor("the document list's bar", [] { return CDesktopSession::FindOnTop(QStringLiteral("HintButton0")); })
@@ -304,6 +307,9 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
         .Then([&] {
             listButtons = HoverButtons(QStringLiteral("CommandButton%1"));
             listHints = HoverButtons(QStringLiteral("HintButton%1"));
+            const auto* pBar = CDesktopSession::MainWindow()->findChild<QToolBar*>(QStringLiteral("TitleBar"));
+            const auto* pOk = pBar ? pBar->findChild<QAction*>(QStringLiteral("OkButton")) : nullptr;
+            if (pOk) okTip = pOk->toolTip().toStdString();
         })
         .Quit(false);
     EXPECT_EQ(s.Run(), 0);
@@ -312,6 +318,7 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     EXPECT_EQ(listHints, (std::vector<std::string>{"Add | Add (Ins) | icon", "Change | Change (Enter) | icon",
                                                    "Delete | Delete (Del) | icon", "Menu | Menu (F10) | icon",
                                                    "Save | Save (Ctrl+S) | icon", "Help | Help (F1) | icon", "Quit | Quit (Ctrl+Q) | icon"}));
+    EXPECT_EQ(okTip, "Close the list");
 }
 
 // A key hint's tool button, clicked, does what its key does.
