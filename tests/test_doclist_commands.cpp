@@ -280,6 +280,20 @@ TEST(DocumentList, RenameSelectsARefusedNameSoThatTypingReplacesIt) {
     EXPECT_FALSE(std::filesystem::exists(s.PathOf("kitchen.tx")));
 }
 
+// A renamed list takes its place by its new name, and the filter finds it by that name.
+TEST(DocumentList, ARenamedListSortsAndFiltersByItsNewName) {
+    CTestSession s;
+    for (const char* name : {"alpha.tx", "kitchen.tx", "pantry.tx"}) MakeList(s, name);
+    s.Call([&] { EXPECT_EQ(Highlighted(s), "alpha"); });
+    s.Key(F2).Type(std::u16string(5, u'\x7F') + u"Zulu\r").Call([&] {
+        EXPECT_EQ(Rows(s), "kitchen pantry Zulu");
+        EXPECT_EQ(Highlighted(s), "Zulu");
+    });
+    s.Type(u"/zu").Call([&] { EXPECT_EQ(Rows(s), "Zulu"); });
+    s.Type(u"\x1B/alp").Call([&] { EXPECT_EQ(Rows(s), ""); });
+    EXPECT_EQ(s.Run(), 0);
+}
+
 // The list open in the program is neither deleted nor renamed from under it.
 TEST(DocumentList, TheOpenListIsNotDeletedOrRenamed) {
     CTestSession s;

@@ -393,6 +393,7 @@ void CCeDocList::RenameSelected() {
     const size_t dot = shown.rfind('.');
     if (dot != std::string::npos && dot > 0) shown.resize(dot);
     f.strName = CString::FromPathBytes(shown);
+    f.strFolded = AfxFoldText(f.strName);
     const CString renamed = f.strPath;
     Fill(renamed, row);
 }
