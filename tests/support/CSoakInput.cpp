@@ -236,6 +236,13 @@ bool CSoakInput::IsDropped(char16_t u) {
            (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
 }
 
+std::u16string CSoakInput::Kept(std::u16string_view text) {
+    std::u16string kept;
+    for (char16_t u : text)
+        if (!IsDropped(u)) kept += u;
+    return kept;
+}
+
 std::optional<double> CSoakInput::ReadNumber(std::u16string_view text) {
     std::string s;
     for (char16_t u : text) {
