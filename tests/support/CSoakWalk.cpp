@@ -215,15 +215,14 @@ void CSoakWalk::EndInput() {
     m_bKilled = true;
 }
 
-bool CSoakWalk::Fail(const std::string& what) {
-    if (!m_strFailure.empty()) return false;
+void CSoakWalk::Fail(const std::string& what) {
+    if (!m_strFailure.empty()) return;
     std::string report = "seed " + std::to_string(m_nSeed) + ", step " + std::to_string(m_nStep) + ": " + what + "\n";
     report += "  showing: " + m_model.Where() + "\n  the last steps:\n";
     for (const std::string& step : m_recent) report += "    " + step + "\n";
     report += "  replay: TALLIVEX_SOAK_SEED=" + std::to_string(m_nSeed) +
               " TALLIVEX_SOAK_STEPS=" + std::to_string(m_nStep) + "\n";
     m_strFailure = report;
-    return false;
 }
 
 void CSoakWalk::Note(const std::string& what) {

@@ -48,7 +48,7 @@ private:
     void FinishRun();
     void Step();
     void EndInput();
-    bool Fail(const std::string& what);
+    void Fail(const std::string& what);  // the first failure of the walk, with its report
     void Note(const std::string& what);
 
     // Events, one step each.
@@ -72,7 +72,7 @@ private:
     void ActFileDialog();
     void ActMessage();
     std::u16string FileNameToken();
-    void Command(UINT nID);  // a command chosen in a menu, with the table's mark as it stands
+    void Command(UINT nID);  // a command from a menu or a key, on the table's mark as it stands
 
     CCeDocListDocTemplate* Template() const;
 
