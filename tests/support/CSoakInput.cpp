@@ -6,18 +6,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "afx/AfxUtf.h"
+
 namespace {
 
 std::u16string Ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
-
-void Append(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000) {
-        out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp);
-    }
-}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -105,7 +98,7 @@ std::u16string CSoakInput::NumberText() {
         const size_t n = 1000 + static_cast<size_t>(Below(4000));
         if (Chance(500)) return Ascii("1" + std::string(n, '0') + "e-" + std::to_string(n - 5));
         std::u16string junk;
-        while (junk.size() < n) Append(junk, NameChar());
+        while (junk.size() < n) AfxAppendUtf16(junk, NameChar());
         return junk;
     }
     default: {  // no number at all
@@ -141,7 +134,7 @@ char32_t CSoakInput::NameChar() {
 std::u16string CSoakInput::ItemName() {
     std::u16string name;
     const int length = Chance(30) ? 1000 + Below(4000) : Below(20);
-    for (int i = 0; i < length; ++i) Append(name, NameChar());
+    for (int i = 0; i < length; ++i) AfxAppendUtf16(name, NameChar());
     return name;
 }
 
@@ -152,7 +145,7 @@ std::u16string CSoakInput::FileName() {
     while (static_cast<int>(name.size()) < length) {
         const char32_t c = NameChar();
         if (c == U'/' || ((c == U' ' || c == U'.') && name.empty())) continue;
-        Append(name, c);
+        AfxAppendUtf16(name, c);
     }
     while (!name.empty() && name.back() == u' ') name.pop_back();
     if (name.empty()) name = u"x";
@@ -196,7 +189,7 @@ CSoakInput::Paste CSoakInput::PasteText(bool bFileName) {
             std::u16string word;
             for (int n = 1 + Below(6); n > 0; --n) {
                 const char32_t c = NameChar();
-                if (!(bFileName && c == U'/')) Append(word, c);
+                if (!(bFileName && c == U'/')) AfxAppendUtf16(word, c);
             }
             p.raw += word;
             p.kept += word;
@@ -210,11 +203,11 @@ std::u16string CSoakInput::TypedChar(bool bFileName) {
     if (Chance(40)) {
         // What a terminal delivers as a character, though a field must not keep it.
         static const char32_t dropped[] = {U'\u0085', U'\u009B', U'\u202E', U'\u2067', U'\u200E', U'\u2029', U'\u061C'};
-        Append(text, dropped[Below(7)]);
+        AfxAppendUtf16(text, dropped[Below(7)]);
     } else {
         char32_t c = NameChar();
         while (bFileName && c == U'/') c = NameChar();
-        Append(text, c);
+        AfxAppendUtf16(text, c);
     }
     return text;
 }
@@ -234,6 +227,13 @@ void CSoakInput::Size(int& nRows, int& nCols) {
 bool CSoakInput::IsDropped(char16_t u) {
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x061C || u == 0x200E || u == 0x200F ||
            (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+}
+
+std::u16string CSoakInput::Kept(std::u16string_view text) {
+    std::u16string kept;
+    for (char16_t u : text)
+        if (!IsDropped(u)) kept += u;
+    return kept;
 }
 
 std::optional<double> CSoakInput::ReadNumber(std::u16string_view text) {

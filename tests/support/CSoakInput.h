@@ -56,6 +56,8 @@ public:
     static std::optional<double> ReadNumber(std::u16string_view text);
     // Characters an edit field drops: controls, line and paragraph separators, bidi controls.
     static bool IsDropped(char16_t u);
+    // What an edit field keeps of a text typed or pasted into it: all but the characters it drops.
+    static std::u16string Kept(std::u16string_view text);
 
 private:
     char32_t NameChar();
