@@ -104,7 +104,7 @@ std::uint32_t CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, d
     const size_t first = m_lines.size();
     const QString s = ToQString(text);
     if (s.size() <= kOneLineChars && static_cast<double>(s.size()) * m_dAverageChar[font] <= kSurelyWider * dWidth) {
-        const qreal w = QFontMetricsF(m_fonts[font], &m_device).horizontalAdvance(s);
+        const qreal w = m_metrics[font].horizontalAdvance(s);
         if (w <= dWidth) {
             m_lines.push_back({0, static_cast<float>(w)});
             m_cellLines.push_back(static_cast<std::uint32_t>(m_lines.size()));
@@ -169,7 +169,7 @@ void CQtPdfPrinter::SetColumns() {
     // A right-aligned column takes what its widest cell needs, estimated from its length in
     // digits, up to its share; the left-aligned ones share what is left.
     const size_t n = m_page.m_columns.size();
-    const QFontMetricsF bold(m_fonts[fontBold], &m_device);
+    const QFontMetricsF& bold = m_metrics[fontBold];
     const double digit = bold.horizontalAdvance(QLatin1Char('0'));
     std::vector<size_t> longest(n, 0);
     for (size_t r = 0; r < m_page.GetRowCount(); ++r)
@@ -199,11 +199,13 @@ bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
     const double dpi = m_device.logicalDpiY();
     const double pt = dpi / 72.0;
     const double sizes[fontCount] = {kBodyPt, kBodyPt, kTitlePt};
+    m_metrics.clear();
+    m_metrics.reserve(fontCount);
     for (int f = 0; f < fontCount; ++f) {
         m_fonts[f] = QFont(QStringLiteral("DejaVu Sans"));
         m_fonts[f].setPointSizeF(sizes[f]);
         m_fonts[f].setBold(f != fontBody);
-        const QFontMetricsF metrics(m_fonts[f], &m_device);
+        const QFontMetricsF& metrics = m_metrics.emplace_back(m_fonts[f], &m_device);
         m_dLineHeight[f] = metrics.lineSpacing();
         m_dAscent[f] = metrics.ascent();
         m_dAverageChar[f] = metrics.averageCharWidth();
@@ -264,7 +266,7 @@ void CQtPdfPrinter::PaintBand(QPainter& painter, const Band& band, std::uint32_t
     }
     const bool table = band.kind == bandHead || band.kind == bandRow;
     const double lineHeight = m_dLineHeight[band.font];
-    painter.setFont(m_fonts[band.font]);
+    UseFont(painter, band.font);
     const double top = table ? y + m_dPad : y;
     const size_t nCells = table ? m_columnWidth.size() : 1;
     for (size_t c = 0; c < nCells; ++c) {
@@ -290,6 +292,12 @@ void CQtPdfPrinter::PaintBand(QPainter& painter, const Band& band, std::uint32_t
     }
 }
 
+void CQtPdfPrinter::UseFont(QPainter& painter, FontKind font) {
+    if (m_nPainterFont == font) return;
+    painter.setFont(m_fonts[font]);
+    m_nPainterFont = font;
+}
+
 bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage) {
     int page = 0;
     double y = 0;
@@ -298,7 +306,7 @@ bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc&
     const auto headHeight = [this] { return m_dLineHeight[fontBold] * m_bands[static_cast<size_t>(m_nHeadBand)].nLines + 2 * m_dPad; };
     const auto footOf = [&](int p) {
         if (!pPainter) return;
-        pPainter->setFont(m_fonts[fontBody]);
+        UseFont(*pPainter, fontBody);
         pPainter->drawText(QRectF(0, m_dBodyHeight, m_dWidth, m_dFootHeight), Qt::AlignHCenter | Qt::AlignBottom,
                            QStringLiteral("Page %1 of %2").arg(p + 1).arg(m_nPages));
     };
@@ -366,6 +374,7 @@ bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc&
 bool CQtPdfPrinter::Paint(std::string& error, const PageProc& fnPage) {
     if (fnPage && !fnPage(0, m_nPages)) return false;
     QPainter painter;
+    m_nPainterFont = -1;
     if (!painter.begin(&m_device)) {
         error = "the page cannot be painted";
         return false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 
@@ -81,10 +82,14 @@ private:
     // Walks the bands down the pages: counts them, and paints them when pPainter is given.
     bool Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage);
     void PaintBand(QPainter& painter, const Band& band, std::uint32_t nFirst, std::uint32_t nCount, double y);
+    // Sets the painter's font only when it changes: each setting makes a font of its own.
+    void UseFont(QPainter& painter, FontKind font);
 
     const CPrintPage& m_page;
     QPagedPaintDevice& m_device;
     QFont m_fonts[fontCount];
+    std::vector<QFontMetricsF> m_metrics;  // of m_fonts on the device, made once
+    int m_nPainterFont = -1;
     double m_dLineHeight[fontCount] = {};
     double m_dAscent[fontCount] = {};
     double m_dAverageChar[fontCount] = {};
