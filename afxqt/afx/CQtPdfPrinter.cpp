@@ -28,9 +28,9 @@ constexpr double kGapPt = 10.0;
 constexpr double kLogoMm = 16.0;
 // A text at most this long that fits its width is measured whole, as one line.
 constexpr qsizetype kOneLineChars = 256;
-// A text whose characters at the font's average width would take this many times its width is
+// A text whose characters at the font's average width would take over this many times its width is
 // broken into lines at once, not first measured whole (which would shape it twice).
-constexpr double kSurelyWider = 1.5;
+constexpr double kBreakAtOnceRatio = 1.5;
 // A longer text is broken a piece at a time, so that the work grows with its length.
 constexpr qsizetype kPieceChars = 1024;
 constexpr size_t kGoOnEvery = 512;
@@ -103,7 +103,7 @@ QPageLayout CQtPdfPrinter::LayoutOf(int nPaper) {
 std::uint32_t CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, double dWidth) {
     const size_t first = m_lines.size();
     const QString s = ToQString(text);
-    if (s.size() <= kOneLineChars && static_cast<double>(s.size()) * m_dAverageChar[font] <= kSurelyWider * dWidth) {
+    if (s.size() <= kOneLineChars && static_cast<double>(s.size()) * m_dAverageChar[font] <= kBreakAtOnceRatio * dWidth) {
         const qreal w = m_metrics[font].horizontalAdvance(s);
         if (w <= dWidth) {
             m_lines.push_back({0, static_cast<float>(w)});
