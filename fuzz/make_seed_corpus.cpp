@@ -1,8 +1,8 @@
-// Writes the seed corpus of the fuzz targets: list files, profile files, CSV texts and quote settings, valid and
-// damaged. The valid list and profile files are saved by the program itself; the others are
+// Writes the seed corpus of the fuzz targets: list files, profile files, CSV texts, quote settings and print
+// rows, valid and damaged. The valid list and profile files are saved by the program itself; the others are
 // spelled out byte by byte; the hostile names are the tests' generator's.
 // Usage: make_seed_corpus CORPUS_FOLDER (it gets fuzz_list_file/, fuzz_profile_file/,
-// fuzz_csv_import/, fuzz_term_input/ and fuzz_quote_settings/).
+// fuzz_csv_import/, fuzz_term_input/, fuzz_quote_settings/ and fuzz_print_rows/).
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "afx/CArchive.h"
+#include "afx/CPrintPage.h"
 #include "fuzz/CScratchFolder.h"
 #include "model/CTallivexDoc.h"
 #include "res/Resources.h"
+#include "sheet/CSheetPage.h"
 #include "tests/support/CHostileNames.h"
 
 namespace {
@@ -89,7 +91,9 @@ int main(int argc, char** argv) {
     const std::string csv = std::string(argv[1]) + "/fuzz_csv_import/";
     const std::string input = std::string(argv[1]) + "/fuzz_term_input/";
     const std::string quote = std::string(argv[1]) + "/fuzz_quote_settings/";
+    const std::string rows = std::string(argv[1]) + "/fuzz_print_rows/";
     std::filesystem::create_directories(quote);
+    std::filesystem::create_directories(rows);
     std::filesystem::create_directories(lists);
     std::filesystem::create_directories(profiles);
     std::filesystem::create_directories(csv);
@@ -193,6 +197,37 @@ int main(int argc, char** argv) {
     WriteText(csv + "thousands-and-currency.csv", "Material,Price,Qty\r\nTile,\"1,250.00\",1\r\nGrout,\xC2\xA3" "18.75,1\r\n");
     WriteText(csv + "text-marks.csv",
               "Name,Price,Qty\n\"'=HYPERLINK(\"\"x\"\")\",1,1\n''@a,1,1\n'Twas,1,1\n\"'\tb\",1,1\n'-2,1,1\n");
+
+    {
+        // The costing sheet's rows as the program hands them to the print library, and a page with
+        // every part; then the same bytes cut short, with a count that lies, and with a byte changed.
+        CTallivexDoc doc;
+        doc.AddItem(Item(u"Tile", 2.5, 4, 0, 0, 10));
+        doc.AddItem(Item(u"Fliese \u00E9\u4E2D\U0001F600", 10, 3, 1.5, 2, 30));
+        doc.AddItem(Item(u"", -0.0, 1e308, 0, 0, 0));
+        const std::string sheet = CSheetPage::Page(doc, u"Kitchen", "2026-12-18").Serialize();
+        WriteText(rows + "sheet.rows", sheet);
+        CPrintPage page;
+        page.m_lead = {"Acme & Sons", "12 Mill Lane"};
+        page.m_strLogo = "\x89PNG\r\n\x1A\n";
+        page.m_strTitle = "Quote";
+        page.m_about = {"Mill Lane kitchen", ""};
+        page.m_columns = {{"Item", 60, CPrintPage::alignLeft}, {"Amount", 40, CPrintPage::alignRight}};
+        page.AddRow({"a", "1.00"});
+        page.AddRow({});
+        page.AddRow({"TOTAL", "1.00"}, CPrintPage::rowSummary | CPrintPage::rowRuleAbove);
+        page.m_foot = {"Thank you"};
+        const std::string every = page.Serialize();
+        WriteText(rows + "every-part.rows", every);
+        WriteText(rows + "cut-short.rows", std::string_view(every).substr(0, every.size() / 2));
+        WriteText(rows + "empty.rows", "");
+        std::string lying = every;
+        lying[lying.size() - 25 + 7] = '\x7F';  // the foot's count of lines, before its one line of 9 bytes
+        WriteText(rows + "lying-count.rows", lying);
+        std::string flipped = sheet;
+        flipped[flipped.size() / 2] ^= 0x40;
+        WriteText(rows + "flipped-byte.rows", flipped);
+    }
 
     WriteText(input + "keys.in", TermInput(true, {{0, "ab\x01\x7f\t\r\xc3\xa9\xe6\xbc\xa2"sv},
                                                   {1, "\033[A\033OB\033[1;5C\033[3~\033[15;2~\033[Z\033[[A\033[7$"sv}}));

@@ -8,7 +8,7 @@ set -euo pipefail
 build=${1:?usage: scripts/fuzz-smoke.sh BUILD_DIR [SECONDS_PER_TARGET]}
 seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_list_file fuzz_profile_file fuzz_csv_import fuzz_term_input fuzz_quote_settings)
+targets=(fuzz_list_file fuzz_profile_file fuzz_csv_import fuzz_term_input fuzz_quote_settings fuzz_print_rows)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallivex-fuzz-smoke-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -849,16 +849,21 @@ TEST_F(BatchCommands, APdfWithoutThePrintLibrarySaysWhereItLooked) {
                               Work("bin/libafx_qtprint.so") + " or " + Work("lib/tallivex/libafx_qtprint.so") + ")\n");
 }
 
-// A list of several pages: every page numbered, with the column titles at its head, and the rows
-// in order across the pages, each once.
+// A list of many pages: every page numbered, with the column titles at its head, and the rows in
+// order across the pages, each once; the PDF, over 1 MB, comes from the print library in several
+// blocks, joined in order.
 TEST_F(BatchCommands, ALongPdfSheetHasPageNumbers) {
     Bytes file;
-    for (int i = 1; i <= 150; ++i) file = CFileBytes::Concat({file, Record(u"Item " + CString::FromUtf8(std::to_string(i)).Str(), i, 1, i)});
+    for (int i = 1; i <= 20000; ++i) {
+        const Bytes record = Record(u"Item " + CString::FromUtf8(std::to_string(i)).Str(), i, 1, i);
+        file.insert(file.end(), record.begin(), record.end());
+    }
     CFileBytes::Write(Work("long.tx"), file);
     WriteProfile(0, 10);
     const CScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
     const Outcome pdf = Run({"sheet", "long.tx", "--format", "pdf", "--paper", "letter"});
     ASSERT_EQ(pdf.nStatus, 0) << pdf.strErr;
+    EXPECT_GT(pdf.strOut.size(), size_t{1} << 20);
     WriteText(m_capture.PathOf("long.pdf"), pdf.strOut);
 
     const std::vector<Rows> pages = PdfPages(m_capture.PathOf("long.pdf"));

@@ -153,3 +153,14 @@ TEST(QtPdfPrinter, ASmallPageIsOnePageWithItsHeadAndFoot) {
                              "123.45", "Thank you.", "Page 1 of 1"})
         EXPECT_NE(pages[0].find(text), std::string::npos) << text;
 }
+
+// A name of many narrow letters is sent to the line breaker at once (its length says it would not
+// fit): one that fits still takes one line, so the rows take as many pages as short names do.
+TEST(QtPdfPrinter, ANameOfNarrowLettersThatFitsTakesOneLine) {
+    CTempFolder folder;
+    CPrintPage narrow = Table(0);
+    for (size_t i = 0; i < 150; ++i) narrow.AddRow({std::string(115, 'i'), "1.00", "2.00", "2.00"});
+    const std::vector<std::string> narrowPages = PdfPages(narrow, folder);
+    EXPECT_EQ(narrowPages.size(), PdfPages(Table(150), folder).size());
+    EXPECT_NE(narrowPages[0].find(std::string(115, 'i')), std::string::npos);
+}

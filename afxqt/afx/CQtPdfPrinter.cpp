@@ -28,6 +28,9 @@ constexpr double kGapPt = 10.0;
 constexpr double kLogoMm = 16.0;
 // A text at most this long that fits its width is measured whole, as one line.
 constexpr qsizetype kOneLineChars = 256;
+// A text whose characters at the font's average width would take over this many times its width is
+// broken into lines at once, not first measured whole (which would shape it twice).
+constexpr double kBreakAtOnceRatio = 1.5;
 // A longer text is broken a piece at a time, so that the work grows with its length.
 constexpr qsizetype kPieceChars = 1024;
 constexpr size_t kGoOnEvery = 512;
@@ -97,17 +100,15 @@ QPageLayout CQtPdfPrinter::LayoutOf(int nPaper) {
                        QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
 }
 
-void CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, double dWidth, Cell& cell) {
-    cell.nFirstLine = static_cast<std::uint32_t>(m_lineStarts.size());
+std::uint32_t CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, double dWidth) {
+    const size_t first = m_lines.size();
     const QString s = ToQString(text);
-    const QFontMetricsF metrics(m_fonts[font], &m_device);
-    if (s.size() <= kOneLineChars) {
-        const qreal w = metrics.horizontalAdvance(s);
+    if (s.size() <= kOneLineChars && static_cast<double>(s.size()) * m_dAverageChar[font] <= kBreakAtOnceRatio * dWidth) {
+        const qreal w = m_metrics[font].horizontalAdvance(s);
         if (w <= dWidth) {
-            m_lineStarts.push_back(0);
-            m_lineWidths.push_back(static_cast<float>(w));
-            cell.nLines = 1;
-            return;
+            m_lines.push_back({0, static_cast<float>(w)});
+            m_cellLines.push_back(static_cast<std::uint32_t>(m_lines.size()));
+            return 1;
         }
     }
     QTextOption option;
@@ -128,17 +129,14 @@ void CQtPdfPrinter::MeasureCell(std::string_view text, FontKind font, double dWi
         if (!last && keep > 1) --keep;
         for (int i = 0; i < keep; ++i) {
             const QTextLine line = layout.lineAt(i);
-            m_lineStarts.push_back(static_cast<std::uint32_t>(at + line.textStart()));
-            m_lineWidths.push_back(static_cast<float>(line.naturalTextWidth()));
+            m_lines.push_back({static_cast<std::uint32_t>(at + line.textStart()), static_cast<float>(line.naturalTextWidth())});
         }
         const qsizetype next = !last && layout.lineCount() > 1 ? layout.lineAt(keep).textStart() : n;
         at += std::max<qsizetype>(next, 1);
     }
-    if (m_lineStarts.size() == cell.nFirstLine) {
-        m_lineStarts.push_back(0);
-        m_lineWidths.push_back(0.0f);
-    }
-    cell.nLines = static_cast<std::uint32_t>(m_lineStarts.size() - cell.nFirstLine);
+    if (m_lines.size() == first) m_lines.push_back({});
+    m_cellLines.push_back(static_cast<std::uint32_t>(m_lines.size()));
+    return static_cast<std::uint32_t>(m_lines.size() - first);
 }
 
 std::string_view CQtPdfPrinter::TextOf(const Band& band, size_t nColumn) const {
@@ -158,14 +156,11 @@ void CQtPdfPrinter::AddLine(FontKind font, std::string_view line) {
 }
 
 void CQtPdfPrinter::AddBand(Band band, const std::vector<std::string_view>& texts) {
-    band.nFirstCell = static_cast<std::uint32_t>(m_cells.size());
+    band.nFirstCell = static_cast<std::uint32_t>(m_cellLines.size() - 1);
     const bool across = band.kind == bandText;
     for (size_t c = 0; c < texts.size(); ++c) {
-        Cell cell;
         const double width = across ? m_dWidth : m_columnWidth[c] - 2 * m_dPad;
-        MeasureCell(texts[c], band.font, width, cell);
-        band.nLines = std::max(band.nLines, cell.nLines);
-        m_cells.push_back(cell);
+        band.nLines = std::max(band.nLines, MeasureCell(texts[c], band.font, width));
     }
     m_bands.push_back(band);
 }
@@ -174,7 +169,7 @@ void CQtPdfPrinter::SetColumns() {
     // A right-aligned column takes what its widest cell needs, estimated from its length in
     // digits, up to its share; the left-aligned ones share what is left.
     const size_t n = m_page.m_columns.size();
-    const QFontMetricsF bold(m_fonts[fontBold], &m_device);
+    const QFontMetricsF& bold = m_metrics[fontBold];
     const double digit = bold.horizontalAdvance(QLatin1Char('0'));
     std::vector<size_t> longest(n, 0);
     for (size_t r = 0; r < m_page.GetRowCount(); ++r)
@@ -204,13 +199,16 @@ bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
     const double dpi = m_device.logicalDpiY();
     const double pt = dpi / 72.0;
     const double sizes[fontCount] = {kBodyPt, kBodyPt, kTitlePt};
+    m_metrics.clear();
+    m_metrics.reserve(fontCount);
     for (int f = 0; f < fontCount; ++f) {
         m_fonts[f] = QFont(QStringLiteral("DejaVu Sans"));
         m_fonts[f].setPointSizeF(sizes[f]);
         m_fonts[f].setBold(f != fontBody);
-        const QFontMetricsF metrics(m_fonts[f], &m_device);
+        const QFontMetricsF& metrics = m_metrics.emplace_back(m_fonts[f], &m_device);
         m_dLineHeight[f] = metrics.lineSpacing();
         m_dAscent[f] = metrics.ascent();
+        m_dAverageChar[f] = metrics.averageCharWidth();
     }
     m_dPad = kPadPt * pt;
     m_dWidth = m_device.width();
@@ -223,29 +221,28 @@ bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
     SetColumns();
 
     m_bands.clear();
-    m_cells.clear();
-    m_lineStarts.clear();
-    m_lineWidths.clear();
-    const double gap = kGapPt * pt;
+    m_cellLines.assign(1, 0);
+    m_lines.clear();
+    m_dGap = kGapPt * pt;
+    m_dLogoHeight = kLogoMm / 25.4 * dpi;
     if (!m_page.m_strLogo.empty() &&
         m_logo.loadFromData(reinterpret_cast<const uchar*>(m_page.m_strLogo.data()), static_cast<int>(m_page.m_strLogo.size())) &&
         m_logo.height() > 0)
-        m_bands.push_back({bandLogo, fontBody, false, 0, 0, 0, kLogoMm / 25.4 * dpi});
+        m_bands.push_back({bandLogo});
     m_textLines.clear();
     for (const std::string& line : m_page.m_lead) AddLine(fontBody, line);
-    if (!m_page.m_lead.empty() || !m_logo.isNull()) m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    if (!m_page.m_lead.empty() || !m_logo.isNull()) m_bands.push_back({bandGap});
     AddLine(fontTitle, m_page.m_strTitle);
     for (const std::string& line : m_page.m_about) AddLine(fontBody, line);
-    m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    m_bands.push_back({bandGap});
     std::vector<std::string_view> texts;
     for (const CPrintPage::Column& column : m_page.m_columns) texts.push_back(column.strHead);
     m_nHeadBand = static_cast<int>(m_bands.size());
     AddBand({bandHead, fontBold}, texts);
     const size_t nRows = m_page.GetRowCount();
     m_bands.reserve(m_bands.size() + nRows + m_page.m_foot.size() + 1);
-    m_cells.reserve(m_cells.size() + nRows * texts.size() + m_page.m_foot.size());
-    m_lineStarts.reserve(m_cells.capacity());
-    m_lineWidths.reserve(m_cells.capacity());
+    m_cellLines.reserve(m_cellLines.size() + nRows * texts.size() + m_page.m_foot.size());
+    m_lines.reserve(m_cellLines.capacity());
     for (size_t r = 0; r < nRows; ++r) {
         if (fnGoOn && r % kGoOnEvery == 0 && !fnGoOn()) return false;
         const std::uint8_t flags = m_page.GetRowFlags(r);
@@ -254,7 +251,7 @@ bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
         band.nSource = static_cast<std::uint32_t>(r);
         AddBand(band, texts);
     }
-    if (!m_page.m_foot.empty()) m_bands.push_back({bandGap, fontBody, false, 0, 0, 0, gap});
+    if (!m_page.m_foot.empty()) m_bands.push_back({bandGap});
     for (const std::string& line : m_page.m_foot) AddLine(fontBody, line);
     if (fnGoOn && !fnGoOn()) return false;
     return Walk(nullptr, error, {});
@@ -262,28 +259,30 @@ bool CQtPdfPrinter::Measure(std::string& error, const GoOnProc& fnGoOn) {
 
 void CQtPdfPrinter::PaintBand(QPainter& painter, const Band& band, std::uint32_t nFirst, std::uint32_t nCount, double y) {
     if (band.kind == bandLogo) {
-        const double h = band.dHeight;
+        const double h = m_dLogoHeight;
         const double w = std::min(m_dWidth, h * m_logo.width() / m_logo.height());
         painter.drawImage(QRectF(0, y, w, h), m_logo);
         return;
     }
     const bool table = band.kind == bandHead || band.kind == bandRow;
     const double lineHeight = m_dLineHeight[band.font];
-    painter.setFont(m_fonts[band.font]);
+    UseFont(painter, band.font);
     const double top = table ? y + m_dPad : y;
     const size_t nCells = table ? m_columnWidth.size() : 1;
     for (size_t c = 0; c < nCells; ++c) {
-        const Cell& cell = m_cells[band.nFirstCell + c];
-        if (nFirst >= cell.nLines) continue;
+        const size_t cell = band.nFirstCell + c;
+        const std::uint32_t nLines = LineCount(cell);
+        if (nFirst >= nLines) continue;
+        const Line* lines = &m_lines[FirstLine(cell)];
         const QString text = ToQString(TextOf(band, c));
         const bool right = table && m_page.m_columns[c].align == CPrintPage::alignRight;
         const double left = table ? m_columnLeft[c] + m_dPad : 0.0;
         const double width = table ? m_columnWidth[c] - 2 * m_dPad : m_dWidth;
-        const std::uint32_t end = std::min(cell.nLines, nFirst + nCount);
+        const std::uint32_t end = std::min(nLines, nFirst + nCount);
         for (std::uint32_t l = nFirst; l < end; ++l) {
-            const std::uint32_t at = m_lineStarts[cell.nFirstLine + l];
-            const std::uint32_t next = l + 1 < cell.nLines ? m_lineStarts[cell.nFirstLine + l + 1] : static_cast<std::uint32_t>(text.size());
-            const double x = right ? left + width - static_cast<double>(m_lineWidths[cell.nFirstLine + l]) : left;
+            const std::uint32_t at = lines[l].nStart;
+            const std::uint32_t next = l + 1 < nLines ? lines[l + 1].nStart : static_cast<std::uint32_t>(text.size());
+            const double x = right ? left + width - static_cast<double>(lines[l].fWidth) : left;
             painter.drawText(QPointF(x, top + (l - nFirst) * lineHeight + m_dAscent[band.font]), text.mid(at, next - at));
         }
     }
@@ -291,6 +290,12 @@ void CQtPdfPrinter::PaintBand(QPainter& painter, const Band& band, std::uint32_t
         const double ruleY = band.kind == bandHead ? y + 2 * m_dPad + nCount * lineHeight : y;
         painter.drawLine(QPointF(0, ruleY), QPointF(m_dWidth, ruleY));
     }
+}
+
+void CQtPdfPrinter::UseFont(QPainter& painter, FontKind font) {
+    if (m_nPainterFont == font) return;
+    painter.setFont(m_fonts[font]);
+    m_nPainterFont = font;
 }
 
 bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage) {
@@ -301,7 +306,7 @@ bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc&
     const auto headHeight = [this] { return m_dLineHeight[fontBold] * m_bands[static_cast<size_t>(m_nHeadBand)].nLines + 2 * m_dPad; };
     const auto footOf = [&](int p) {
         if (!pPainter) return;
-        pPainter->setFont(m_fonts[fontBody]);
+        UseFont(*pPainter, fontBody);
         pPainter->drawText(QRectF(0, m_dBodyHeight, m_dWidth, m_dFootHeight), Qt::AlignHCenter | Qt::AlignBottom,
                            QStringLiteral("Page %1 of %2").arg(p + 1).arg(m_nPages));
     };
@@ -329,12 +334,12 @@ bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc&
     for (size_t b = 0; b < m_bands.size(); ++b) {
         const Band& band = m_bands[b];
         if (band.kind == bandGap) {
-            if (y > pageTop) y += band.dHeight;
+            if (y > pageTop) y += m_dGap;
             continue;
         }
         if (band.kind == bandLogo) {
             if (pPainter) PaintBand(*pPainter, band, 0, 0, y);
-            y += band.dHeight;
+            y += m_dLogoHeight;
             continue;
         }
         const bool table = band.kind == bandHead || band.kind == bandRow;
@@ -369,6 +374,7 @@ bool CQtPdfPrinter::Walk(QPainter* pPainter, std::string& error, const PageProc&
 bool CQtPdfPrinter::Paint(std::string& error, const PageProc& fnPage) {
     if (fnPage && !fnPage(0, m_nPages)) return false;
     QPainter painter;
+    m_nPainterFont = -1;
     if (!painter.begin(&m_device)) {
         error = "the page cannot be painted";
         return false;

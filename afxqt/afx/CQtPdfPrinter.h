@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 
@@ -54,10 +55,10 @@ private:
     enum BandKind : std::uint8_t { bandGap, bandLogo, bandText, bandHead, bandRow };
     enum FontKind : std::uint8_t { fontBody, fontBold, fontTitle, fontCount };
 
-    // A measured text: the start of each of its lines (UTF-16 units) and each line's width.
-    struct Cell {
-        std::uint32_t nFirstLine = 0;
-        std::uint32_t nLines = 0;
+    // A line of a measured text: where it starts (UTF-16 units) and how wide it is.
+    struct Line {
+        std::uint32_t nStart = 0;
+        float fWidth = 0;
     };
     // One thing in the page's order from the top: a gap, the logo, a line of text across the page,
     // the table's head, or one of its rows; a band of text lines may be broken between its lines.
@@ -68,34 +69,43 @@ private:
         std::uint32_t nFirstCell = 0;
         std::uint32_t nLines = 0;   // the most of its cells'
         std::uint32_t nSource = 0;  // the row's number, or the line's in m_textLines
-        double dHeight = 0;         // a gap's or the logo's
     };
 
     void AddBand(Band band, const std::vector<std::string_view>& texts);
-    void MeasureCell(std::string_view text, FontKind font, double dWidth, Cell& cell);
+    // Adds the text's lines and closes its cell; returns how many lines it took.
+    std::uint32_t MeasureCell(std::string_view text, FontKind font, double dWidth);
+    std::uint32_t FirstLine(size_t nCell) const { return m_cellLines[nCell]; }
+    std::uint32_t LineCount(size_t nCell) const { return m_cellLines[nCell + 1] - m_cellLines[nCell]; }
     std::string_view TextOf(const Band& band, size_t nColumn) const;
     void AddLine(FontKind font, std::string_view line);
     void SetColumns();
     // Walks the bands down the pages: counts them, and paints them when pPainter is given.
     bool Walk(QPainter* pPainter, std::string& error, const PageProc& fnPage);
     void PaintBand(QPainter& painter, const Band& band, std::uint32_t nFirst, std::uint32_t nCount, double y);
+    // Sets the painter's font only when it changes: each setting makes a font of its own.
+    void UseFont(QPainter& painter, FontKind font);
 
     const CPrintPage& m_page;
     QPagedPaintDevice& m_device;
     QFont m_fonts[fontCount];
+    std::vector<QFontMetricsF> m_metrics;  // of m_fonts on the device, made once
+    int m_nPainterFont = -1;
     double m_dLineHeight[fontCount] = {};
     double m_dAscent[fontCount] = {};
+    double m_dAverageChar[fontCount] = {};
     double m_dWidth = 0;
     double m_dBodyHeight = 0;
     double m_dFootHeight = 0;
     double m_dPad = 0;
+    double m_dGap = 0;
+    double m_dLogoHeight = 0;
     std::vector<double> m_columnLeft;
     std::vector<double> m_columnWidth;
     std::vector<Band> m_bands;
-    std::vector<Cell> m_cells;
+    // Cell i's lines are m_lines[m_cellLines[i]] up to m_lines[m_cellLines[i + 1]].
+    std::vector<std::uint32_t> m_cellLines;
+    std::vector<Line> m_lines;
     std::vector<std::string_view> m_textLines;
-    std::vector<std::uint32_t> m_lineStarts;
-    std::vector<float> m_lineWidths;
     QImage m_logo;
     int m_nPages = 0;
     int m_nHeadBand = -1;

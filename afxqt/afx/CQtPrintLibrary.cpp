@@ -1,9 +1,11 @@
 #include "afx/CQtPrintLibrary.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -25,30 +27,60 @@ std::vector<std::string> LibraryCandidates() {
 }
 
 // The PDF as it comes, in blocks of kBlockSize at least, joined once it is whole: no block is
-// ever copied to grow.
+// ever copied to grow. Each block is mapped on its own, so that its pages go back to the system as
+// soon as it is joined: the joined PDF takes their place instead of adding to them.
 class CPdfPieces {
 public:
-    static void Append(void* pContext, const char* pData, size_t nSize) {
-        auto& blocks = static_cast<CPdfPieces*>(pContext)->m_blocks;
-        if (blocks.empty() || blocks.back().size() + nSize > blocks.back().capacity()) {
-            blocks.emplace_back();
-            blocks.back().reserve(std::max(nSize, kBlockSize));
-        }
-        blocks.back().append(pData, nSize);
+    CPdfPieces() = default;
+    ~CPdfPieces() {
+        for (Block& b : m_blocks) Unmap(b);
     }
+    CPdfPieces(const CPdfPieces&) = delete;
+    CPdfPieces& operator=(const CPdfPieces&) = delete;
+
+    // Called from inside the print library, which no exception may cross: a block that cannot be
+    // had is noted instead (Failed).
+    static void Append(void* pContext, const char* pData, size_t nSize) {
+        auto& pieces = *static_cast<CPdfPieces*>(pContext);
+        if (pieces.m_bFailed || nSize == 0) return;
+        if (pieces.m_blocks.empty() || pieces.m_blocks.back().nSize + nSize > pieces.m_blocks.back().nCapacity) {
+            const size_t capacity = std::max(nSize, kBlockSize);
+            void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) {
+                pieces.m_bFailed = true;
+                return;
+            }
+            pieces.m_blocks.push_back({static_cast<char*>(p), 0, capacity});
+        }
+        Block& b = pieces.m_blocks.back();
+        std::memcpy(b.pData + b.nSize, pData, nSize);
+        b.nSize += nSize;
+    }
+    bool Failed() const { return m_bFailed; }
     void Join(std::string& out) {
         size_t n = 0;
-        for (const std::string& b : m_blocks) n += b.size();
+        for (const Block& b : m_blocks) n += b.nSize;
         out.reserve(n);
-        for (std::string& b : m_blocks) {
-            out += b;
-            std::string().swap(b);
+        for (Block& b : m_blocks) {
+            out.append(b.pData, b.nSize);
+            Unmap(b);
         }
     }
 
 private:
+    struct Block {
+        char* pData = nullptr;
+        size_t nSize = 0;
+        size_t nCapacity = 0;
+    };
+    static void Unmap(Block& b) {
+        if (b.pData) munmap(b.pData, b.nCapacity);
+        b = Block();
+    }
+
     static constexpr size_t kBlockSize = size_t{1} << 20;
-    std::vector<std::string> m_blocks;
+    std::vector<Block> m_blocks;
+    bool m_bFailed = false;
 };
 
 }  // namespace
@@ -94,13 +126,18 @@ BOOL CQtPrintLibrary::PageToPdf(CPrintPage&& page, short nPaper, std::string& pd
     if (!LoadEntry(AFX_PAGE_TO_PDF_ENTRY, entry, error)) return FALSE;
     const auto toPdf = reinterpret_cast<AFX_PAGE_TO_PDF_PROC>(entry);
     const std::string bytes = page.Serialize();
-    page = CPrintPage();
+    // Moved out rather than assigned over: a text assigned an empty one keeps its buffer.
+    { const CPrintPage released(std::move(page)); }
     pdf.clear();
     CPdfPieces pieces;
     char why[1024] = "";
     if (toPdf(bytes.data(), bytes.size(), nPaper, CPdfPieces::Append, &pieces, why, sizeof why) == 0) {
         pdf.clear();
         error = CString::FromUtf8(why[0] ? why : "the PDF could not be made");
+        return FALSE;
+    }
+    if (pieces.Failed()) {
+        error = u"there is not enough memory for the PDF";
         return FALSE;
     }
     pieces.Join(pdf);
