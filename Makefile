@@ -6,7 +6,7 @@ JOBS     ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ARGS     ?=
 
-.PHONY: run test deps build unit asan fuzz bench install package clean
+.PHONY: run test deps build unit asan fuzz release-check bench install package clean
 
 run:
 	@scripts/deps.sh --run-only
@@ -22,8 +22,9 @@ build: deps
 	  -DCMAKE_CXX_COMPILER=g++ -DTALLIVEX_WERROR=ON -DTALLIVEX_DESKTOP=ON
 	cmake --build $(BUILD)/debug
 
-# Unit tests with g++; then the same tests with clang under ASan and UBSan; then the fuzz smoke run.
-test: unit asan fuzz
+# The program's Release build warning-free on both compilers; unit tests with g++; then the same
+# tests with clang under ASan and UBSan; then the fuzz smoke run.
+test: release-check unit asan fuzz
 
 unit: build
 	cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)
@@ -39,6 +40,16 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DTALLIVEX_WERROR=ON -DTALLIVEX_FUZZ=ON -DTALLIVEX_TESTS=OFF
 	cmake --build $(BUILD)/fuzz
 	scripts/fuzz-smoke.sh $(BUILD)/fuzz
+
+# The optimiser warns of what a Debug build never inlines (-Wnull-dereference): the program's
+# binaries and the print library, without the tests, built in Release with -Werror by each compiler.
+release_build = cmake -S . -B $(BUILD)/release-$(1) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(2) \
+	  -DTALLIVEX_WERROR=ON -DTALLIVEX_DESKTOP=ON -DTALLIVEX_TESTS=OFF && \
+	  cmake --build $(BUILD)/release-$(1) -j $(JOBS) --target tallivex tallivex-window afx_qtprint
+
+release-check: deps
+	$(call release_build,gcc,g++)
+	$(call release_build,clang,clang++)
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \

@@ -112,13 +112,15 @@ void CQtCommandBarPeer::Rebuild(QToolBar& bar) {
     auto* spacer = new QWidget(&bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar.addWidget(spacer);
-    m_pMessage = new QLabel(&bar);
-    m_pMessage->setObjectName(QStringLiteral("BarMessage"));
-    bar.addWidget(m_pMessage);
+    auto* message = new QLabel(&bar);
+    message->setObjectName(QStringLiteral("BarMessage"));
+    bar.addWidget(message);
+    m_pMessage = message;
 }
 
 void CQtCommandBarPeer::Update() {
     auto* bar = static_cast<QToolBar*>(m_pWidget.data());
+    if (!bar) return;
     std::vector<QString> labels;
     for (int i = 0; i < m_bar.GetButtonCount(); ++i) labels.push_back(QString::fromStdU16String(m_bar.GetButtonLabel(i).Str()));
     const QString hints = QString::fromStdU16String(m_bar.GetKeyHints().Str());
@@ -132,11 +134,12 @@ void CQtCommandBarPeer::Update() {
     for (const QPointer<QAction>& hint : m_hints)
         if (hint && hint->isVisible() != message.IsEmpty()) hint->setVisible(message.IsEmpty());
     const QString text = ShownLines(message.View());
-    if (m_pMessage && m_pMessage->text() != text) m_pMessage->setText(text);
+    if (QLabel* label = m_pMessage; label && label->text() != text) label->setText(text);
 }
 
 QRect CQtCommandBarPeer::GetButtonGlobalRect(int nIndex) const {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size()) || !m_buttons[static_cast<size_t>(nIndex)]) return QRect();
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_buttons.size())) return QRect();
     QToolButton* button = m_buttons[static_cast<size_t>(nIndex)];
+    if (!button) return QRect();
     return QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
 }

@@ -29,7 +29,7 @@ private:
     // The list's own list control: it takes the presses on the rows, as on the terminal.
     CListCtrl* GetRows() const;
     void OnPress(const QModelIndex& index, int nClicks);
-    void FitColumns();
+    void FitColumns(CQtTableView& view);
 
     CCeDocList& m_list;
     QPointer<CQtDocListModel> m_pModel;

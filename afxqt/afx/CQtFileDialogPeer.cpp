@@ -47,7 +47,8 @@ QWidget* CQtFileDialogPeer::CreateWidget(QWidget* pParent) {
 
 void CQtFileDialogPeer::Update() {
     // Shown once: the name proposed is selected, so that typing replaces it.
-    if (m_bShown || !m_pWidget->isVisible()) return;
+    QWidget* dialog = m_pWidget;
+    if (m_bShown || !dialog || !dialog->isVisible()) return;
     m_bShown = true;
-    if (auto* name = m_pWidget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
 }

@@ -82,20 +82,23 @@ void CQtFrameWndPeer::SaveGeometry() const {
 QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
     auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));
-    m_pClient = new QWidget(window);
-    m_pClient->setObjectName(QStringLiteral("Client"));
-    window->setCentralWidget(m_pClient);
+    auto* client = new QWidget(window);
+    client->setObjectName(QStringLiteral("Client"));
+    window->setCentralWidget(client);
     // The [ok] of the handheld's title bar: it closes the open document.
-    m_pTitleBar = new QToolBar(window);
-    m_pTitleBar->setObjectName(QStringLiteral("TitleBar"));
-    m_pTitleBar->setMovable(false);
-    m_pOk = m_pTitleBar->addAction(QStringLiteral("ok"));
-    m_pOk->setObjectName(QStringLiteral("OkButton"));
-    QObject::connect(m_pOk, &QAction::triggered, window, [this] {
+    auto* titleBar = new QToolBar(window);
+    titleBar->setObjectName(QStringLiteral("TitleBar"));
+    titleBar->setMovable(false);
+    QAction* ok = titleBar->addAction(QStringLiteral("ok"));
+    ok->setObjectName(QStringLiteral("OkButton"));
+    QObject::connect(ok, &QAction::triggered, window, [this] {
         CFrameWnd& frame = m_frame;
         m_system.PostAction(frame, [&frame] { frame.CloseActiveDocument(); });
     });
-    window->addToolBar(Qt::TopToolBarArea, m_pTitleBar);
+    window->addToolBar(Qt::TopToolBarArea, titleBar);
+    m_pClient = client;
+    m_pTitleBar = titleBar;
+    m_pOk = ok;
     // The frame's icon is the program's: its windows and boxes show it.
     const QIcon icon = CQtWindowSystem::LoadIcon(m_frame.GetResourceID());
     if (!icon.isNull()) {
@@ -107,20 +110,25 @@ QWidget* CQtFrameWndPeer::CreateWidget(QWidget*) {
 }
 
 void CQtFrameWndPeer::Update() {
+    QWidget* window = m_pWidget;
+    QToolBar* titleBar = m_pTitleBar;
+    QAction* ok = m_pOk;
+    if (!window || !titleBar || !ok) return;
     // The desktop's modified mark stands at [*]; a [*] of the title's own is doubled to show as it is.
     const QString title = ShownText(m_frame.GetTitleText().View()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
                           QStringLiteral("[*]");
-    if (m_pWidget->windowTitle() != title) m_pWidget->setWindowTitle(title);
+    if (window->windowTitle() != title) window->setWindowTitle(title);
     const bool changed = m_frame.IsDocumentChanged();
-    if (m_pWidget->isWindowModified() != changed) m_pWidget->setWindowModified(changed);
+    if (window->isWindowModified() != changed) window->setWindowModified(changed);
     const bool open = m_frame.GetActiveView() != nullptr;
-    if (m_pOk->isVisible() != open) m_pOk->setVisible(open);
+    if (ok->isVisible() != open) ok->setVisible(open);
     const QString tip = QString::fromStdU16String(m_frame.GetOkToolTip().Str());
-    if (m_pOk->toolTip() != tip) m_pOk->setToolTip(tip);
-    m_pTitleBar->setVisible(open);
+    if (ok->toolTip() != tip) ok->setToolTip(tip);
+    titleBar->setVisible(open);
 }
 
 QRect CQtFrameWndPeer::PlaceChild(const CWnd& child) const {
     if (dynamic_cast<const CCeCommandBar*>(&child)) return QRect();
-    return m_pClient ? m_pClient->rect() : QRect();
+    const QWidget* client = m_pClient;
+    return client ? client->rect() : QRect();
 }

@@ -23,23 +23,26 @@ QWidget* CQtKeyHelpPeer::CreateWidget(QWidget* pParent) {
     box->setObjectName(QStringLiteral("KeyHelp"));
     box->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(box);
-    m_pTitle = new QLabel(box);
-    m_pTitle->setObjectName(QStringLiteral("KeyHelpScreen"));
-    m_pTitle->setTextFormat(Qt::PlainText);
-    QFont bold = m_pTitle->font();
+    auto* title = new QLabel(box);
+    title->setObjectName(QStringLiteral("KeyHelpScreen"));
+    title->setTextFormat(Qt::PlainText);
+    QFont bold = title->font();
     bold.setBold(true);
-    m_pTitle->setFont(bold);
-    layout->addWidget(m_pTitle);
-    m_pLines = new QPlainTextEdit(box);
-    m_pLines->setObjectName(QStringLiteral("KeyHelpLines"));
-    m_pLines->setReadOnly(true);
-    m_pLines->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_pLines->setFocusPolicy(Qt::NoFocus);
-    m_pLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(m_pLines, 1);
-    m_pFoot = new QLabel(box);
-    m_pFoot->setObjectName(QStringLiteral("KeyHelpFoot"));
-    layout->addWidget(m_pFoot);
+    title->setFont(bold);
+    layout->addWidget(title);
+    auto* lines = new QPlainTextEdit(box);
+    lines->setObjectName(QStringLiteral("KeyHelpLines"));
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines->setFocusPolicy(Qt::NoFocus);
+    lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(lines, 1);
+    auto* foot = new QLabel(box);
+    foot->setObjectName(QStringLiteral("KeyHelpFoot"));
+    layout->addWidget(foot);
+    m_pTitle = title;
+    m_pLines = lines;
+    m_pFoot = foot;
     return box;
 }
 
@@ -49,38 +52,43 @@ BOOL CQtKeyHelpPeer::PlaceWindow(CRect& rect) {
 }
 
 void CQtKeyHelpPeer::Update() {
+    QWidget* box = m_pWidget;
+    QLabel* titleLabel = m_pTitle;
+    QPlainTextEdit* linesEdit = m_pLines;
+    QLabel* foot = m_pFoot;
+    if (!box || !titleLabel || !linesEdit || !foot) return;
     const QString title = QStringLiteral("Keys: ") + QString::fromStdU16String(m_help.GetScreenName().Str());
-    if (m_pWidget->windowTitle() != title) {
-        m_pWidget->setWindowTitle(title);
-        m_pTitle->setText(QString::fromStdU16String(m_help.GetScreenName().Str()));
+    if (box->windowTitle() != title) {
+        box->setWindowTitle(title);
+        titleLabel->setText(QString::fromStdU16String(m_help.GetScreenName().Str()));
     }
     const std::vector<CString>& lines = m_help.GetLines();
     if (lines != m_shownLines) {
         QStringList text;
         int widest = 0;
-        const QFontMetrics metrics(m_pLines->font());
+        const QFontMetrics metrics(linesEdit->font());
         for (const CString& line : lines) {
             text << QString::fromStdU16String(line.Str());
             widest = std::max(widest, metrics.horizontalAdvance(text.back()));
         }
-        m_pLines->setPlainText(text.join(QLatin1Char('\n')));
+        linesEdit->setPlainText(text.join(QLatin1Char('\n')));
         m_shownLines = lines;
         m_nShownTop = -1;
         // As wide as the widest line and as high as the lines, up to a screenful.
         const int shown = std::clamp(static_cast<int>(lines.size()), 4, kMaxLinesShown);
-        const QSize area(widest + m_pLines->verticalScrollBar()->sizeHint().width() + 24, shown * metrics.lineSpacing() + 16);
-        m_pLines->setMinimumSize(area);
+        const QSize area(widest + linesEdit->verticalScrollBar()->sizeHint().width() + 24, shown * metrics.lineSpacing() + 16);
+        linesEdit->setMinimumSize(area);
         m_help.SetLinesInView(shown);
-        m_pFoot->setText(static_cast<int>(lines.size()) > shown ? QStringLiteral("Up, Down, PgUp, PgDn scroll  Esc close")
-                                                                : QStringLiteral("Esc close"));
-        m_pWidget->adjustSize();
-        if (QWidget* owner = m_pWidget->parentWidget()) {
-            const QPoint at = owner->geometry().center() - QPoint(m_pWidget->width() / 2, m_pWidget->height() / 2);
-            m_pWidget->move(std::max(0, at.x()), std::max(0, at.y()));
+        foot->setText(static_cast<int>(lines.size()) > shown ? QStringLiteral("Up, Down, PgUp, PgDn scroll  Esc close")
+                                                             : QStringLiteral("Esc close"));
+        box->adjustSize();
+        if (QWidget* owner = box->parentWidget()) {
+            const QPoint at = owner->geometry().center() - QPoint(box->width() / 2, box->height() / 2);
+            box->move(std::max(0, at.x()), std::max(0, at.y()));
         }
     }
     if (m_help.GetTopLine() != m_nShownTop) {
         m_nShownTop = m_help.GetTopLine();
-        m_pLines->verticalScrollBar()->setValue(m_nShownTop);
+        linesEdit->verticalScrollBar()->setValue(m_nShownTop);
     }
 }

@@ -25,11 +25,12 @@ QWidget* CQtListCtrlPeer::CreateWidget(QWidget* pParent) {
     view->setObjectName(QStringLiteral("ListCtrl"));
     view->setModel(m_pModel.get());
     view->OnPress = [this](const QModelIndex& index, int nClicks) { PostPress(m_system, m_ctrl, index.isValid() ? index.row() : -1, nClicks); };
-    m_pEmpty = new QLabel(view->viewport());
-    m_pEmpty->setObjectName(QStringLiteral("EmptyText"));
-    m_pEmpty->setAlignment(Qt::AlignCenter);
-    m_pEmpty->setWordWrap(true);
-    m_pEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* empty = new QLabel(view->viewport());
+    empty->setObjectName(QStringLiteral("EmptyText"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pEmpty = empty;
     return view;
 }
 
@@ -86,8 +87,10 @@ void CQtListCtrlPeer::Update() {
             view->scrollTo(index);
         }
     }
+    QLabel* emptyLabel = m_pEmpty;
+    if (!emptyLabel) return;
     const QString empty = m_ctrl.GetItemCount() == 0 ? QString::fromStdU16String(m_ctrl.GetEmptyText().Str()) : QString();
-    if (m_pEmpty->text() != empty) m_pEmpty->setText(empty);
-    m_pEmpty->setGeometry(view->viewport()->rect().adjusted(8, 8, -8, -8));
-    m_pEmpty->setVisible(!empty.isEmpty());
+    if (emptyLabel->text() != empty) emptyLabel->setText(empty);
+    emptyLabel->setGeometry(view->viewport()->rect().adjusted(8, 8, -8, -8));
+    emptyLabel->setVisible(!empty.isEmpty());
 }

@@ -13,20 +13,29 @@ void CQtPeer::Sync() {
     if (parent && parent->ShowsChild(m_wnd)) return;
     if (!m_pWidget) {
         QWidget* container = IsTopLevel() ? m_system.GetTopLevelParent(m_wnd) : (parent ? parent->GetContainer() : nullptr);
-        m_pWidget = CreateWidget(container);
-        if (!m_pWidget) return;
-        if (!TakesItsOwnInput()) m_system.Watch(*m_pWidget, m_wnd);
+        QWidget* widget = CreateWidget(container);
+        if (!widget) return;
+        m_pWidget = widget;
+        if (!TakesItsOwnInput()) m_system.Watch(*widget, m_wnd);
     }
     if (!IsTopLevel() && parent) {
         const QRect place = parent->PlaceChild(m_wnd);
-        if (place.isValid() && m_pWidget->geometry() != place) m_pWidget->setGeometry(place);
+        QWidget* widget = m_pWidget;
+        if (widget && place.isValid() && widget->geometry() != place) widget->setGeometry(place);
     }
+    if (!m_pWidget) return;
     Update();
+    // The widget may be gone by now (Qt deletes it with its parent's); the next Sync makes it again.
+    QWidget* widget = m_pWidget;
+    if (!widget) return;
     const bool visible = m_wnd.IsWindowVisible();
-    if (m_pWidget->isVisible() != visible) m_pWidget->setVisible(visible);
+    if (widget->isVisible() != visible) widget->setVisible(visible);
 }
 
-QRect CQtPeer::PlaceChild(const CWnd&) const { return GetContainer() ? GetContainer()->rect() : QRect(); }
+QRect CQtPeer::PlaceChild(const CWnd&) const {
+    const QWidget* container = GetContainer();
+    return container ? container->rect() : QRect();
+}
 
 QString CQtPeer::ShownText(std::u16string_view text) { return QString::fromStdU16String(CDisplayText::CleanUtf16(text)); }
 

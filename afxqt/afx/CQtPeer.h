@@ -43,6 +43,8 @@ public:
 
 protected:
     virtual QWidget* CreateWidget(QWidget* pParent) = 0;
+    // Brings the widget, there when called, in line with the window; a widget of its own that Qt
+    // may have deleted (a QPointer) is checked before it is used.
     virtual void Update() {}
 
     CQtWindowSystem& m_system;

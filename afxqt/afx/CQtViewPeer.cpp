@@ -10,4 +10,7 @@ QWidget* CQtViewPeer::CreateWidget(QWidget* pParent) {
     return widget;
 }
 
-QRect CQtViewPeer::PlaceChild(const CWnd&) const { return m_pWidget ? m_pWidget->rect() : QRect(); }
+QRect CQtViewPeer::PlaceChild(const CWnd&) const {
+    const QWidget* widget = m_pWidget;
+    return widget ? widget->rect() : QRect();
+}
