@@ -52,7 +52,9 @@ bool CQtFrameWndPeer::IsOnAScreen(const QRect& rect) {
 }
 
 void CQtFrameWndPeer::RestoreGeometry(QMainWindow& window) {
-    window.resize(DefaultSize());
+    // No larger than the screen, whatever the font.
+    const QScreen* screen = window.screen();
+    window.resize(screen ? DefaultSize().boundedTo(screen->availableGeometry().size()) : DefaultSize());
     m_bFirstSize = true;
     CWinApp* app = AfxGetApp();
     if (!app) return;
@@ -62,8 +64,8 @@ void CQtFrameWndPeer::RestoreGeometry(QMainWindow& window) {
     if (!ParseGeometry(saved, rect, maximized) || !IsOnAScreen(rect)) return;
     m_bFirstSize = false;
     // No larger than the screen it opens on (the screens may have changed since).
-    if (const QScreen* screen = QGuiApplication::screenAt(rect.topLeft()))
-        rect.setSize(rect.size().boundedTo(screen->availableGeometry().size()));
+    if (const QScreen* kept = QGuiApplication::screenAt(rect.topLeft()))
+        rect.setSize(rect.size().boundedTo(kept->availableGeometry().size()));
     // The place is the frame's, as the desktop puts it; the size the window's own.
     window.resize(rect.size());
     window.move(rect.topLeft());

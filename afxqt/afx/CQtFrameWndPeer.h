@@ -1,8 +1,8 @@
 // The frame on the desktop: a main window whose title is the open document's, whose tool bars hold
 // the command bar and the [ok] that closes the open document, and whose client area holds the view or the
 // document list. It opens where and as large as the user left it (the application's settings),
-// else large enough for the list screen's table and, as the screen allows, for its tool bar, and resizes freely; the title carries the
-// desktop's mark of unsaved changes.
+// else large enough for the list screen's table and its tool bar, as far as the screen allows, and
+// resizes freely; the title carries the desktop's mark of unsaved changes.
 #pragma once
 
 #include <QAction>

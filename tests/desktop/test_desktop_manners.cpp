@@ -194,6 +194,31 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DesktopFirstSize,
                                                        {"Open", "New", "Rename", "Delete", "Sort", "Filter", "Help", "Quit"}}),
                          CCaseName());
 
+// In a font too large for the screen to hold the table or the bar, the window opens as large as
+// the screen's available room and no larger; the bar keeps the rest in its extension menu.
+TEST(DesktopFirstSize, InALargeFontIsNoLargerThanTheScreen) {
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 4);
+    QApplication::setFont(large);
+    CDesktopSession s;
+    s.WriteList("list.tx", {kTile});
+    CBarShown first;
+    QSize size, room;
+    s.WaitFor("the list screen's bar", [&] { return ShownBar().bBar && s.Doc() != nullptr; })
+        .Then([&] {
+            first = ShownBar();
+            size = CDesktopSession::MainWindow()->size();
+            room = CDesktopSession::MainWindow()->screen()->availableGeometry().size();
+        })
+        .Quit(false);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    QApplication::setFont(font);
+    EXPECT_EQ(size, room);
+    EXPECT_GT(first.nHidden, 0);
+    EXPECT_TRUE(first.bExtension);
+}
+
 TEST(DesktopTitle, MarksUnsavedChangesAndCtrlSClearsThemSoThatClosingAsksNothing) {
     CDesktopSession s;
     s.WriteList("list.tx", {kTile});
