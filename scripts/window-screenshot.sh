@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes the README's picture of the list in the desktop window from the program itself: the sample
-# list, costed with a profit margin of 20 % and a sales tax of 8.25 %, in a 640x300 window on a
-# display of its own (Xvfb), written to docs/images/window-list.png.
+# list, costed with a profit margin of 20 % and a sales tax of 8.25 %, in a window as wide as it
+# first opens (its whole tool bar) and 300 pixels high, on a display of its own (Xvfb), written to
+# docs/images/window-list.png.
 #
 #   scripts/window-screenshot.sh [TALLIVEX]
 #
@@ -45,7 +46,9 @@ if ! main=$(x_window '^Sample'); then
     cat "$work/app.log" >&2
     exit 1
 fi
-xdotool windowsize "$main" 640 300
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# shellcheck disable=SC2153 # set by the line above
+xdotool windowsize "$main" "$WIDTH" 300
 x_keyboard "$main"
 mkdir -p docs/images
 x_shot "$main" "$work/window-list.png"

@@ -299,6 +299,19 @@ TEST(WindowOperations, HintKeyNamesReadAsTheirKeys) {
     }
 }
 
+// The hint that names F10, the key the frame takes to open the menus, is the menu hint; another
+// key, F10 with a modifier or a place past the hints is none.
+TEST(WindowOperations, OnlyTheF10HintIsTheMenuHint) {
+    CCeCommandBar bar;
+    bar.SetKeyHints(CString(u"Ins Add  F10 Menu  F1 Help  |  F11 More"));
+    std::vector<bool> menu;
+    for (int i = -1; i <= bar.GetHintCount(); ++i) menu.push_back(bar.IsMenuHint(i) != FALSE);
+    EXPECT_EQ(menu, (std::vector<bool>{false, false, true, false, false, false}));
+    EXPECT_TRUE(CCeCommandBar::IsMenuKey(CEvent::Key(AfxKey::F10)));
+    EXPECT_FALSE(CCeCommandBar::IsMenuKey(CEvent::Key(AfxKey::F10, MOD_SHIFT)));
+    EXPECT_FALSE(CCeCommandBar::IsMenuKey(CEvent::Key(AfxKey::F1 + 8)));
+}
+
 // A hint table's line: a command takes the key that sends it, "^" for Ctrl; a command that no key
 // sends shows no hint; the entry without a label is the mark. Each hint shown keeps its icon's name.
 TEST(WindowOperations, KeyHintsFromATableNameEachCommandsKey) {

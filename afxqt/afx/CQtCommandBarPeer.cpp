@@ -101,6 +101,8 @@ void CQtCommandBarPeer::Rebuild(QToolBar& bar) {
     }
     if (m_bar.GetHintCount() > 0) bar.addSeparator();
     for (int i = 0; i < m_bar.GetHintCount(); ++i) {
+        // The menus always show as buttons here, so the key that opens them needs no button of its own.
+        if (m_bar.IsMenuHint(i)) continue;
         const QString icon = QString::fromStdU16String(m_bar.GetHintIcon(i).Str());
         const auto [button, action] = addButton(QStringLiteral("HintButton%1").arg(i), QString::fromStdU16String(m_bar.GetHintLabel(i).Str()),
                                                 HintIcon(icon), m_bar.GetHintToolTip(i));
@@ -116,6 +118,12 @@ void CQtCommandBarPeer::Rebuild(QToolBar& bar) {
     message->setObjectName(QStringLiteral("BarMessage"));
     bar.addWidget(message);
     m_pMessage = message;
+    // A window that still has its first size opens wide enough for the whole bar.
+    for (CWnd* wnd = m_bar.IsWindowVisible() ? m_bar.GetParent() : nullptr; wnd; wnd = wnd->GetParent())
+        if (auto* peer = dynamic_cast<CQtFrameWndPeer*>(wnd->GetPeer())) {
+            peer->FitFirstWidth(bar);
+            break;
+        }
 }
 
 void CQtCommandBarPeer::Update() {

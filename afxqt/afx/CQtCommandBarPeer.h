@@ -1,7 +1,7 @@
 // The command bar on the desktop: a tool bar with a button for each of the bar's buttons (a menu
 // bar's menus, and command buttons with their tooltips from the bar's table), a tool button for
-// each of its key hints (an icon of the desktop's theme, the hint's label, a tooltip naming the
-// action and its key), and the bar's message while it has one.
+// each of its key hints but the one that opens the menus (an icon of the desktop's theme, the
+// hint's label, a tooltip naming the action and its key), and the bar's message while it has one.
 #pragma once
 
 #include <QAction>

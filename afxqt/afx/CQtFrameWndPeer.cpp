@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
@@ -51,20 +52,45 @@ bool CQtFrameWndPeer::IsOnAScreen(const QRect& rect) {
 }
 
 void CQtFrameWndPeer::RestoreGeometry(QMainWindow& window) {
-    window.resize(DefaultSize());
+    // No larger than the screen, whatever the font.
+    const QScreen* screen = window.screen();
+    window.resize(screen ? DefaultSize().boundedTo(screen->availableGeometry().size()) : DefaultSize());
+    m_bFirstSize = true;
     CWinApp* app = AfxGetApp();
     if (!app) return;
     QRect rect;
     bool maximized = false;
     const QString saved = QString::fromStdU16String(app->GetProfileString(kSection, kEntry).Str());
     if (!ParseGeometry(saved, rect, maximized) || !IsOnAScreen(rect)) return;
+    m_bFirstSize = false;
     // No larger than the screen it opens on (the screens may have changed since).
-    if (const QScreen* screen = QGuiApplication::screenAt(rect.topLeft()))
-        rect.setSize(rect.size().boundedTo(screen->availableGeometry().size()));
+    if (const QScreen* kept = QGuiApplication::screenAt(rect.topLeft()))
+        rect.setSize(rect.size().boundedTo(kept->availableGeometry().size()));
     // The place is the frame's, as the desktop puts it; the size the window's own.
     window.resize(rect.size());
     window.move(rect.topLeft());
     if (maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void CQtFrameWndPeer::FitFirstWidth(const QToolBar& bar) {
+    QMainWindow* window = GetMainWindow();
+    if (!m_bFirstSize || !window) return;
+    // A bar in the client spans it; one in the tool bar area shares its row with the others there.
+    int width = bar.sizeHint().width();
+    if (bar.parentWidget() == window) {
+        const Qt::ToolBarArea area = window->toolBarArea(&bar);
+        int bars = 0;
+        width = 0;
+        for (const QToolBar* other : window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if ((other == &bar || !other->isHidden()) && window->toolBarArea(other) == area) {
+                width += other->sizeHint().width();
+                ++bars;
+            }
+        width += window->layout()->spacing() * std::max(0, bars - 1);
+    }
+    if (const QScreen* screen = window->screen())
+        width = std::min(width, screen->availableGeometry().width() - (window->frameGeometry().width() - window->width()));
+    if (width > window->width()) window->resize(width, window->height());
 }
 
 void CQtFrameWndPeer::SaveGeometry() const {
@@ -114,6 +140,10 @@ void CQtFrameWndPeer::Update() {
     QToolBar* titleBar = m_pTitleBar;
     QAction* ok = m_pOk;
     if (!window || !titleBar || !ok) return;
+    // Before the window first shows, its children build their widgets, so that it opens as wide as its bars ask.
+    if (window->isVisible()) m_bFirstSize = false;
+    else if (m_bFirstSize && m_frame.IsWindowVisible())
+        for (CWnd* child : std::vector<CWnd*>(m_frame.GetChildren())) m_system.SyncTree(*child);
     // The desktop's modified mark stands at [*]; a [*] of the title's own is doubled to show as it is.
     const QString title = ShownText(m_frame.GetTitleText().View()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
                           QStringLiteral("[*]");

@@ -60,6 +60,8 @@ public:
     QWidget* GetTopLevelParent(const CWnd& wnd) const;
     // The widget shows the window: a click that gives it the focus gives the window the focus.
     void Watch(QWidget& widget, CWnd& wnd);
+    // Brings the widgets of wnd and of its shown children up to date with the windows.
+    void SyncTree(CWnd& wnd);
     // Icon nID of the program's resources, with an image for each size it has; null without one.
     static QIcon LoadIcon(UINT nID);
     // The window layer's key for a key press, or none (0) for a key that Qt's own widget takes.
@@ -69,7 +71,6 @@ private:
     class CEventFilter;
     friend class CEventFilter;
     bool FilterEvent(QObject* pObject, QEvent* pEvent);
-    void SyncTree(CWnd& wnd);
     void SyncFocus(const std::vector<CWnd*>& modal);
 
     std::deque<CEvent> m_events;

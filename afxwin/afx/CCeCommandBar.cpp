@@ -239,6 +239,10 @@ CEvent CCeCommandBar::HintKeyEvent(std::u16string_view key) {
     return CEvent();
 }
 
+BOOL CCeCommandBar::IsMenuKey(const CEvent& e) { return e.type == CEvent::key && e.nKey == AfxKey::F10 && e.nMods == 0; }
+
+BOOL CCeCommandBar::IsMenuHint(int nIndex) const { return IsMenuKey(HintKeyEvent(GetHintKey(nIndex).View())); }
+
 void CCeCommandBar::PressHint(int nIndex) {
     const CEvent e = HintKeyEvent(GetHintKey(nIndex).View());
     if (e.type != CEvent::key) return;

@@ -73,6 +73,10 @@ public:
     // The key event that a hint's key name stands for ("Ins", "Enter", "F10", "^S", "/"); none for
     // a name that is no key.
     static CEvent HintKeyEvent(std::u16string_view key);
+    // The key that opens the bar's first menu (F10), which the frame takes before any window.
+    static BOOL IsMenuKey(const CEvent& e);
+    // Hint nIndex names that key: a window system whose menus always show as buttons may leave it out.
+    BOOL IsMenuHint(int nIndex) const;
     // A message shown in place of the key hints until ClearMessage (the frame clears it at the next key).
     void SetMessageText(const CString& strMessage) { m_strMessage = strMessage; }
     void ClearMessage() { m_strMessage.Empty(); }

@@ -126,7 +126,7 @@ void CFrameWnd::DispatchEvent(const CEvent& e) {
         }
         if (TranslateAccelerator(e) || TranslateTerminalKey(e)) return;
         CCeCommandBar* bar = GetVisibleCommandBar();
-        if (bar && e.nKey == AfxKey::F10 && e.nMods == 0) {
+        if (bar && CCeCommandBar::IsMenuKey(e)) {
             bar->OpenFirstMenu();
             return;
         }

@@ -273,10 +273,22 @@ TEST(DesktopMyProfile, FromTheProfileMenuWritesThePercentagesAndAppliesThem) {
                                         "PROFIT MARGIN: -5.00 %|-2.00||38.00", "SALES TAX: 10.00 %|3.80||41.80"}));
 }
 
-// Each button of a command bar, hovered: its label and its tooltip, or <none>; and whether it has an icon.
+// The command bar of the screen that shows (the frame's own bar hides under the document list).
+const QToolBar* ShownCommandBar() {
+    for (const QToolBar* pBar : CDesktopSession::OnTop()->findChildren<QToolBar*>(QStringLiteral("CommandBar")))
+        if (pBar->isVisible()) return pBar;
+    return nullptr;
+}
+
+// Each button of a command bar whose name begins with prefix, in the bar's order, hovered: its
+// label and its tooltip, or <none>; and whether it has an icon.
 std::vector<std::string> HoverButtons(const QString& prefix) {
     std::vector<std::string> shown;
-    for (int i = 0; QWidget* pButton = CDesktopSession::FindOnTop(prefix.arg(i)); ++i) {
+    const QToolBar* pBar = ShownCommandBar();
+    const QList<QAction*> actions = pBar ? pBar->actions() : QList<QAction*>();
+    for (QAction* pAction : actions) {
+        QWidget* pButton = pBar->widgetForAction(pAction);
+        if (!pButton || !pButton->objectName().startsWith(prefix)) continue;
         const QPoint at = pButton->rect().center();
         QTest::mouseMove(pButton, at);
         QHelpEvent hover(QEvent::ToolTip, at, pButton->mapToGlobal(at));
@@ -291,8 +303,9 @@ std::vector<std::string> HoverButtons(const QString& prefix) {
 }
 
 // Entry i of the frame's tooltip table is the tooltip of a bar's i-th command button: the document
-// list's New keeps "New"; the menus are no buttons and show none. Each key hint is a button with an
-// icon, its label, and a tooltip naming its action and key. The title bar's [ok] has the program's tooltip.
+// list's New keeps "New"; the menus are no buttons and show none. Each key hint but F10's Menu (the
+// menus show as buttons already) is a button with an icon, its label, and a tooltip naming its
+// action and key. The title bar's [ok] has the program's tooltip.
 TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     CDesktopSession s;
     s.WriteList("list.tx", {});
@@ -301,12 +314,12 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     // Wide enough for every button of each bar: in a narrow window the tool bar keeps some in its extension menu.
     s.Then([] { CDesktopSession::MainWindow()->resize(1200, 600); })
         .WaitFor("the document list's bar", [] { return CDesktopSession::FindOnTop(QStringLiteral("HintButton0")); })
-        .Then([&] { docListButtons = HoverButtons(QStringLiteral("CommandButton%1")); })
+        .Then([&] { docListButtons = HoverButtons(QStringLiteral("CommandButton")); })
         .Key(Qt::Key_Return)
         .WaitFor("the list screen's bar", [&] { return s.Doc() && CDesktopSession::FindOnTop(QStringLiteral("CommandButton2")); })
         .Then([&] {
-            listButtons = HoverButtons(QStringLiteral("CommandButton%1"));
-            listHints = HoverButtons(QStringLiteral("HintButton%1"));
+            listButtons = HoverButtons(QStringLiteral("CommandButton"));
+            listHints = HoverButtons(QStringLiteral("HintButton"));
             const auto* pBar = CDesktopSession::MainWindow()->findChild<QToolBar*>(QStringLiteral("TitleBar"));
             const auto* pOk = pBar ? pBar->findChild<QAction*>(QStringLiteral("OkButton")) : nullptr;
             if (pOk) okTip = pOk->toolTip().toStdString();
@@ -316,8 +329,7 @@ TEST(DesktopCommandBar, HoveredButtonsShowTheirTooltips) {
     EXPECT_EQ(docListButtons, (std::vector<std::string>{"&New | New", "&Tools | <none>"}));
     EXPECT_EQ(listButtons, (std::vector<std::string>{"&Tools | <none>", "&List | <none>", "&Profile | <none>"}));
     EXPECT_EQ(listHints, (std::vector<std::string>{"Add | Add (Ins) | icon", "Change | Change (Enter) | icon",
-                                                   "Delete | Delete (Del) | icon", "Menu | Menu (F10) | icon",
-                                                   "Save | Save (Ctrl+S) | icon", "Help | Help (F1) | icon", "Quit | Quit (Ctrl+Q) | icon"}));
+                                                   "Delete | Delete (Del) | icon", "Save | Save (Ctrl+S) | icon", "Help | Help (F1) | icon", "Quit | Quit (Ctrl+Q) | icon"}));
     EXPECT_EQ(okTip, "Close the list");
 }
 
@@ -355,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  QLineEdit* pItem = CDesktopSession::DialogOnTop(IDD_LIST_MAINT) ? CDesktopSession::Field(IDC_ITEM) : nullptr;
                                  return pItem && pItem->text() == QStringLiteral("Tile");
                              }},
-                    HintCase{"Menu", 3, [] { return CDesktopSession::MenuShown() != nullptr; }}),
+                    HintCase{"Help", 5, [] { return CDesktopSession::OnTop()->objectName() == QLatin1String("KeyHelp"); }}),
     CCaseName());
 
 // The caption's OK of the About box closes it.

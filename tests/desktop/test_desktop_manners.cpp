@@ -1,5 +1,5 @@
-// The manners of a desktop program in the window: it opens large enough for the table and where
-// the user left it, marks a list with unsaved changes in its title, asks nothing after Ctrl+S,
+// The manners of a desktop program in the window: it opens large enough for the table and the
+// tool bar and where the user left it, marks a list with unsaved changes in its title, asks nothing after Ctrl+S,
 // answers Esc on a question the safe way, keeps the list open on Esc, has dialogs that are
 // dialogs, and selects the row the user works on.
 #include <QApplication>
@@ -7,7 +7,10 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include "model/CLineItem.h"
 #include "res/Resource.h"
 #include "tests/desktop/CDesktopSession.h"
+#include "tests/support/CCaseName.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CTestSession.h"
 #include "view/CTallivexView.h"
@@ -108,6 +112,111 @@ TEST(DesktopWindowPlace, APlaceOffEveryScreenOrBrokenIsIgnored) {
         EXPECT_EQ(s.Run(), 0);
         EXPECT_EQ(size, first) << kept;
     }
+}
+
+// What the shown screen's command bar shows: the labels of the hint buttons that show whole in it,
+// how many of its buttons do not (they went to its extension menu), whether that menu's button
+// shows, and whether the title bar's [ok] shows.
+struct CBarShown {
+    bool bBar = false;
+    std::vector<std::string> hints;
+    int nHidden = 0;
+    bool bExtension = false;
+    bool bOk = false;
+};
+
+CBarShown ShownBar() {
+    CBarShown shown;
+    QWidget* pWindow = CDesktopSession::MainWindow();
+    if (!pWindow) return shown;
+    const QToolBar* pBar = nullptr;
+    for (const QToolBar* pEach : pWindow->findChildren<QToolBar*>(QStringLiteral("CommandBar")))
+        if (pEach->isVisible()) pBar = pEach;
+    if (!pBar) return shown;
+    shown.bBar = true;
+    for (QAction* pAction : pBar->actions()) {
+        const auto* pButton = qobject_cast<QToolButton*>(pBar->widgetForAction(pAction));
+        if (!pButton) continue;
+        if (!pButton->isVisible() || !pBar->rect().contains(pButton->geometry())) ++shown.nHidden;
+        else if (pButton->objectName().startsWith(QStringLiteral("HintButton"))) shown.hints.push_back(pButton->text().toStdString());
+    }
+    const auto* pExtension = pBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    shown.bExtension = pExtension && pExtension->isVisible();
+    const auto* pTitle = pWindow->findChild<QToolBar*>(QStringLiteral("TitleBar"));
+    QAction* pOk = pTitle ? pTitle->findChild<QAction*>(QStringLiteral("OkButton")) : nullptr;
+    const QWidget* pOkButton = pOk ? pTitle->widgetForAction(pOk) : nullptr;
+    shown.bOk = pOkButton && pOkButton->isVisible() && pWindow->rect().contains(QRect(pOkButton->mapTo(pWindow, QPoint()), pOkButton->size()));
+    return shown;
+}
+
+struct FirstSizeCase {
+    const char* name;
+    bool bList;  // the list screen, else the document list
+    std::vector<std::string> hints;
+};
+
+class DesktopFirstSize : public testing::TestWithParam<FirstSizeCase> {};
+
+// At its first size the window shows every command of its screen's bar, all but F10's Menu, which
+// the menus showing as buttons make needless; no wider than the screen. Made narrow, the bar keeps
+// the ones that do not fit in its extension menu.
+TEST_P(DesktopFirstSize, ShowsEveryCommandOfTheBar) {
+    const FirstSizeCase& c = GetParam();
+    CDesktopSession s;
+    s.WriteList("list.tx", {kTile});
+    CBarShown first, narrow;
+    int width = 0, room = 0;
+    s.WaitFor("the screen's bar", [&] { return ShownBar().bBar && (c.bList ? s.Doc() != nullptr : s.DocListShown()); })
+        .Then([&] {
+            first = ShownBar();
+            width = CDesktopSession::MainWindow()->width();
+            room = CDesktopSession::MainWindow()->screen()->availableGeometry().width();
+            CDesktopSession::MainWindow()->resize(420, CDesktopSession::MainWindow()->height());
+        })
+        .WaitFor("the narrow window", [] { return CDesktopSession::MainWindow()->width() == 420; })
+        .Then([&] { narrow = ShownBar(); })
+        .Quit(false);
+    EXPECT_EQ(c.bList ? s.Run({s.PathOf("list.tx")}) : s.Run(), 0);
+    EXPECT_EQ(first.hints, c.hints);
+    EXPECT_EQ(first.nHidden, 0);
+    EXPECT_FALSE(first.bExtension);
+    EXPECT_EQ(first.bOk, c.bList);
+    EXPECT_GE(width, 560);
+    EXPECT_LE(width, room);
+    EXPECT_GT(narrow.nHidden, 0);
+    EXPECT_TRUE(narrow.bExtension);
+    EXPECT_EQ(narrow.bOk, c.bList);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DesktopFirstSize,
+                         testing::Values(FirstSizeCase{"TheListScreen", true, {"Add", "Change", "Delete", "Save", "Help", "Quit"}},
+                                         FirstSizeCase{"TheDocumentList", false,
+                                                       {"Open", "New", "Rename", "Delete", "Sort", "Filter", "Help", "Quit"}}),
+                         CCaseName());
+
+// In a font too large for the screen to hold the table or the bar, the window opens as large as
+// the screen's available room and no larger; the bar keeps the rest in its extension menu.
+TEST(DesktopFirstSize, InALargeFontIsNoLargerThanTheScreen) {
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 4);
+    QApplication::setFont(large);
+    CDesktopSession s;
+    s.WriteList("list.tx", {kTile});
+    CBarShown first;
+    QSize size, room;
+    s.WaitFor("the list screen's bar", [&] { return ShownBar().bBar && s.Doc() != nullptr; })
+        .Then([&] {
+            first = ShownBar();
+            size = CDesktopSession::MainWindow()->size();
+            room = CDesktopSession::MainWindow()->screen()->availableGeometry().size();
+        })
+        .Quit(false);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    QApplication::setFont(font);
+    EXPECT_EQ(size, room);
+    EXPECT_GT(first.nHidden, 0);
+    EXPECT_TRUE(first.bExtension);
 }
 
 TEST(DesktopTitle, MarksUnsavedChangesAndCtrlSClearsThemSoThatClosingAsksNothing) {
