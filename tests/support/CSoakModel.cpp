@@ -122,6 +122,16 @@ void CSoakModel::Field::Key(int nKey) {
 
 CSoakModel::CSoakModel(const CTempFolder& folder) : m_folder(folder) {}
 
+// The rows of files below the title and the column titles, above the command bar.
+int CSoakModel::DocRowsInView() const { return std::max(0, m_nRows - 3); }
+
+// A list that fits shows from its first row; one that does not fill its rows is scrolled back
+// until its last row is the last in view. The document list is laid out under whatever covers it.
+void CSoakModel::AfterResize() {
+    const int count = static_cast<int>(m_docFiles.size());
+    m_nDocTop = std::clamp(m_nDocTop, 0, std::max(0, count - std::max(1, DocRowsInView())));
+}
+
 bool CSoakModel::ScreenUsable() const {
     return m_nRows >= CTerminalWindowSystem::kMinRows && m_nCols >= CTerminalWindowSystem::kMinCols;
 }

@@ -89,6 +89,9 @@ public:
     void AfterMessage(bool bYes);
     void AfterEscape();
     void KeepRecoveryCopy(const std::string& path, const std::vector<CLineItem>& items);
+    // The terminal took its new size: the document list keeps as much of itself in view as fits.
+    void AfterResize();
+    int DocRowsInView() const;
 
     bool ScreenUsable() const;
     // What shows, for a failure report: the screen, the terminal's size, the list.

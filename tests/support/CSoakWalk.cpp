@@ -263,6 +263,7 @@ void CSoakWalk::PushResize() {
     CSoakModel& m = m_model;
     m_input.Size(m.m_nRows, m.m_nCols);
     m_pFrontEnd->Resize(m.m_nRows, m.m_nCols);
+    m.AfterResize();
     m_pFrontEnd->PushCall([this] { Step(); });
     Note("resize to " + std::to_string(m.m_nRows) + "x" + std::to_string(m.m_nCols));
     ++m.m_tally["resizes"];
@@ -339,7 +340,7 @@ void CSoakWalk::ActSmallScreen() {
 void CSoakWalk::ActDocList() {
     CSoakModel& m = m_model;
     const int n = static_cast<int>(m.m_docFiles.size());
-    const int visible = std::max(0, m.m_nRows - 3);
+    const int visible = m.DocRowsInView();
     const int page = std::max(1, visible - 1);
     auto move = [&](int to, bool shift) {
         if (n == 0) return;
