@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "afx/AfxFold.h"
@@ -121,6 +122,16 @@ void CSoakModel::Field::Key(int nKey) {
 // What shows.
 
 CSoakModel::CSoakModel(const CTempFolder& folder) : m_folder(folder) {}
+
+// The rows of files below the title and the column titles, above the command bar.
+int CSoakModel::DocRowsInView() const { return std::max(0, m_nRows - 3); }
+
+// A list that fits shows from its first row; one that does not fill its rows is scrolled back
+// until its last row is the last in view. The document list is laid out under whatever covers it.
+void CSoakModel::AfterResize() {
+    const int count = static_cast<int>(m_docFiles.size());
+    m_nDocTop = std::clamp(m_nDocTop, 0, std::max(0, count - std::max(1, DocRowsInView())));
+}
 
 bool CSoakModel::ScreenUsable() const {
     return m_nRows >= CTerminalWindowSystem::kMinRows && m_nCols >= CTerminalWindowSystem::kMinCols;
@@ -612,4 +623,27 @@ void CSoakModel::AfterEscape() {
 void CSoakModel::KeepRecoveryCopy(const std::string& path, const std::vector<CLineItem>& items) {
     m_files[path].items = items;
     m_bNotePending = true;
+    m_strRecoveryCopy = path;
+}
+
+std::string CSoakModel::FiledCopyName(int nCopy) const {
+    char date[40];
+    std::snprintf(date, sizeof date, "2000-01-01 %02d.%02d.%02d", nCopy / 3600, nCopy / 60 % 60, nCopy % 60);
+    const std::string tail = std::string(" (recovered ") + date + ").tx";
+    CString title = m_strTitle;
+    for (int i = 0; i < title.GetLength(); ++i)
+        if (title[i] == u'/') title.SetAt(i, u'_');
+    // A folder entry takes 255 bytes; the title is cut, never inside a character.
+    while (!title.IsEmpty() && title.ToPathBytes().size() + tail.size() > 255) {
+        int keep = title.GetLength() - 1;
+        if (keep > 0 && AfxIsSurrogatePair(title.View(), static_cast<size_t>(keep - 1))) --keep;
+        title = title.Left(keep);
+    }
+    return title.ToPathBytes() + tail;
+}
+
+void CSoakModel::MoveFile(const std::string& from, const std::string& to) {
+    auto node = m_files.extract(from);
+    node.key() = to;
+    m_files.insert(std::move(node));
 }

@@ -89,6 +89,13 @@ public:
     void AfterMessage(bool bYes);
     void AfterEscape();
     void KeepRecoveryCopy(const std::string& path, const std::vector<CLineItem>& items);
+    // The name the walk files the open list's recovery copy under: the program's, the title cut to
+    // fit and " (recovered DATE).tx", but with a date that counts the copies rather than the clock.
+    std::string FiledCopyName(int nCopy) const;
+    void MoveFile(const std::string& from, const std::string& to);
+    // The terminal took its new size: the document list keeps as much of itself in view as fits.
+    void AfterResize();
+    int DocRowsInView() const;
 
     bool ScreenUsable() const;
     // What shows, for a failure report: the screen, the terminal's size, the list.
@@ -115,6 +122,7 @@ public:
     bool m_bCheckSaved = false;      // read the file just saved back at the next step
     std::string m_strSavedPath;
     bool m_bNotePending = false;  // a recovery note waits for the next start
+    std::string m_strRecoveryCopy;  // the copy the last run left, until the walk files it
 
     // What shows.
     int m_nRows = 24;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "afx/AfxRes.h"
 #include "afx/AfxUtf.h"
@@ -189,7 +190,27 @@ void CSoakWalk::FinishRun() {
     m_pApp.reset();
     m_pFrontEnd.reset();
     if (!m_strFailure.empty()) return;
-    if (const std::string broke = m_checks.AfterRun(expectRecovery); !broke.empty()) Fail(broke);
+    if (const std::string broke = m_checks.AfterRun(expectRecovery); !broke.empty()) {
+        Fail(broke);
+        return;
+    }
+    FileRecoveryCopy();
+}
+
+// A recovery copy's name holds the second it was made in, and a number when one of the same list
+// came in that second; the order of the document list would then hang on how fast the walk runs.
+// Checked, the copy is renamed, as its user would file it, to a name of the same shape whose date
+// counts the copies: the folder, and with it the walk, is the same on every run of a seed.
+void CSoakWalk::FileRecoveryCopy() {
+    CSoakModel& m = m_model;
+    if (m.m_strRecoveryCopy.empty()) return;
+    const std::string from = std::exchange(m.m_strRecoveryCopy, {});
+    std::string to;
+    do {
+        to = m_folder.PathOf(m.FiledCopyName(++m_nFiledCopies));
+    } while (std::filesystem::exists(to));
+    std::filesystem::rename(from, to);
+    m.MoveFile(from, to);
 }
 
 void CSoakWalk::Step() {
@@ -263,6 +284,7 @@ void CSoakWalk::PushResize() {
     CSoakModel& m = m_model;
     m_input.Size(m.m_nRows, m.m_nCols);
     m_pFrontEnd->Resize(m.m_nRows, m.m_nCols);
+    m.AfterResize();
     m_pFrontEnd->PushCall([this] { Step(); });
     Note("resize to " + std::to_string(m.m_nRows) + "x" + std::to_string(m.m_nCols));
     ++m.m_tally["resizes"];
@@ -339,7 +361,7 @@ void CSoakWalk::ActSmallScreen() {
 void CSoakWalk::ActDocList() {
     CSoakModel& m = m_model;
     const int n = static_cast<int>(m.m_docFiles.size());
-    const int visible = std::max(0, m.m_nRows - 3);
+    const int visible = m.DocRowsInView();
     const int page = std::max(1, visible - 1);
     auto move = [&](int to, bool shift) {
         if (n == 0) return;

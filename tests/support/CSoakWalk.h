@@ -46,6 +46,7 @@ private:
     void Seed();
     void StartRun();
     void FinishRun();
+    void FileRecoveryCopy();
     void Step();
     void EndInput();
     void Fail(const std::string& what);  // the first failure of the walk, with its report
@@ -91,4 +92,5 @@ private:
     bool m_bKilled = false;
     std::deque<char32_t> m_plan;  // characters still to type
     int m_nPlanField = -1;
+    int m_nFiledCopies = 0;  // recovery copies renamed so far
 };
