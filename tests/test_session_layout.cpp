@@ -136,6 +136,8 @@ std::vector<LayoutCase> Cases() {
         {"SaveFailedMessage", F10 + u"\r/no-such-folder/copy\r", "Unable to save Tallivex file!"},
         {"ReplaceQuestion", F10 + u"\r\r", "Do you want to replace it?"},
         {"LongMessage", u"", "Unable to open", true},
+        // A question longer than the box's lines keeps its last words, the question itself.
+        {"HugeAreaQuestion", Insert + u"Tile\t1\t2\t1e150\t1e150\r", "the quantity?"},
     };
     std::vector<LayoutCase> cases;
     for (const auto& [rows, cols] : {std::pair{24, 80}, std::pair{CTerminalWindowSystem::kMinRows, CTerminalWindowSystem::kMinCols}}) {

@@ -11,6 +11,7 @@ namespace {
 // to a character, so that the box with its icon fits 50 characters across.
 constexpr int kMaxTextWidth = 44, kMaxBoxWidth = 46;
 constexpr int kCharX = 3, kLineY = 8;
+constexpr ptrdiff_t kMaxLines = 12, kLastLinesKept = 4;
 }  // namespace
 
 CMessageBox::CMessageBox(const CString& strText, UINT nType, const CString& strCaption)
@@ -24,7 +25,12 @@ BOOL CMessageBox::CreateDialogWindow() {
     const int iconWidth = icon ? 4 : 0;
     const int maxTextWidth = std::min(kMaxTextWidth, kMaxBoxWidth - iconWidth);
     std::vector<std::u16string> lines = CStatic::WrapText(m_strMessage.View(), maxTextWidth);
-    if (lines.size() > 12) lines.resize(12);
+    // The box fits the smallest screen with 12 lines. A longer text keeps its first lines and its
+    // last ones, which hold the question a Yes or No answers, with a mark where lines are left out.
+    if (std::ssize(lines) > kMaxLines) {
+        lines.erase(lines.begin() + kMaxLines - kLastLinesKept - 1, lines.end() - kLastLinesKept);
+        lines.insert(lines.end() - kLastLinesKept, u"\u2026");
+    }
     int textWidth = 0;
     for (const auto& line : lines) textWidth = std::max(textWidth, std::min(AfxTextWidth(line), maxTextWidth));
     const int buttonsWidth = yesNo ? 19 : 8;
