@@ -113,9 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "tallivex: /dev/stdout: the same file as the list two.tx"},
         StreamCase{"ImportOverItsOwnCsv", "\"$T\" import items.csv items.csv --force", 1, "items.csv", Left::csv,
                    "tallivex: items.csv: the same file as the CSV items.csv"},
-        // A descriptor of another program is not the program's to write, nor the file behind it.
+        // A descriptor of another program is not the program's to write, nor the file behind it
+        // (the export starts once the other program's standard output is the log).
         StreamCase{"ExportToAnotherProgramsDescriptor",
-                   "sleep 10 > log & \"$T\" export two.tx /proc/$!/fd/1 --force; s=$?; kill $!; exit $s", 1, "log", Left::nothing,
+                   "sleep 10 > log & i=0; until [ \"$(readlink /proc/$!/fd/1)\" = \"$(pwd -P)/log\" ] || [ $i -ge 500 ]; do "
+                   "sleep 0.01; i=$((i + 1)); done; "
+                   "\"$T\" export two.tx /proc/$!/fd/1 --force; s=$?; kill $!; exit $s", 1, "log", Left::nothing,
                    "a descriptor of another process"},
         StreamCase{"ExportToADescriptorNotOpenForWriting", "\"$T\" export two.tx /dev/fd/0 < items.csv > log", 1, "log", Left::nothing,
                    "/dev/fd/0: not open for writing"}),
