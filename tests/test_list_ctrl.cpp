@@ -2,7 +2,9 @@
 // replaced, however long a text, in any column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "afx/CListCtrl.h"
 #include "afx/CScreen.h"
@@ -123,5 +125,57 @@ TEST(ListCtrlColumns, TheTerminalDrawsEachColumnAsItsFormatSays) {
         screen.Resize(3, 30);
         CTerminalListCtrlPeer(list).Paint(screen);
         EXPECT_EQ(screen.GetLine(1), c.line);
+    }
+}
+
+// When the control changes size the focused row that showed still shows, scrolled the fewest rows;
+// one the wheel had scrolled away is left where it was. The desktop says its rows in view instead
+// of the control's height, to the same effect.
+TEST(ListCtrlLayout, AResizeKeepsTheFocusedRowInViewWhenItShowedBefore) {
+    struct Case {
+        const char* name;
+        int rows;          // in the list
+        int focus;         // -1: none
+        int scroll;        // rows scrolled by the wheel after the focus was set
+        int before;        // rows in view before
+        std::vector<int> after;  // rows in view, one size after the other
+        int top;           // the top row at the end
+        bool byRowsInView = false;
+    };
+    const Case cases[] = {
+        {"in view, shrunk past it", 30, 15, 0, 20, {12}, 4},
+        {"in view, shrunk and still in view", 30, 5, 0, 20, {12}, 0},
+        {"in view at the foot of a scrolled list, shrunk", 30, 25, 0, 10, {5}, 21},
+        {"scrolled above the rows in view, shrunk", 30, 2, 10, 10, {5}, 10},
+        {"scrolled below the rows in view, shrunk", 30, 20, -11, 10, {5}, 0},
+        {"in view, grown: the rows above come into view", 30, 29, 0, 5, {20}, 10},
+        {"scrolled away, grown", 30, 2, 20, 5, {20}, 10},
+        {"shrunk to no rows and grown again", 30, 15, 0, 20, {0, 20}, 10},
+        {"an empty list", 0, -1, 0, 20, {5, 25}, 0},
+        {"rows deleted under the focus", 3, 15, 0, 20, {5}, 0},
+        {"the desktop's rows in view, shrunk past it", 30, 15, 0, 20, {12}, 4, true},
+        {"the desktop's rows in view, scrolled away", 30, 2, 10, 10, {5}, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto resize = [&](CListCtrl& list, int nRows) {
+            if (c.byRowsInView) list.SetRowsInView(std::max(1, nRows));
+            else list.MoveWindow(CRect(0, 0, 30, nRows + 1));
+        };
+        CListCtrl list;
+        list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 30, c.before + 1), nullptr, 1);
+        if (c.byRowsInView) resize(list, c.before);
+        for (int r = 0; r < std::max(c.rows, c.focus + 1); ++r) list.InsertItem(r, u"row");
+        if (c.focus >= 0) {
+            list.SetItemState(c.focus, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+            list.EnsureVisible(c.focus, FALSE);
+        }
+        if (c.rows <= c.focus) {
+            list.DeleteAllItems();
+            for (int r = 0; r < c.rows; ++r) list.InsertItem(r, u"row");
+        }
+        list.ScrollRows(c.scroll);
+        for (int rows : c.after) resize(list, rows);
+        EXPECT_EQ(list.GetTopIndex(), c.top);
     }
 }

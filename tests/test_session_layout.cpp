@@ -1,16 +1,18 @@
 // Every dialog and message box as it stands on the screen, at the usual terminal size and at the
 // smallest the program works on: it fits the screen, no two controls overlap, and every label and
-// button shows its whole text.
+// button shows its whole text. A list's chosen row as the terminal shrinks.
 #include <gtest/gtest.h>
 
 #include "afx/CTerminalWindowSystem.h"
 #include "afx/AfxText.h"
 #include "afx/CButton.h"
+#include "afx/CCeDocList.h"
 #include "afx/CDialog.h"
 #include "afx/CStatic.h"
 #include "afx/CWinApp.h"
 #include "tests/support/CCaseName.h"
 #include "tests/support/CTestSession.h"
+#include "view/CTallivexView.h"
 
 namespace {
 
@@ -180,6 +182,41 @@ TEST(DialogLayout, FollowsTheTerminalWhenItsSizeChanges) {
     EXPECT_EQ(rects[1].left, (80 - rects[1].Width()) / 2);
     EXPECT_EQ(rects[1].top, (24 - rects[1].Height()) / 2);
     EXPECT_EQ(items, std::vector<std::string>{"Grout 2 3 0 0 6"});
+}
+
+// The terminal shrinks under row 15 of a list: the row stays on the screen, on the list screen and
+// on the document list alike.
+TEST(ListLayout, TheChosenRowStaysInViewWhenTheTerminalShrinks) {
+    struct Case {
+        const char* name;
+        bool bOpen;  // the list screen of one list, else the document list of many
+        int nDowns;  // to row 15: the list screen's keyboard place starts before its first row
+    };
+    const Case cases[] = {{"the list screen", true, 16}, {"the document list", false, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestSession s;
+        std::vector<CLineItem> items;
+        for (int i = 0; i < 30; ++i) {
+            const std::u16string name = u"row" + std::u16string(1, static_cast<char16_t>(u'a' + i / 10)) +
+                                        static_cast<char16_t>(u'0' + i % 10);
+            items.push_back(CTestSession::Item(name.c_str(), 1, 1, 1));
+            if (!c.bOpen) CTestSession::WriteList(s.PathOf(CString(name).ToUtf8() + ".tx"), {});
+        }
+        if (c.bOpen) CTestSession::WriteList(s.PathOf("list.tx"), items);
+        int chosen = -1;
+        std::string before, after;
+        for (int i = 0; i < c.nDowns; ++i) s.Type(Down);
+        s.Call([&] {
+            chosen = c.bOpen ? s.View()->GetListCtrl().GetSelectionMark() : s.DocList()->GetSelectedIndex();
+            before = s.Screen();
+        });
+        s.Resize(18, 50).Call([&] { after = s.Screen(); });
+        EXPECT_EQ(s.Run(c.bOpen ? std::vector<std::string>{s.PathOf("list.tx")} : std::vector<std::string>{}), 0);
+        EXPECT_EQ(chosen, 15);
+        EXPECT_NE(before.find("rowb5"), std::string::npos) << before;
+        EXPECT_NE(after.find("rowb5"), std::string::npos) << after;
+    }
 }
 
 }  // namespace

@@ -300,7 +300,18 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CListCtrl::RecalcLayout() {
-    m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetItemCount() - std::max(1, VisibleRows())));
+    const int focus = m_nFocusItem;
+    const bool focusShown = focus >= 0 && focus < GetItemCount() && focus >= m_nTopIndex &&
+                            focus < m_nTopIndex + std::max(1, m_nLaidOutRows);
+    m_nLaidOutRows = VisibleRows();
+    m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, GetItemCount() - std::max(1, m_nLaidOutRows)));
+    if (focusShown) EnsureVisible(focus);
+}
+
+void CListCtrl::SetRowsInView(int nRows) {
+    if (nRows == m_nRowsInView) return;
+    m_nRowsInView = nRows;
+    RecalcLayout();
 }
 
 void CListCtrl::EnsureVisible(int nItem) {

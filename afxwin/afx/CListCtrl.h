@@ -79,10 +79,11 @@ public:
     void ScrollRows(int nRows);
     // A window system that lays the rows out itself says how many show at once (the page of
     // PageUp and PageDown); 0 counts them from the control's height.
-    void SetRowsInView(int nRows) { m_nRowsInView = nRows; }
+    void SetRowsInView(int nRows);
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // A control grown taller shows the rows above rather than room under the last one.
+    // A control grown taller shows the rows above rather than room under the last one. The focused
+    // row, when it showed before, shows after, scrolled the fewest rows; one scrolled away stays away.
     void RecalcLayout() override;
     BOOL OnKey(const CEvent& e) override;
     BOOL CanTakeFocus() const override { return TRUE; }
@@ -145,6 +146,7 @@ private:
     int m_nScrollCells = 0;
     int m_nClickedItem = -1;  // the row of the last press, for a double click
     int m_nRowsInView = 0;
+    int m_nLaidOutRows = 0;  // the rows in view as the last layout counted them
     DWORD m_dwExStyleList = 0;
     CString m_strEmptyText;
     unsigned m_nChanges = 0;

@@ -127,10 +127,21 @@ CSoakModel::CSoakModel(const CTempFolder& folder) : m_folder(folder) {}
 int CSoakModel::DocRowsInView() const { return std::max(0, m_nRows - 3); }
 
 // A list that fits shows from its first row; one that does not fill its rows is scrolled back
-// until its last row is the last in view. The document list is laid out under whatever covers it.
-void CSoakModel::AfterResize() {
+// until its last row is the last in view. The focused file, when it showed before, still shows.
+// The document list is laid out under whatever covers it.
+void CSoakModel::AfterResize(int nRowsBefore) {
     const int count = static_cast<int>(m_docFiles.size());
+    const bool focusShown = m_nDocFocus >= 0 && m_nDocFocus < count && m_nDocFocus >= m_nDocTop &&
+                            m_nDocFocus < m_nDocTop + std::max(1, nRowsBefore);
     m_nDocTop = std::clamp(m_nDocTop, 0, std::max(0, count - std::max(1, DocRowsInView())));
+    if (focusShown) ShowDocRow(m_nDocFocus);
+}
+
+void CSoakModel::ShowDocRow(int nRow) {
+    const int rows = std::max(1, DocRowsInView());
+    if (nRow < m_nDocTop) m_nDocTop = nRow;
+    if (nRow >= m_nDocTop + rows) m_nDocTop = nRow - rows + 1;
+    m_nDocTop = std::clamp(m_nDocTop, 0, std::max(0, static_cast<int>(m_docFiles.size()) - 1));
 }
 
 bool CSoakModel::ScreenUsable() const {

@@ -93,8 +93,11 @@ public:
     // fit and " (recovered DATE).tx", but with a date that counts the copies rather than the clock.
     std::string FiledCopyName(int nCopy) const;
     void MoveFile(const std::string& from, const std::string& to);
-    // The terminal took its new size: the document list keeps as much of itself in view as fits.
-    void AfterResize();
+    // The terminal took its new size (its list rows were nRowsBefore): the document list keeps as
+    // much of itself in view as fits.
+    void AfterResize(int nRowsBefore);
+    // The document list scrolled the fewest rows that bring the row into view.
+    void ShowDocRow(int nRow);
     int DocRowsInView() const;
 
     bool ScreenUsable() const;

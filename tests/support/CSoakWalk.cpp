@@ -282,9 +282,10 @@ void CSoakWalk::PushPaste(const std::u16string& text, const std::string& what) {
 
 void CSoakWalk::PushResize() {
     CSoakModel& m = m_model;
+    const int rowsBefore = m.DocRowsInView();
     m_input.Size(m.m_nRows, m.m_nCols);
     m_pFrontEnd->Resize(m.m_nRows, m.m_nCols);
-    m.AfterResize();
+    m.AfterResize(rowsBefore);
     m_pFrontEnd->PushCall([this] { Step(); });
     Note("resize to " + std::to_string(m.m_nRows) + "x" + std::to_string(m.m_nCols));
     ++m.m_tally["resizes"];
@@ -369,10 +370,7 @@ void CSoakWalk::ActDocList() {
         // One row at a time: Shift moves as a plain key does.
         (void)shift;
         m.m_nDocFocus = m.m_nDocMark = to;
-        const int rows = std::max(1, visible);
-        if (to < m.m_nDocTop) m.m_nDocTop = to;
-        if (to >= m.m_nDocTop + rows) m.m_nDocTop = to - rows + 1;
-        m.m_nDocTop = std::clamp(m.m_nDocTop, 0, std::max(0, n - 1));
+        m.ShowDocRow(to);
     };
     CCeCommandBar* bar = Template()->m_pDocList->GetCommandBar();
     switch (m_input.Weighted({14, 22, 6, 5, 2, 3, 6, 1, 6, 2})) {
