@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -38,8 +39,15 @@ void CQtTableView::SetColumnWidths(std::vector<int> widths) {
 }
 
 bool CQtTableView::viewportEvent(QEvent* e) {
-    if (e->type() == QEvent::Resize) FitColumns();
-    return QTableView::viewportEvent(e);
+    if (e->type() != QEvent::Resize) return QTableView::viewportEvent(e);
+    FitColumns();
+    // The current row that showed at the old size shows at the new one; one scrolled away stays away.
+    const QModelIndex current = currentIndex();
+    const QRect before(QPoint(), static_cast<QResizeEvent*>(e)->oldSize());
+    const bool shown = current.isValid() && visualRect(current).intersects(before);
+    const bool handled = QTableView::viewportEvent(e);
+    if (shown) scrollTo(current);
+    return handled;
 }
 
 void CQtTableView::FitColumns() {

@@ -1,6 +1,7 @@
 // A table view whose presses go to its window: the window chooses the rows, the view shows them.
 // A press or a double click of the left button calls OnPress with the cell under it (invalid
-// below the last row) and the number of clicks.
+// below the last row) and the number of clicks. The current row that shows stays in view when
+// the view changes size.
 #pragma once
 
 #include <QTableView>

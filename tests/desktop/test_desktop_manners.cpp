@@ -377,4 +377,34 @@ TEST(DesktopRows, TheNewRowShowsSelectedAndTheAmountsWhole) {
     EXPECT_TRUE(amountsWhole);
 }
 
+// The window made shorter under row 15 of a long list: the row the user is on stays in view.
+TEST(DesktopRows, TheChosenRowStaysInViewWhenTheWindowShrinks) {
+    CDesktopSession s;
+    std::vector<CLineItem> items;
+    for (int i = 0; i < 40; ++i) items.push_back(kTile);
+    s.WriteList("list.tx", items);
+    const auto shown = [] {
+        QTableView* pTable = CDesktopSession::Table();
+        return pTable->viewport()->rect().contains(pTable->visualRect(pTable->model()->index(15, 0)));
+    };
+    bool before = false, after = false;
+    int tall = 0;
+    s.WaitFor("the list", [] { return CDesktopSession::Table() != nullptr; }).Then([] {
+        CDesktopSession::MainWindow()->resize(1000, 900);
+    });
+    s.WaitFor("the tall window", [] { return CDesktopSession::MainWindow()->height() == 900; });
+    for (int i = 0; i < 16; ++i) s.Key(Qt::Key_Down);
+    s.WaitFor("row 15", [&] { return s.View()->GetListCtrl().GetSelectionMark() == 15; }).Then([&] {
+        before = shown();
+        tall = CDesktopSession::Table()->viewport()->height();
+        CDesktopSession::MainWindow()->resize(1000, 300);
+    });
+    s.WaitFor("the short table", [&] { return CDesktopSession::Table()->viewport()->height() < tall / 2; })
+        .Then([&] { after = shown(); })
+        .Quit(false);
+    EXPECT_EQ(s.Run({s.PathOf("list.tx")}), 0);
+    EXPECT_TRUE(before);
+    EXPECT_TRUE(after);
+}
+
 }  // namespace
