@@ -310,6 +310,8 @@ void CTallivexView::OnFilePrint() {
     }
     CString strWarnings;
     for (const CString& w : warnings) strWarnings += (strWarnings.IsEmpty() ? u"" : u"\r\n") + w;
-    if (!strWarnings.IsEmpty()) AfxMessageBox(strWarnings, MB_ICONINFORMATION);
+    // The same notes (no settings yet, say) are told once while the list is open, not before every quote.
+    if (!strWarnings.IsEmpty() && strWarnings != m_strQuoteNotesShown) AfxMessageBox(strWarnings, MB_ICONINFORMATION);
+    m_strQuoteNotesShown = strWarnings;
     AfxPrintPage(CQuotePage::Page(parts.quote, parts.settings, parts.heading, parts.style), pDoc->GetTitle() + u" quote");
 }

@@ -58,6 +58,7 @@ public:
     int m_bChanged;
     double m_dRunningTotal;
     CString m_strFind;
+    CString m_strQuoteNotesShown;  // the settings' notes the last quote printed told
     CEditHistory m_history;
 
     DECLARE_MESSAGE_MAP()

@@ -2,6 +2,7 @@
 // to the file chosen there, and a long page prints while the window goes on and can be called off.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -98,6 +99,38 @@ TEST(DesktopPrint, TheQuoteIsOfferedBesideTheCostingSheet) {
     for (const char* cell : {"Kitchen", "Quote", "Unit price", "Tile", "54.38", "Grout", "Subtotal", "64.38", "Total", "Page 1 of 1"})
         EXPECT_NE(printed.strText.find(cell), std::string::npos) << cell << " in\n" << printed.strText;
     EXPECT_EQ(printed.strText.find("PROFIT MARGIN"), std::string::npos) << printed.strText;
+}
+
+// The note on the missing settings comes with the first quote the list prints, not before each one.
+TEST(DesktopPrint, TheSettingsNoteComesOnceWhileTheListIsOpen) {
+    CDesktopSession s;
+    s.WriteList("Kitchen.tx", {CTestSession::Item(u"Tile", 4.35, 12.5, 54.375)});
+    bool noted = false, notedAgain = false;
+    s.Key(Qt::Key_P, Qt::ControlModifier)
+        .Answer(IDYES, kWhichPage)
+        .Then([&] {
+            if (QDialog* box = CDesktopSession::DialogOnTop(0))
+                for (const QLabel* label : box->findChildren<QLabel*>()) noted = noted || label->text().contains(QStringLiteral("--setup"));
+        })
+        .ClickButton(IDOK)
+        .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
+        .Then([] { PrintDialog()->reject(); })
+        .WaitFor("the list screen again", [] { return CDesktopSession::OnTop() == CDesktopSession::MainWindow(); })
+        .Key(Qt::Key_P, Qt::ControlModifier)
+        .Answer(IDYES, kWhichPage)
+        .WaitFor("the print dialog or a note", [] { return PrintDialog() || CDesktopSession::DialogOnTop(0); })
+        .Then([&] {
+            if (QDialog* box = CDesktopSession::DialogOnTop(0)) {
+                notedAgain = true;
+                box->findChild<QPushButton*>(QStringLiteral("Button%1").arg(IDOK))->click();
+            }
+        })
+        .WaitFor("the print dialog", [] { return PrintDialog() != nullptr; })
+        .Then([] { PrintDialog()->reject(); })
+        .Quit(false);
+    EXPECT_EQ(s.Run({s.PathOf("Kitchen.tx")}), 0);
+    EXPECT_TRUE(noted);
+    EXPECT_FALSE(notedAgain);
 }
 
 // The page is long enough to print for a while: the script goes on while the progress dialog shows
