@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "afx/AfxModule.h"
@@ -50,7 +51,13 @@ public:
                 pieces.m_bFailed = true;
                 return;
             }
-            pieces.m_blocks.push_back({static_cast<char*>(p), 0, capacity});
+            try {
+                pieces.m_blocks.push_back({static_cast<char*>(p), 0, capacity});
+            } catch (const std::bad_alloc&) {
+                munmap(p, capacity);
+                pieces.m_bFailed = true;
+                return;
+            }
         }
         Block& b = pieces.m_blocks.back();
         std::memcpy(b.pData + b.nSize, pData, nSize);
